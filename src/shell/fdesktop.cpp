@@ -1,0 +1,93 @@
+#include "shell/fdesktop.h"
+
+#include "shell/registry.h"
+#include "store/runstate.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace vestrolo {
+
+namespace {
+WindowTraits desktopTraits()
+{
+    WindowTraits traits;
+    traits.insideMain = false;
+    traits.shown = false;
+    return traits;
+}
+
+struct Button {
+    const char16_t *name;
+    const char16_t *caption;
+    const char16_t *picture;
+    const char16_t *opens;
+    const char16_t *area; // empty: always enabled
+};
+} // namespace
+
+Desktop::Desktop() : Screen(QStringLiteral("fdesktop"), QStringLiteral("Vestrolo"), desktopTraits())
+{
+    auto *window = qobject_cast<QMainWindow *>(host() ? host()->mainWindow() : nullptr);
+    m_toolbar = new QToolBar(QStringLiteral("Vestrolo"), window);
+    m_toolbar->setObjectName(QStringLiteral("desktoptoolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setAllowedAreas(Qt::TopToolBarArea);
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->toggleViewAction()->setEnabled(false);
+
+    const Button buttons[] = {
+        {u"kfyd", u"客房预定", u"be draw.ico", u"kfyd", u"前台管理"},
+        {u"zsdj", u"住宿登记", u"htmldoc.ico", u"zsdj", u"前台管理"},
+        {u"tsjz", u"退宿结帐", u"money.ico", u"tsjz", u"前台管理"},
+        {u"zscx", u"住宿查询", u"be magni.ico", u"zsquery", u"查询统计"},
+        {u"kfcx", u"客房查询", u"be heap.ico", u"kfquery", u"客房管理"},
+        {u"ftck", u"房态查看", u"stash closed.ico", u"fangtaiquery", u"客房管理"},
+        {u"sftx", u"宿费提醒", u"clock.ico", u"sftx", u"查询统计"},
+        {u"kfinfo", u"客房信息", u"be libbe.ico", u"kfmanage", u"基础信息设置"},
+        {u"quit", u"退出", u"apps sto.ico", u"", u""},
+    };
+    const RunState &state = RunState::instance();
+    for (const Button &b : buttons) {
+        auto *button = new QToolButton(m_toolbar);
+        button->setObjectName(QString::fromUtf16(b.name));
+        button->setText(QString::fromUtf16(b.caption));
+        button->setToolTip(QString::fromUtf16(b.caption));
+        button->setIcon(QIcon(QStringLiteral(":/images/") + QString::fromUtf16(b.picture)));
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        const QString area = QString::fromUtf16(b.area);
+        const QString opens = QString::fromUtf16(b.opens);
+        if (opens.isEmpty()) {
+            connect(button, &QToolButton::clicked, this, [] {
+                if (host())
+                    host()->requestQuit();
+            });
+        } else {
+            // Enabled once, now: rights change only at the next login.
+            button->setEnabled(state.purview() <= 4 && state.flag(area));
+            connect(button, &QToolButton::clicked, this, [opens] { openForm(opens); });
+        }
+        m_toolbar->addWidget(button);
+    }
+    auto *title = new QLabel(m_toolbar);
+    title->setObjectName(QStringLiteral("title"));
+    title->setPixmap(QPixmap(QStringLiteral(":/images/title.bmp")));
+    m_toolbar->addWidget(title);
+    if (window)
+        window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+}
+
+Desktop::~Desktop()
+{
+    delete m_toolbar.data();
+}
+
+VESTROLO_REGISTER_SCREEN("fdesktop", Desktop)
+
+} // namespace vestrolo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "widgets/screen.h"
+
+#include <QPointer>
+
+#include <QToolBar>
+
+namespace vestrolo {
+
+// The desktop toolbar "Vestrolo", carried by the screen `fdesktop` (a window
+// of its own that is never shown). Opened by a successful login; its buttons
+// are enabled once, from `purview` and the area flags.
+class Desktop : public Screen {
+    Q_OBJECT
+public:
+    Desktop();
+    ~Desktop() override;
+    QToolBar *toolbar() const { return m_toolbar; }
+
+private:
+    QPointer<QToolBar> m_toolbar;
+};
+
+} // namespace vestrolo

@@ -1,0 +1,167 @@
+#include "shell/login.h"
+
+#include "shell/registry.h"
+#include "store/password.h"
+#include "store/runstate.h"
+#include "store/store.h"
+#include "store/table.h"
+#include "widgets/boxes.h"
+#include "widgets/messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vestrolo {
+
+namespace {
+const QString kTitle = QStringLiteral("系统登录");
+
+WindowTraits loginTraits()
+{
+    WindowTraits traits;
+    traits.insideMain = false;
+    traits.maximizeBox = false;
+    return traits;
+}
+} // namespace
+
+Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
+{
+    auto *logo = new QLabel;
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.bmp")));
+
+    m_operator = new QComboBox;
+    m_operator->setObjectName(QStringLiteral("操作员姓名"));
+    m_operator->setEditable(true);
+    m_operator->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: a name is matched as typed, never completed.
+    m_operator->setCompleter(nullptr);
+    m_operator->setMinimumWidth(180);
+    m_operator->lineEdit()->setMaxLength(Schema::width(Tables::purview, QStringLiteral("操作员姓名")));
+    m_operator->installEventFilter(this);
+    m_operator->lineEdit()->installEventFilter(this);
+    guarded(this, [this] {
+        m_operator->addItems(Store::current().table(Tables::purview).texts(QStringLiteral("操作员姓名")));
+    });
+    m_operator->setCurrentIndex(-1);
+    m_operator->setEditText(QString());
+    connect(m_operator, &QComboBox::activated, this, [this](int index) { m_position = index; });
+
+    m_password = new PasswordBox(QStringLiteral("密码"));
+
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    auto *exit = new QPushButton(QStringLiteral("退出"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &Login::confirm);
+    connect(exit, &QPushButton::clicked, this, &Login::leave);
+
+    auto *form = new QGridLayout;
+    form->addWidget(new QLabel(QStringLiteral("操作员：")), 0, 0);
+    form->addWidget(m_operator, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("密码：")), 1, 0);
+    form->addWidget(m_password, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    form->addLayout(buttons, 2, 0, 1, 2);
+    form->setVerticalSpacing(12);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
+    layout->addWidget(logo, 0, Qt::AlignTop);
+    layout->addLayout(form);
+    m_operator->setFocus();
+}
+
+bool Login::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_operator || watched == m_operator->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+            stepOperator(key == Qt::Key_PageDown ? 1 : -1);
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void Login::stepOperator(int step)
+{
+    const int count = m_operator->count();
+    if (count == 0)
+        return;
+    // Page Down stops at the last operator, Page Up at the first.
+    m_position = std::clamp(m_position + step, 0, count - 1);
+    m_operator->setCurrentIndex(m_position);
+    m_operator->setEditText(m_operator->itemText(m_position));
+}
+
+void Login::confirm()
+{
+    guarded(this, [this] {
+        const QString name = m_operator->currentText().trimmed();
+        const QString password = m_password->text();
+        Table operators = Store::current().table(Tables::purview);
+        if (operators.count() == 0) {
+            // First run: the operator screen creates the system administrator.
+            openForm(QStringLiteral("modifypassword"));
+            return;
+        }
+        const std::optional<Row> row = operators.findByKey(QStringLiteral("操作员姓名"), name);
+        if (!row) {
+            refuse(QStringLiteral("操作员错误，请重新输入！"), m_operator->lineEdit());
+            return;
+        }
+        const QString stored = row->text(QStringLiteral("密码"));
+        if (!Password::verify(stored, password)) {
+            refuse(QStringLiteral("密码错误，请重新输入！"), m_password);
+            return;
+        }
+        if (Password::needsRehash(stored)) {
+            Row stronger;
+            stronger.set(QStringLiteral("密码"), Password::hash(password));
+            operators.update(Condition::raw(QStringLiteral("rowid = ?"), {row->rowId()}), stronger);
+        }
+        std::array<bool, 7> flags{};
+        for (int i = 0; i < 7; ++i)
+            flags[size_t(i)] = row->logical(RunState::areaFlagNames()[i]);
+        RunState::instance().login(row->text(QStringLiteral("权限级别")).trimmed().toInt(), flags,
+                                   row->text(QStringLiteral("操作员姓名")).trimmed());
+        m_password->clear();
+        openForm(QStringLiteral("fdesktop"));
+        closeScreen();
+    });
+}
+
+void Login::refuse(const QString &question, QLineEdit *retryBox)
+{
+    ++m_failures;
+    if (Messages::question(this, kTitle, question)) {
+        retryBox->clear();
+        retryBox->setFocus();
+    } else {
+        Messages::notice(this, kTitle, QStringLiteral("不要乱来！"));
+        closeScreen();
+        return;
+    }
+    if (m_failures >= kMostFailures)
+        closeScreen();
+}
+
+void Login::leave()
+{
+    if (Messages::question(this, kTitle, QStringLiteral("真的想要退出吗？")))
+        closeScreen();
+}
+
+VESTROLO_REGISTER_SCREEN("admin", Login)
+
+} // namespace vestrolo

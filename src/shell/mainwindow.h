@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMdiArea;
+
+namespace vestrolo {
+
+// The main window "Vestrolo": its menu bar holds the main menu, its client
+// area the background window `ncover` (the area in which the screens inside
+// the main window open). Closing it is a request to quit.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+    QMdiArea *ncover() const { return m_ncover; }
+
+signals:
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QMdiArea *m_ncover;
+};
+
+} // namespace vestrolo

@@ -1,0 +1,127 @@
+#include "shell/menumain.h"
+
+#include "store/runstate.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace vestrolo {
+
+namespace {
+
+constexpr const char *kGateProperty = "gatedBy";
+
+struct Entry {
+    const char16_t *prompt; // empty: a separator
+    char16_t key;
+    const char16_t *gate;   // area flag; empty: always enabled
+    const char16_t *form;   // form name; u"quit" quits the application
+    const char16_t *shortcutText = u"";
+};
+
+struct Pad {
+    const char16_t *prompt;
+    char16_t key;
+    std::vector<Entry> entries;
+};
+
+const Entry kSeparator{u"", 0, u"", u""};
+
+std::vector<Pad> pads()
+{
+    const char16_t *front = u"前台管理";
+    const char16_t *rooms = u"客房管理";
+    const char16_t *query = u"查询统计";
+    const char16_t *credit = u"挂帐管理";
+    const char16_t *base = u"基础信息设置";
+    const char16_t *setup = u"系统初始化";
+    const char16_t *maintain = u"系统维护";
+    return {
+        {front, u'Q',
+         {{u"客房预定", u'A', front, u"kfyd"}, kSeparator, {u"住宿登记", u'B', front, u"zsdj"}, kSeparator,
+          {u"调房登记", u'C', front, u"tiaofangdj"}, kSeparator, {u"追加押金", u'D', front, u"zjyj"}, kSeparator,
+          {u"退宿结帐", u'E', front, u"tsjz"}, kSeparator, {u"退出", u'X', u"", u"quit", u"ALT+F4"}}},
+        {rooms, u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
+        {query, u'T',
+         {{u"预定房查询", u'A', query, u"kfydquery"}, {u"住宿查询", u'B', query, u"zsquery"},
+          {u"退宿查询", u'C', query, u"tsquery"}, kSeparator, {u"宿费提醒", u'D', query, u"sftx"}}},
+        {credit, u'G', {{u"挂帐查询", u'A', credit, u"gzquery"}, kSeparator, {u"客人结帐", u'B', credit, u"kerenjz"}}},
+        {base, u'B',
+         {{u"客房信息", u'A', base, u"kfmanage"}, {u"客房类型信息", u'B', base, u"kflxmanage"}, kSeparator,
+          {u"员工信息", u'C', base, u"ygmanage"}, {u"挂帐单位信息", u'D', base, u"gzdwmanage"}}},
+        {setup, u'S',
+         {{u"本单位定义", u'A', setup, u"bdwdy"}, {u"业务部门定义", u'B', setup, u"bmdy"}, kSeparator,
+          {u"操作员管理", u'C', setup, u"modifypassword"}, {u"权限设置", u'D', setup, u"fpurview"}}},
+        {maintain, u'W',
+         {{u"系统初始化", u'A', maintain, u"syscsh"}, kSeparator, {u"数据备份", u'B', maintain, u"databasebak"},
+          {u"数据恢复", u'C', maintain, u"databasebackup"}}},
+        {u"帮助", u'H', {{u"帮助", u'A', u"", u"help", u"F1"}, {u"关于本软件...", u'B', u"", u"about"}}},
+    };
+}
+
+// "前台管理(&Q)": the access key underlined in parentheses after the text.
+QString withAccessKey(const char16_t *prompt, char16_t key)
+{
+    QString text = QString::fromUtf16(prompt);
+    QString suffix = QStringLiteral("(&") + QChar(key) + u')';
+    if (text.endsWith(QStringLiteral("...")))
+        return text.chopped(3) + suffix + QStringLiteral("...");
+    return text + suffix;
+}
+
+} // namespace
+
+void MenuMain::install(QMainWindow *window) const
+{
+    QMenuBar *bar = window->menuBar();
+    bar->clear();
+    bar->setObjectName(QStringLiteral("menumain"));
+    for (const Pad &pad : pads()) {
+        QMenu *menu = bar->addMenu(withAccessKey(pad.prompt, pad.key));
+        menu->setObjectName(QString::fromUtf16(pad.prompt));
+        for (const Entry &entry : pad.entries) {
+            if (QString::fromUtf16(entry.prompt).isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            QString text = withAccessKey(entry.prompt, entry.key);
+            const QString shortcutText = QString::fromUtf16(entry.shortcutText);
+            if (!shortcutText.isEmpty())
+                text += u'\t' + shortcutText;
+            QAction *action = menu->addAction(text);
+            const QString form = QString::fromUtf16(entry.form);
+            action->setObjectName(form);
+            action->setProperty(kGateProperty, QString::fromUtf16(entry.gate));
+            if (shortcutText == u"ALT+F4") {
+                action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            } else if (shortcutText == u"F1") {
+                action->setShortcut(QKeySequence(Qt::Key_F1));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
+            // Both the menu bar and every window of the run answer the shortcuts.
+            window->addAction(action);
+            if (form == u"quit") {
+                QObject::connect(action, &QAction::triggered, window, [quit = quit] { quit(); });
+            } else {
+                QObject::connect(action, &QAction::triggered, window, [open = openForm, form] { open(form); });
+            }
+        }
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { gate(menu); });
+        gate(menu);
+    }
+}
+
+void MenuMain::gate(QMenu *pad)
+{
+    const RunState &state = RunState::instance();
+    for (QAction *action : pad->actions()) {
+        const QString flag = action->property(kGateProperty).toString();
+        if (!action->isSeparator())
+            action->setEnabled(flag.isEmpty() || state.flag(flag));
+    }
+}
+
+} // namespace vestrolo

@@ -1,0 +1,174 @@
+#include "shell/shell.h"
+
+#include "shell/mainwindow.h"
+#include "shell/menumain.h"
+#include "shell/registry.h"
+#include "store/runstate.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyleFactory>
+
+namespace vestrolo {
+
+Shell::Shell() : Shell(Options{}) {}
+
+Shell::Shell(const Options &options)
+    : m_options(options), m_window(std::make_unique<MainWindow>()), m_endApplication([] { QCoreApplication::quit(); })
+{
+    Screen::setHost(this);
+}
+
+Shell::~Shell()
+{
+    QList<QPointer<QWidget>> frames;
+    for (Screen *screen : Screen::openScreens())
+        frames << screen->frame();
+    for (const QPointer<QWidget> &frame : frames)
+        delete frame.data();
+    if (Screen::host() == this)
+        Screen::setHost(nullptr);
+}
+
+void Shell::applyLook()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+}
+
+void Shell::start()
+{
+    // 1-2. A clean main window; dates as year.month.day with two digits.
+    RunState::instance().resetToStartup();
+    // 3. The splash screen, not waited for.
+    if (m_options.showSplash)
+        openForm(QStringLiteral("main"));
+    // 4. Maximised, captioned "Vestrolo".
+    m_window->setWindowTitle(QStringLiteral("Vestrolo"));
+    m_window->showMaximized();
+    // 5. Nobody is logged in: purview 5, every area flag false (done by the reset).
+    // 6. The background window `ncover` is the main window's client area.
+    // 7. The main menu; its area entries are disabled.
+    MenuMain menu;
+    menu.openForm = [this](const QString &form) { openForm(form); };
+    menu.quit = [this] { myquit(); };
+    menu.install(m_window.get());
+    // 8. Left edge 0.
+    m_window->move(0, m_window->y());
+    // 9. Every request to quit runs the shutdown handler.
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(m_window.get(), &MainWindow::quitRequested, this, &Shell::myquit);
+    connect(m_window->ncover(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (!sub || sub == m_lastActive)
+            return;
+        m_lastActive = sub;
+        if (auto *screen = qobject_cast<Screen *>(sub->widget()))
+            screen->notifyActivated();
+    });
+    m_window->installEventFilter(this);
+    // Dispatching splash and login windows before the main window shows
+    // them on top of it.
+    if (QWidget *splash = m_window->findChild<QWidget *>(QStringLiteral("main")))
+        splash->raise();
+}
+
+bool Shell::eventFilter(QObject *watched, QEvent *event)
+{
+    // The main window active again (from another window of its own): the
+    // active sub-window's screen becomes active too. The return from a
+    // message box is handled by the message service.
+    if (watched == m_window.get() && event->type() == QEvent::WindowActivate
+        && !qApp->property(Screen::kMessageBoxProperty).toBool()) {
+        if (QMdiSubWindow *sub = m_window->ncover()->activeSubWindow())
+            if (auto *screen = qobject_cast<Screen *>(sub->widget()))
+                screen->notifyActivated();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+Screen *Shell::openForm(const QString &formName)
+{
+    if (m_quitting)
+        return nullptr;
+    Screen *screen = ScreenRegistry::instance().create(formName);
+    if (!screen)
+        return nullptr;
+    if (screen->traits().shown)
+        present(screen, screen->traits());
+    else
+        screen->setParent(m_window.get(), Qt::Window);
+    return screen;
+}
+
+QWidget *Shell::mainWindow() { return m_window.get(); }
+
+QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
+{
+    Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (traits.closeBox)
+        buttons |= Qt::WindowCloseButtonHint;
+    if (traits.minimizeBox)
+        buttons |= Qt::WindowMinimizeButtonHint;
+    if (traits.maximizeBox)
+        buttons |= Qt::WindowMaximizeButtonHint;
+    if (traits.stayOnTop)
+        buttons |= Qt::WindowStaysOnTopHint;
+
+    if (traits.insideMain) {
+        auto *sub = new QMdiSubWindow;
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWidget(widget);
+        sub->setWindowFlags(Qt::SubWindow | buttons);
+        if (!traits.closeBox)
+            sub->setSystemMenu(nullptr);
+        sub->setWindowTitle(widget->windowTitle());
+        sub->setWindowIcon(QIcon(QStringLiteral(":/images/title.bmp")));
+        connect(widget, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        m_window->ncover()->addSubWindow(sub);
+        sub->adjustSize();
+        if (traits.fixedSize)
+            sub->setFixedSize(sub->size());
+        if (traits.centred) {
+            const QSize area = m_window->ncover()->viewport()->size();
+            sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+        }
+        sub->show();
+        m_window->ncover()->setActiveSubWindow(sub);
+        widget->setFocus();
+        return sub;
+    }
+
+    widget->setParent(m_window.get(), Qt::Window | buttons);
+    widget->adjustSize();
+    if (traits.fixedSize)
+        widget->setFixedSize(widget->size());
+    if (traits.centred) {
+        const QRect available = (widget->screen() ? widget->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        widget->move(available.center() - QPoint(widget->width() / 2, widget->height() / 2));
+    }
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+    return widget;
+}
+
+void Shell::myquit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    // The list of open forms is taken before the first one closes, because
+    // closing a form changes it.
+    QList<QPointer<Screen>> snapshot;
+    for (Screen *screen : Screen::openScreens())
+        snapshot << screen;
+    for (const QPointer<Screen> &screen : snapshot)
+        if (screen && !screen->isClosing())
+            screen->closeScreen();
+    m_quit = true;
+    m_endApplication();
+}
+
+} // namespace vestrolo

@@ -1,0 +1,82 @@
+#include "store/runstate.h"
+
+#include <QRegularExpression>
+
+namespace vestrolo {
+
+RunState &RunState::instance()
+{
+    static RunState state;
+    return state;
+}
+
+const QStringList &RunState::areaFlagNames()
+{
+    static const QStringList names{QStringLiteral("前台管理"), QStringLiteral("客房管理"), QStringLiteral("查询统计"),
+                                   QStringLiteral("挂帐管理"), QStringLiteral("基础信息设置"),
+                                   QStringLiteral("系统初始化"), QStringLiteral("系统维护")};
+    return names;
+}
+
+void RunState::resetToStartup()
+{
+    m_purview = kNobody;
+    m_manager.clear();
+    m_flags.fill(false);
+    const bool changed = m_fourDigitYears;
+    m_fourDigitYears = false;
+    if (changed)
+        emit dateDisplayChanged();
+}
+
+bool RunState::flag(const QString &area) const
+{
+    const qsizetype i = areaFlagNames().indexOf(area);
+    return i >= 0 && m_flags[size_t(i)];
+}
+
+void RunState::setFlag(const QString &area, bool value)
+{
+    const qsizetype i = areaFlagNames().indexOf(area);
+    if (i >= 0)
+        m_flags[size_t(i)] = value;
+}
+
+void RunState::login(int level, const std::array<bool, 7> &flags, const QString &name)
+{
+    m_purview = level;
+    m_flags = flags;
+    m_manager = name;
+}
+
+void RunState::switchToFourDigitYears()
+{
+    if (m_fourDigitYears)
+        return;
+    m_fourDigitYears = true;
+    emit dateDisplayChanged();
+}
+
+QString RunState::dateFormat() const
+{
+    return m_fourDigitYears ? QStringLiteral("yyyy.MM.dd") : QStringLiteral("yy.MM.dd");
+}
+
+QString RunState::formatDate(const QDate &date) const
+{
+    return date.isValid() ? date.toString(dateFormat()) : QString();
+}
+
+QDate RunState::parseDate(const QString &text) const
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{2}|\\d{4})\\.(\\d{1,2})\\.(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return {};
+    int year = m.captured(1).toInt();
+    if (m.captured(1).size() == 2)
+        year += year < 70 ? 2000 : 1900;
+    return QDate(year, m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+} // namespace vestrolo

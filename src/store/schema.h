@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vestrolo {
+
+// The kinds of value a column holds.
+enum class ColumnType {
+    Text,     // fixed width text; width = the most characters a box admits
+    LongText, // free text of a multi-line box
+    Amount,   // two decimals, entry mask 999999.99
+    Days,     // two decimals, entry mask 99.99
+    Number,   // two decimals (percentages)
+    Integer,  // whole number
+    Date,     // calendar date, may be empty
+    DateTime, // date and time, may be empty
+    Clock,    // time of day as text hh:mm:ss
+    Logical,  // true or false
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnType type;
+    int width = 0; // characters, for Text and Clock; 0 for the others
+
+    bool isText() const { return type == ColumnType::Text || type == ColumnType::LongText || type == ColumnType::Clock; }
+    bool isFixed2() const { return type == ColumnType::Amount || type == ColumnType::Days || type == ColumnType::Number; }
+};
+
+struct IndexDef {
+    QString name;    // the index tag, named after its column
+    QStringList columns;
+};
+
+struct TableDef {
+    QString name;
+    std::vector<ColumnDef> columns;
+    std::vector<IndexDef> indexTags;     // the tags screens use for key order and lookup
+    std::vector<IndexDef> extraIndexes;  // further indexes that keep large tables fast
+    QString schemaName = QStringLiteral("main");
+
+    const ColumnDef *column(const QString &name) const;
+    const ColumnDef &columnOrThrow(const QString &name) const;
+    int columnIndex(const QString &name) const;
+    QStringList columnNames() const;
+    QString qualifiedName() const;
+};
+
+// Every table of the database `roommanage`, and the backup catalogue `bak`.
+namespace Schema {
+const std::vector<TableDef> &tables();       // the eleven tables, in catalogue order
+const TableDef &bak();                        // the backup catalogue, kept in its own file
+const TableDef &table(const QString &name);  // throws StoreError for an unknown name
+int width(const QString &table, const QString &column);
+} // namespace Schema
+
+namespace Tables {
+inline const QString purview = QStringLiteral("tabpurview");
+inline const QString employees = QStringLiteral("tabyginfo");
+inline const QString roomTypes = QStringLiteral("tabkflx");
+inline const QString rooms = QStringLiteral("tabkfinfo");
+inline const QString creditUnits = QStringLiteral("tabgzdwinfo");
+inline const QString departments = QStringLiteral("tabbmdy");
+inline const QString ownUnit = QStringLiteral("tabbdwdy");
+inline const QString reservations = QStringLiteral("tabkfyd");
+inline const QString stays = QStringLiteral("tabdjb");
+inline const QString checkouts = QStringLiteral("tabtfd");
+inline const QString ledger = QStringLiteral("tabgzmx");
+inline const QString backupCatalogue = QStringLiteral("bak");
+} // namespace Tables
+
+// Quotes an identifier that comes from the fixed lists of the code.
+QString quoted(const QString &identifier);
+
+} // namespace vestrolo

@@ -1,0 +1,212 @@
+#include "store/table.h"
+
+#include "store/resultset.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+
+#include <QSqlQuery>
+
+namespace vestrolo {
+
+namespace {
+// Stored values with trailing blanks still fall inside the searched range.
+const QString kBlankPad(256, u' ');
+
+QString whereClause(const Condition &condition)
+{
+    return condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
+}
+} // namespace
+
+Condition Condition::whole(const TableDef &table, const QString &column, const QString &value)
+{
+    const ColumnDef &def = table.columnOrThrow(column);
+    if (!def.isText())
+        return equals(table, column, value);
+    QString key = value;
+    while (key.endsWith(u' '))
+        key.chop(1);
+    const QString c = quoted(column);
+    return {QStringLiteral("(%1 >= ? AND %1 <= ? AND rtrim(%1, ' ') = ?)").arg(c), {QVariant(key), QVariant(QString(key + kBlankPad)), QVariant(key)}};
+}
+
+Condition Condition::equals(const TableDef &table, const QString &column, const QVariant &value)
+{
+    const ColumnDef &def = table.columnOrThrow(column);
+    return {quoted(column) + QStringLiteral(" = ?"), {Store::toStored(def, value)}};
+}
+
+Condition Condition::raw(const QString &sql, const QVariantList &values)
+{
+    return {sql, values};
+}
+
+Condition Condition::operator&&(const Condition &other) const
+{
+    if (isAll())
+        return other;
+    if (other.isAll())
+        return *this;
+    return {u'(' + sql + QStringLiteral(") AND (") + other.sql + u')', values + other.values};
+}
+
+QString Order::sql(const QString &alias, bool descending) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    QStringList parts;
+    for (const QString &c : columns)
+        parts << prefix + quoted(c) + direction;
+    parts << prefix + QStringLiteral("rowid") + direction;
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString Table::selectColumnsSql(const QString &alias) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
+    QStringList parts{prefix + QStringLiteral("rowid")};
+    for (const ColumnDef &c : m_def->columns)
+        parts << prefix + quoted(c.name);
+    return parts.join(QStringLiteral(", "));
+}
+
+Row Table::rowFromQuery(const QSqlQuery &query, int firstColumn) const
+{
+    Row row;
+    row.setRowId(query.value(firstColumn - 1).toLongLong());
+    for (size_t i = 0; i < m_def->columns.size(); ++i) {
+        const ColumnDef &c = m_def->columns[i];
+        row.set(c.name, Store::fromStored(c, query.value(firstColumn + int(i))));
+    }
+    return row;
+}
+
+std::optional<Row> Table::first(const Condition &condition, const Order &order) const
+{
+    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                condition.values);
+    if (!q.next())
+        return std::nullopt;
+    return rowFromQuery(q);
+}
+
+std::optional<Row> Table::last(const Condition &condition, const Order &order) const
+{
+    const QString orderSql = order.sql({}, true);
+    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), orderSql),
+                                condition.values);
+    if (!q.next())
+        return std::nullopt;
+    return rowFromQuery(q);
+}
+
+std::optional<Row> Table::findByKey(const QString &column, const QString &value) const
+{
+    return first(Condition::whole(*m_def, column, value));
+}
+
+std::vector<Row> Table::select(const Condition &condition, const Order &order) const
+{
+    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4")
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                condition.values);
+    std::vector<Row> rows;
+    while (q.next())
+        rows.push_back(rowFromQuery(q));
+    return rows;
+}
+
+QStringList Table::texts(const QString &column, const Condition &condition, const Order &order) const
+{
+    m_def->columnOrThrow(column);
+    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4")
+                                    .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                condition.values);
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
+qint64 Table::count(const Condition &condition) const
+{
+    QSqlQuery q = m_store->exec(
+        QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)),
+        condition.values);
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+QString Table::maxText(const QString &column, const Condition &condition) const
+{
+    m_def->columnOrThrow(column);
+    QSqlQuery q = m_store->exec(
+        QStringLiteral("SELECT max(%1) FROM %2%3").arg(quoted(column), m_def->qualifiedName(), whereClause(condition)),
+        condition.values);
+    q.next();
+    return q.value(0).toString();
+}
+
+qint64 Table::insert(const Row &row)
+{
+    for (const QString &given : row.columns())
+        m_def->columnOrThrow(given);
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (const ColumnDef &c : m_def->columns) {
+        names << quoted(c.name);
+        marks << QStringLiteral("?");
+        values << Store::toStored(c, row.has(c.name) ? row.value(c.name) : Store::emptyValue(c));
+    }
+    QSqlQuery q = m_store->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(m_def->qualifiedName(), names.join(u','), marks.join(u',')),
+                                values);
+    return q.lastInsertId().toLongLong();
+}
+
+int Table::update(const Condition &condition, const Row &changes)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const ColumnDef &c : m_def->columns) {
+        if (!changes.has(c.name))
+            continue;
+        sets << quoted(c.name) + QStringLiteral(" = ?");
+        values << Store::toStored(c, changes.value(c.name));
+    }
+    for (const QString &given : changes.columns())
+        m_def->columnOrThrow(given);
+    if (sets.isEmpty())
+        return 0;
+    QSqlQuery q = m_store->exec(QStringLiteral("UPDATE %1 SET %2%3")
+                                    .arg(m_def->qualifiedName(), sets.join(QStringLiteral(", ")), whereClause(condition)),
+                                values + condition.values);
+    return q.numRowsAffected();
+}
+
+int Table::updateByKey(const QString &column, const QString &value, const Row &changes)
+{
+    return update(Condition::whole(*m_def, column, value), changes);
+}
+
+int Table::remove(const Condition &condition)
+{
+    QSqlQuery q = m_store->exec(
+        QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)), condition.values);
+    return q.numRowsAffected();
+}
+
+void Table::empty()
+{
+    m_store->exec(QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName()));
+}
+
+std::shared_ptr<ResultSet> Table::query(const Condition &condition, const Order &order) const
+{
+    return std::make_shared<ResultSet>(*m_store, *m_def, condition, order);
+}
+
+} // namespace vestrolo

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "store/fixed2.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace vestrolo {
+
+// A text box for a table column: the column name is its object name and the
+// column's width is the most characters it admits.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    TextBox(const QString &table, const QString &column, QWidget *parent = nullptr);
+    // A box that shows no column, with a descriptive object name.
+    TextBox(const QString &objectName, int maxLength, QWidget *parent = nullptr);
+};
+
+// A password box: one "*" for every character typed, nothing else ever shown.
+class PasswordBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit PasswordBox(const QString &objectName, QWidget *parent = nullptr);
+};
+
+// A number box with two decimals and an entry mask: "999999.99" for amounts,
+// "99.99" for days. It admits only what the mask allows (no sign); a value
+// set by the program may be negative (a refund the guest still owes). It
+// shows two decimals whenever it is filled or left.
+class FixedBox : public QLineEdit {
+    Q_OBJECT
+public:
+    enum Mask { AmountMask, DaysMask };
+    FixedBox(Mask mask, const QString &objectName, QWidget *parent = nullptr);
+
+    Fixed2 value() const;
+    void setValue(Fixed2 value);
+    Mask mask() const { return m_mask; }
+
+signals:
+    // Every change typed by the user.
+    void valueEdited(vestrolo::Fixed2 value);
+    // The focus left the box (also when nothing changed).
+    void left();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    Mask m_mask;
+};
+
+// A date box that can be empty. It shows and takes dates in the run's date
+// format (yy.mm.dd, or yyyy.mm.dd once four-digit years are on) and follows a
+// switch of the format at once.
+class DateBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DateBox(const QString &objectName, QWidget *parent = nullptr);
+
+    QDate date() const { return m_date; }
+    bool isEmpty() const { return !m_date.isValid(); }
+    void setDate(const QDate &date);
+    void clearDate() { setDate(QDate()); }
+
+signals:
+    // A complete date typed, or the box emptied, by the user.
+    void dateEdited(const QDate &date);
+    void left();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void applyFormat();
+    void takeTyped();
+    QDate m_date;
+};
+
+// A date-and-time box that can be empty ("yy.mm.dd hh:mm:ss" in the run's
+// date format).
+class DateTimeBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DateTimeBox(const QString &objectName, QWidget *parent = nullptr);
+    QDateTime dateTime() const { return m_value; }
+    void setDateTime(const QDateTime &value);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void applyFormat();
+    void takeTyped();
+    QDateTime m_value;
+};
+
+// A multi-line box; leaving it or pressing Page Down in it asks the screen to
+// move the focus on (record screens move it to "保存").
+class MultiLineBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    MultiLineBox(const QString &objectName, QWidget *parent = nullptr);
+signals:
+    void left();
+    void pageDown();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace vestrolo

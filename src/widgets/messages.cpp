@@ -1,0 +1,106 @@
+#include "widgets/messages.h"
+
+#include "store/storeerror.h"
+#include "widgets/screen.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+namespace vestrolo {
+
+namespace {
+
+class ModalBoxes : public MessageBackend {
+public:
+    bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(parent ? parent->window() : nullptr);
+        box.setProperty(Screen::kMessageBoxProperty, true);
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (kind) {
+        case BoxKind::Notice:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case BoxKind::Question:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+            box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+            break;
+        case BoxKind::Plain:
+            box.setIcon(QMessageBox::NoIcon);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        }
+        if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+            ok->setText(QStringLiteral("确定"));
+        // The window system gives the focus back to the screen a moment after
+        // the box is gone; that activation belongs to the box, not to the user.
+        qApp->setProperty(Screen::kMessageBoxProperty, true);
+        const bool yes = box.exec() == QMessageBox::Yes;
+        QTimer::singleShot(300, qApp, [] { qApp->setProperty(Screen::kMessageBoxProperty, false); });
+        return yes;
+    }
+};
+
+std::unique_ptr<MessageBackend> &installed()
+{
+    static std::unique_ptr<MessageBackend> backend = std::make_unique<ModalBoxes>();
+    return backend;
+}
+
+bool showBox(BoxKind kind, QWidget *parent, const QString &title, const QString &text)
+{
+    QPointer<Screen> screen = Screen::of(parent);
+    const bool answer = installed()->show(kind, parent, title, text);
+    // The focus comes back to the screen from the box.
+    if (screen)
+        screen->returnFromMessageBox();
+    return answer;
+}
+
+} // namespace
+
+void Messages::notice(QWidget *parent, const QString &title, const QString &text)
+{
+    showBox(BoxKind::Notice, parent, title, text);
+}
+
+bool Messages::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return showBox(BoxKind::Question, parent, title, text);
+}
+
+void Messages::plain(QWidget *parent, const QString &title, const QString &text)
+{
+    showBox(BoxKind::Plain, parent, title, text);
+}
+
+void Messages::setBackend(std::unique_ptr<MessageBackend> backend)
+{
+    installed() = backend ? std::move(backend) : std::make_unique<ModalBoxes>();
+}
+
+MessageBackend *Messages::backend() { return installed().get(); }
+
+bool guarded(QWidget *parent, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const StoreError &error) {
+        Messages::notice(parent, QStringLiteral("操作失败！"), error.message());
+    } catch (const std::exception &error) {
+        Messages::notice(parent, QStringLiteral("操作失败！"),
+                         QStringLiteral("程序错误：%1").arg(QString::fromLocal8Bit(error.what())));
+    }
+    return false;
+}
+
+} // namespace vestrolo

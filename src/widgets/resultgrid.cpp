@@ -1,0 +1,146 @@
+#include "widgets/resultgrid.h"
+
+#include "store/runstate.h"
+#include "store/store.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <limits>
+
+namespace vestrolo {
+
+ResultSetModel::ResultSetModel(const TableDef &table, QObject *parent) : QAbstractTableModel(parent), m_table(&table)
+{
+    connect(&RunState::instance(), &RunState::dateDisplayChanged, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    });
+}
+
+void ResultSetModel::setResultSet(std::shared_ptr<ResultSet> result)
+{
+    beginResetModel();
+    m_result = std::move(result);
+    m_pages.clear();
+    m_pageAge.clear();
+    endResetModel();
+}
+
+int ResultSetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_result)
+        return 0;
+    return int(std::min<qint64>(m_result->size(), std::numeric_limits<int>::max()));
+}
+
+int ResultSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_table->columns.size());
+}
+
+const std::vector<Row> &ResultSetModel::page(qint64 pageNumber) const
+{
+    auto found = m_pages.find(pageNumber);
+    if (found == m_pages.end()) {
+        if (m_pages.size() >= kPagesKept) {
+            m_pages.erase(m_pageAge.front());
+            m_pageAge.erase(m_pageAge.begin());
+        }
+        std::vector<Row> rows;
+        try {
+            rows = m_result->rows(pageNumber * kPageRows, kPageRows);
+        } catch (...) {
+            // A page that cannot be read shows empty rows; the screen's next
+            // query reports the database's trouble.
+        }
+        found = m_pages.emplace(pageNumber, std::move(rows)).first;
+    } else {
+        m_pageAge.erase(std::find(m_pageAge.begin(), m_pageAge.end(), pageNumber));
+    }
+    m_pageAge.push_back(pageNumber);
+    return found->second;
+}
+
+Row ResultSetModel::rowAt(qint64 index) const
+{
+    if (!m_result || index < 0 || index >= m_result->size())
+        return Row();
+    const std::vector<Row> &rows = page(index / kPageRows);
+    const size_t offset = size_t(index % kPageRows);
+    return offset < rows.size() ? rows[offset] : Row();
+}
+
+QVariant ResultSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_result)
+        return {};
+    const ColumnDef &column = m_table->columns[size_t(index.column())];
+    if (role == Qt::TextAlignmentRole)
+        return column.isFixed2() || column.type == ColumnType::Integer
+            ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const Row row = rowAt(index.row());
+    return displayText(column, row.value(column.name));
+}
+
+QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_table->columns[size_t(section)].name;
+    return section + 1;
+}
+
+QString ResultSetModel::displayText(const ColumnDef &column, const QVariant &value)
+{
+    if (!value.isValid())
+        return {};
+    switch (column.type) {
+    case ColumnType::Amount:
+    case ColumnType::Days:
+    case ColumnType::Number:
+        return value.value<Fixed2>().toString();
+    case ColumnType::Integer:
+        return QString::number(value.toLongLong());
+    case ColumnType::Logical:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case ColumnType::Date:
+        return RunState::instance().formatDate(value.toDate());
+    case ColumnType::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? RunState::instance().formatDate(dt.date()) + u' '
+                                  + dt.time().toString(QStringLiteral("hh:mm:ss"))
+                            : QString();
+    }
+    case ColumnType::LongText:
+        return value.toString().simplified();
+    default:
+        return value.toString();
+    }
+}
+
+ResultGrid::ResultGrid(const TableDef &table, const QString &objectName, QWidget *parent)
+    : QTableView(parent), m_model(new ResultSetModel(table, this))
+{
+    setObjectName(objectName);
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(90);
+    setWordWrap(false);
+}
+
+void ResultGrid::setResultSet(std::shared_ptr<ResultSet> result)
+{
+    m_model->setResultSet(std::move(result));
+}
+
+} // namespace vestrolo

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace vestrolo {
+
+// How a screen's window is shown.
+struct WindowTraits {
+    bool insideMain = true;   // a sub-window of the main window, or a window of its own
+    bool closeBox = true;
+    bool minimizeBox = true;
+    bool maximizeBox = true;
+    bool stayOnTop = false;
+    bool centred = true;
+    bool fixedSize = true;    // the window keeps the size its layout gives it
+    bool shown = true;        // false: a window of its own that is never shown
+};
+
+class Screen;
+
+// The shell: opens forms by name through its registry and shows windows
+// inside the main window or on their own. Screens reach it only through
+// Screen::openForm and Screen::present.
+class ScreenHost {
+public:
+    virtual ~ScreenHost() = default;
+    virtual Screen *openForm(const QString &formName) = 0;
+    // Shows a window (a screen or a second window of one); returns the window
+    // that carries it (its sub-window inside the main window, or itself).
+    virtual QWidget *present(QWidget *window, const WindowTraits &traits) = 0;
+    // The main window, for the screens that put something into it (the
+    // desktop toolbar).
+    virtual QWidget *mainWindow() = 0;
+    // A request to quit: the shutdown handler.
+    virtual void requestQuit() = 0;
+};
+
+// A window of the application with its form name as object name. The shell
+// keeps every open screen in a list in opening order, which the shutdown
+// handler closes one by one.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kMessageBoxProperty = "vestroloMessageBox";
+
+    Screen(const QString &formName, const QString &caption, const WindowTraits &traits = {}, QWidget *parent = nullptr);
+    ~Screen() override;
+
+    QString formName() const { return objectName(); }
+    const WindowTraits &traits() const { return m_traits; }
+
+    // The window that carries this screen (its sub-window, or itself).
+    QWidget *frame() const;
+    // Closes the screen's window, also one that has no close box.
+    void closeScreen();
+    bool isClosing() const { return m_closing; }
+
+    // The window became the active window (first shown, or the focus came
+    // back from another window).
+    void notifyActivated();
+    // The focus came back from a message box of this screen. Screens that
+    // refresh on activation say whether this counts as an activation.
+    void returnFromMessageBox();
+
+    // The screen a widget belongs to (nullptr outside any screen).
+    static Screen *of(QWidget *widget);
+    // Open screens in opening order.
+    static QList<Screen *> openScreens();
+
+    static void setHost(ScreenHost *host);
+    static ScreenHost *host();
+    // Opens a form through the shell's registry (nullptr when it has none).
+    static Screen *openForm(const QString &formName);
+    // Shows a second window of a screen the way the traits say.
+    static QWidget *present(QWidget *window, const WindowTraits &traits);
+
+signals:
+    void activated();
+
+protected:
+    // What the screen does when its window becomes active.
+    virtual void onActivated() {}
+    // Whether the return from one of its message boxes counts as activation.
+    void setRefreshAfterMessageBoxes(bool on) { m_refreshAfterMessageBoxes = on; }
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    WindowTraits m_traits;
+    bool m_closing = false;
+    bool m_closed = false;
+    bool m_refreshAfterMessageBoxes = false;
+    bool m_inActivation = false;
+};
+
+} // namespace vestrolo

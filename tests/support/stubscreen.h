@@ -1,0 +1,34 @@
+#pragma once
+
+#include "widgets/screen.h"
+
+#include <QCloseEvent>
+
+namespace vestrolo::test {
+
+// A plain screen for testing the shell's handling of windows: counts how
+// often it was closed.
+class StubScreen : public Screen {
+    Q_OBJECT
+public:
+    StubScreen(const QString &formName, const WindowTraits &traits = {})
+        : Screen(formName, formName, traits)
+    {
+        resize(200, 120);
+    }
+    static int &closes()
+    {
+        static int count = 0;
+        return count;
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        Screen::closeEvent(event);
+        if (event->isAccepted())
+            ++closes();
+    }
+};
+
+} // namespace vestrolo::test

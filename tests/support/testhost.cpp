@@ -1,0 +1,242 @@
+#include "testhost.h"
+
+#include "shell/mainwindow.h"
+#include "shell/registry.h"
+#include "store/clock.h"
+#include "store/password.h"
+#include "store/runstate.h"
+#include "store/store.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+
+namespace vestrolo::test {
+
+TestHost::TestHost() : TestHost(Options{}) {}
+
+TestHost::TestHost(const Options &options)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Shell::applyLook();
+    Store::open(dataFolder());
+    auto messages = std::make_unique<ScriptedMessages>();
+    m_messages = messages.get();
+    Messages::setBackend(std::move(messages));
+    Clock::setFixed(options.now);
+    RunState::instance().resetToStartup();
+    ScreenRegistry::instance().clearRequests();
+    if (options.startShell) {
+        m_shell = std::make_unique<Shell>(Shell::Options{options.showSplash});
+        m_shell->setEndApplication([] {});
+        m_shell->start();
+        m_shell->window()->activateWindow();
+        QApplication::setActiveWindow(m_shell->window());
+        settle();
+    }
+}
+
+TestHost::~TestHost()
+{
+    m_shell.reset();
+    settle();
+    Store::close();
+    Messages::setBackend(nullptr);
+    Clock::useSystemClock();
+    RunState::instance().resetToStartup();
+}
+
+void TestHost::loginAs(int level, const QString &name, const QStringList &flags)
+{
+    std::array<bool, 7> values{};
+    const int fixedTrue = level == 1 ? 7 : level == 2 ? 5 : level == 3 ? 4 : 0;
+    for (int i = 0; i < 7; ++i)
+        values[size_t(i)] = i < fixedTrue || flags.contains(RunState::areaFlagNames()[i]);
+    RunState::instance().login(level, values, name);
+}
+
+void TestHost::setNow(const QDateTime &moment) { Clock::setFixed(moment); }
+
+Screen *TestHost::open(const QString &formName)
+{
+    Screen *screen = m_shell ? m_shell->openForm(formName) : ScreenRegistry::instance().create(formName);
+    if (screen) {
+        QWidget *window = screen->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        settle();
+    }
+    return screen;
+}
+
+void TestHost::addOperator(const QString &number, const QString &name, const QString &password, int level,
+                           std::optional<std::array<bool, 7>> flags)
+{
+    std::array<bool, 7> values{};
+    if (flags) {
+        values = *flags;
+    } else {
+        const int fixedTrue = level == 1 ? 7 : level == 2 ? 5 : level == 3 ? 4 : 0;
+        for (int i = 0; i < fixedTrue; ++i)
+            values[size_t(i)] = true;
+    }
+    Row row;
+    row.set(QStringLiteral("操作员编号"), number);
+    row.set(QStringLiteral("操作员姓名"), name);
+    row.set(QStringLiteral("密码"), Password::hash(password));
+    row.set(QStringLiteral("权限级别"), QString::number(level));
+    for (int i = 0; i < 7; ++i)
+        row.set(RunState::areaFlagNames()[i], values[size_t(i)]);
+    insert(Tables::purview, row);
+}
+
+Table TestHost::table(const QString &name) { return Store::current().table(name); }
+std::vector<Row> TestHost::rows(const QString &name) { return table(name).select(); }
+qint64 TestHost::insert(const QString &name, const Row &row) { return table(name).insert(row); }
+
+QPushButton *button(QObject *root, const QString &caption)
+{
+    if (!root)
+        return nullptr;
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    qWarning("no button captioned %s", qPrintable(caption));
+    return nullptr;
+}
+
+QList<Screen *> screensNamed(const QString &formName)
+{
+    QList<Screen *> found;
+    for (Screen *s : Screen::openScreens())
+        if (s->formName() == formName && !s->isClosing())
+            found << s;
+    return found;
+}
+
+Screen *screenNamed(const QString &formName)
+{
+    const QList<Screen *> found = screensNamed(formName);
+    return found.isEmpty() ? nullptr : found.last();
+}
+
+void click(QAbstractButton *b)
+{
+    if (!b) {
+        QTest::qFail("click on a missing button", __FILE__, __LINE__);
+        return;
+    }
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+}
+
+static QWidget *typingTarget(QWidget *box)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return box;
+}
+
+static void focusBox(QWidget *target)
+{
+    QWidget *window = target->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void typeText(QWidget *box, const QString &text)
+{
+    QWidget *target = typingTarget(box);
+    focusBox(target);
+    // Runs of ASCII are typed key by key; other characters arrive as an
+    // input method's commit.
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool ascii = text[i].unicode() < 128;
+        qsizetype j = i;
+        while (j < text.size() && (text[j].unicode() < 128) == ascii)
+            ++j;
+        const QString run = text.mid(i, j - i);
+        if (ascii) {
+            QTest::keyClicks(target, run);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QApplication::sendEvent(target, &commit);
+        }
+        i = j;
+    }
+}
+
+void typeInto(QWidget *box, const QString &text, bool replace)
+{
+    QWidget *target = typingTarget(box);
+    focusBox(target);
+    if (replace) {
+        if (auto *line = qobject_cast<QLineEdit *>(target)) {
+            line->selectAll();
+            if (text.isEmpty())
+                QTest::keyClick(line, Qt::Key_Delete);
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(target)) {
+            plain->selectAll();
+            if (text.isEmpty())
+                QTest::keyClick(plain, Qt::Key_Delete);
+        }
+    }
+    typeText(box, text);
+}
+
+void pressKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = typingTarget(widget);
+    focusBox(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+void leave(QWidget *box)
+{
+    QWidget *target = typingTarget(box);
+    focusBox(target);
+    QTest::keyClick(target, Qt::Key_Tab);
+    if (target->hasFocus())
+        target->clearFocus();
+}
+
+bool choose(QComboBox *combo, const QString &itemText)
+{
+    if (!combo || !combo->isEnabled() || !combo->isVisible())
+        return false;
+    const int index = combo->findText(itemText, Qt::MatchExactly);
+    if (index < 0)
+        return false;
+    focusBox(combo);
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    view->setCurrentIndex(view->model()->index(index, combo->modelColumn(), combo->rootModelIndex()));
+    QTest::keyClick(view, Qt::Key_Return);
+    settle();
+    return combo->currentIndex() == index;
+}
+
+QStringList items(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace vestrolo::test

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "scriptedmessages.h"
+#include "shell/shell.h"
+#include "store/row.h"
+#include "store/table.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+namespace vestrolo::test {
+
+// One test's world: a fresh data folder with a new database, scripted
+// message boxes, a fixed clock, nobody logged in, and the shell's main window
+// with its menu (without the splash screen unless asked for).
+class TestHost {
+public:
+    struct Options {
+        bool startShell = true;
+        bool showSplash = false;
+        QDateTime now = QDateTime(QDate(2003, 7, 17), QTime(10, 15, 0));
+    };
+
+    TestHost();
+    explicit TestHost(const Options &options);
+    ~TestHost();
+
+    QString dataFolder() const { return m_dir.path() + QStringLiteral("/database"); }
+    Shell &shell() { return *m_shell; }
+    ScriptedMessages &messages() { return *m_messages; }
+
+    // The login variables as a successful login sets them. Levels 1-3 get
+    // their fixed area flags; level 4 the flags given.
+    void loginAs(int level, const QString &name = QStringLiteral("测试员"), const QStringList &flags = {});
+    void setNow(const QDateTime &moment);
+
+    // Opens a form through the same registry the menu uses.
+    Screen *open(const QString &formName);
+    // Adds an operator directly to the table.
+    void addOperator(const QString &number, const QString &name, const QString &password, int level,
+                     std::optional<std::array<bool, 7>> flags = std::nullopt);
+
+    Table table(const QString &name);
+    std::vector<Row> rows(const QString &table);
+    qint64 insert(const QString &table, const Row &row);
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedMessages *m_messages = nullptr;
+    std::unique_ptr<Shell> m_shell;
+};
+
+// --- acting on the screen as a person would -------------------------------
+
+// The child of `root` with that object name; fails the test when missing.
+template <typename T = QWidget>
+T *find(QObject *root, const QString &objectName)
+{
+    T *found = root ? root->findChild<T *>(objectName) : nullptr;
+    if (!found)
+        qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(objectName));
+    return found;
+}
+// The push button with that caption (the first one, in child order).
+QPushButton *button(QObject *root, const QString &caption);
+// The open screen with that form name (the last one opened).
+Screen *screenNamed(const QString &formName);
+QList<Screen *> screensNamed(const QString &formName);
+
+// Clicks a button with the mouse (nothing happens when it is disabled).
+void click(QAbstractButton *button);
+// Puts the focus into a box and types text into it, replacing what it holds.
+// ASCII goes in as key presses, other text as an input method would commit it.
+void typeInto(QWidget *box, const QString &text, bool replace = true);
+// Types at the cursor without selecting first.
+void typeText(QWidget *box, const QString &text);
+void pressKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Moves the focus out of a box, as Tab would.
+void leave(QWidget *box);
+// Opens a combo box's list and chooses the item with that text, as with
+// the mouse.
+bool choose(QComboBox *combo, const QString &itemText);
+QStringList items(const QComboBox *combo);
+// Processes pending events (deferred deletes included).
+void settle();
+
+} // namespace vestrolo::test

@@ -1,0 +1,125 @@
+// The shared boxes: amounts and days with their masks, dates that can be
+// empty and follow the run's date display, passwords shown as "*".
+#include "store/runstate.h"
+#include "testhost.h"
+#include "widgets/boxes.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vestrolo;
+using namespace vestrolo::test;
+
+class BoxesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHost> host;
+    std::unique_ptr<QWidget> window;
+
+    template <typename T, typename... Args>
+    T *make(Args &&...args)
+    {
+        auto *box = new T(std::forward<Args>(args)..., window.get());
+        box->show();
+        return box;
+    }
+
+private slots:
+    void init()
+    {
+        host = std::make_unique<TestHost>();
+        window = std::make_unique<QWidget>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+    void cleanup()
+    {
+        window.reset();
+        host.reset();
+    }
+
+    void amountBoxAdmitsOnlyItsMask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("amount") << int(FixedBox::AmountMask) << u"360.5"_qs << u"360.5"_qs;
+        QTest::newRow("seven digits") << int(FixedBox::AmountMask) << u"1234567"_qs << u"123456"_qs;
+        QTest::newRow("three decimals") << int(FixedBox::AmountMask) << u"1.234"_qs << u"1.23"_qs;
+        QTest::newRow("no sign") << int(FixedBox::AmountMask) << u"-5"_qs << u"5"_qs;
+        QTest::newRow("no letters") << int(FixedBox::AmountMask) << u"1a2"_qs << u"12"_qs;
+        QTest::newRow("days") << int(FixedBox::DaysMask) << u"2.5"_qs << u"2.5"_qs;
+        QTest::newRow("days max") << int(FixedBox::DaysMask) << u"123.45"_qs << u"12.45"_qs;
+    }
+    void amountBoxAdmitsOnlyItsMask()
+    {
+        QFETCH(int, mask);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        auto *box = make<FixedBox>(FixedBox::Mask(mask), u"box"_qs);
+        typeInto(box, typed);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(box->value(), *Fixed2::parse(shown));
+    }
+
+    void amountBoxReportsEveryChangeAndLeaving()
+    {
+        auto *box = make<FixedBox>(FixedBox::DaysMask, u"days"_qs);
+        auto *next = make<QLineEdit>();
+        Q_UNUSED(next);
+        QSignalSpy edited(box, &FixedBox::valueEdited);
+        QSignalSpy left(box, &FixedBox::left);
+        QCOMPARE(box->text(), u"0.00"_qs);
+        typeInto(box, u"2.5"_qs);
+        QCOMPARE(edited.count(), 3);
+        leave(box);
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(box->text(), u"2.50"_qs);
+        box->setValue(Fixed2::fromUnits(-260)); // the program may show a negative refund
+        QCOMPARE(box->text(), u"-260.00"_qs);
+        QCOMPARE(edited.count(), 3);
+    }
+
+    void dateBoxCanBeEmptyAndFollowsTheDateDisplay()
+    {
+        auto *box = make<DateBox>(u"date"_qs);
+        QVERIFY(box->isEmpty());
+        box->setDate(QDate(2003, 7, 17));
+        QCOMPARE(box->text(), u"03.07.17"_qs);
+        QSignalSpy edited(box, &DateBox::dateEdited);
+        typeInto(box, u"030719"_qs);
+        QCOMPARE(box->date(), QDate(2003, 7, 19));
+        QCOMPARE(edited.count(), 1); // only the complete date counts
+        typeInto(box, u"031345"_qs); // no such date: the last good one stays
+        leave(box);
+        QCOMPARE(box->date(), QDate(2003, 7, 19));
+        typeInto(box, QString());
+        leave(box);
+        QVERIFY(box->isEmpty());
+        box->setDate(QDate(2003, 7, 17));
+        RunState::instance().switchToFourDigitYears();
+        QCOMPARE(box->text(), u"2003.07.17"_qs);
+        typeInto(box, u"20040101"_qs);
+        QCOMPARE(box->date(), QDate(2004, 1, 1));
+        QCOMPARE(RunState::instance().formatDate(QDate(2003, 7, 17)), u"2003.07.17"_qs);
+    }
+
+    void passwordBoxShowsOnlyStars()
+    {
+        auto *box = make<PasswordBox>(u"pw"_qs);
+        typeInto(box, u"ab 密码"_qs);
+        QCOMPARE(box->text(), u"ab 密码"_qs);
+        QCOMPARE(box->displayText(), u"*****"_qs);
+    }
+
+    void textBoxAdmitsTheColumnWidth()
+    {
+        auto *box = make<TextBox>(Tables::creditUnits, u"单位全称"_qs);
+        QCOMPARE(box->objectName(), u"单位全称"_qs);
+        typeInto(box, QString(60, u'单'));
+        QCOMPARE(box->text().size(), 50);
+    }
+};
+
+QTEST_MAIN(BoxesTest)
+#include "tst_boxes.moc"
