@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/store.h"
+
+#include <QString>
+#include <functional>
+
+namespace vestrolo::bench {
+
+// The size of a synthetic house.
+struct HouseSize {
+    int rooms = 1000;
+    qint64 stays = 10000; // registrations; the settled ones also get a check-out record
+};
+
+// Opens a database holding a synthetic house of that size: room types,
+// rooms (about 40 % occupied, 5 % under repair), one open stay per occupied
+// room, the other stays settled with their check-out records, and a ledger
+// line for every stay settled on credit. Built once and kept under
+// `cacheFolder` (a copy is opened, so benchmarks may write to it).
+Store &openHouse(const HouseSize &size, const QString &cacheFolder = QStringLiteral("/tmp/vestrolo-bench"));
+
+// Milliseconds of the fastest of `repeat` runs.
+double fastestMs(const std::function<void()> &work, int repeat = 5);
+
+// A guest name made from a number (the same number gives the same name).
+QString guestName(qint64 n);
+
+} // namespace vestrolo::bench
