@@ -99,7 +99,7 @@ void build(Store &store, const HouseSize &size)
         const int room = roomOfStay(i);
         const qint64 price = prices[room % 4];
         const QString day = stayDate(i).toString(QStringLiteral("yyyy-MM-dd"));
-        v << u'T' + voucher(i) << guestName(i) << QStringLiteral("身份证")
+        v << QString(u'T' + voucher(i)) << guestName(i) << QStringLiteral("身份证")
           << QStringLiteral("3301%1").arg(i * 7919 % 100000000000000LL, 14, 10, QLatin1Char('0'))
           << QStringLiteral("杭州市西湖区") << QStringLiteral("某某公司") << QStringLiteral("出差") << roomNumber(room)
           << types[room % 4] << price << day << QStringLiteral("14:00:00") << 200 << price * 2
