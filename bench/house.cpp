@@ -33,8 +33,12 @@ void bulkInsert(Store &store, const TableDef &table, qint64 count,
     for (qint64 i = 0; i < count; ++i) {
         values.clear();
         fill(i, values);
-        for (int c = 0; c < values.size(); ++c)
-            insert.bindValue(c, values[c]);
+        for (int c = 0; c < values.size(); ++c) {
+            const QVariant &value = values[c];
+            // A null text would bind as NULL; columns hold '' for empty text.
+            const bool nullText = value.metaType() == QMetaType::fromType<QString>() && value.toString().isNull();
+            insert.bindValue(c, nullText ? QVariant(QStringLiteral("")) : value);
+        }
         if (!insert.exec())
             qFatal("insert into %s failed", qPrintable(table.name));
         if (i % 50000 == 49999) {
