@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -86,6 +87,11 @@ void leave(QWidget *box);
 // the mouse.
 bool choose(QComboBox *combo, const QString &itemText);
 QStringList items(const QComboBox *combo);
+// Clicks the tab of a page frame's page; false when that tab is disabled.
+bool chooseTab(QTabWidget *pages, int index);
+// Makes a screen's window the active one again, as clicking on it would
+// (its sub-window inside the main window, or its own window).
+void bringToFront(Screen *screen);
 // Processes pending events (deferred deletes included).
 void settle();
 
