@@ -124,7 +124,7 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
         if (!traits.closeBox)
             sub->setSystemMenu(nullptr);
         sub->setWindowTitle(widget->windowTitle());
-        sub->setWindowIcon(QIcon(QStringLiteral(":/images/title.bmp")));
+        sub->setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
         connect(widget, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
         m_window->ncover()->addSubWindow(sub);
         sub->adjustSize();

@@ -21,6 +21,8 @@ public:
         box.setProperty(Screen::kMessageBoxProperty, true);
         box.setWindowTitle(title);
         box.setText(text);
+        // Wide enough for the title to be read in the window's caption.
+        box.setStyleSheet(QStringLiteral("QLabel { min-width: 240px; }"));
         switch (kind) {
         case BoxKind::Notice:
             box.setIcon(QMessageBox::Warning);
