@@ -4,13 +4,14 @@
 #include "widgets/messages.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vestrolo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vestrolo"));
     vestrolo::Shell::applyLook();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
 
     try {
         vestrolo::Store::open(vestrolo::Store::defaultDataFolder());

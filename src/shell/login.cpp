@@ -59,6 +59,9 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     auto *exit = new QPushButton(QStringLiteral("退出"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &Login::confirm);
+    // Enter moves from the name to the password and confirms from there.
+    connect(m_operator->lineEdit(), &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
+    connect(m_password, &QLineEdit::returnPressed, this, &Login::confirm);
     connect(exit, &QPushButton::clicked, this, &Login::leave);
 
     auto *form = new QGridLayout;

@@ -80,7 +80,7 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
     // active sub-window's screen becomes active too. The return from a
     // message box is handled by the message service.
     if (watched == m_window.get() && event->type() == QEvent::WindowActivate
-        && !qApp->property(Screen::kMessageBoxProperty).toBool()) {
+        && Screen::activationIsFromAnotherWindow(m_window.get())) {
         if (QMdiSubWindow *sub = m_window->ncover()->activeSubWindow())
             if (auto *screen = qobject_cast<Screen *>(sub->widget()))
                 screen->notifyActivated();
@@ -124,7 +124,7 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
         if (!traits.closeBox)
             sub->setSystemMenu(nullptr);
         sub->setWindowTitle(widget->windowTitle());
-        sub->setWindowIcon(QIcon(QStringLiteral(":/images/title.bmp")));
+        sub->setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
         connect(widget, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
         m_window->ncover()->addSubWindow(sub);
         sub->adjustSize();

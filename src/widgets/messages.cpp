@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QApplication>
+#include <QGridLayout>
 #include <QPointer>
 #include <QTimer>
 
@@ -21,6 +22,10 @@ public:
         box.setProperty(Screen::kMessageBoxProperty, true);
         box.setWindowTitle(title);
         box.setText(text);
+        // Wide enough for the title to be read in the window's caption.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+            grid->addItem(new QSpacerItem(300, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
         switch (kind) {
         case BoxKind::Notice:
             box.setIcon(QMessageBox::Warning);

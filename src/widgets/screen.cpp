@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QWindow>
 
 namespace vestrolo {
 
@@ -13,7 +14,44 @@ QList<QPointer<Screen>> &openList()
     return list;
 }
 ScreenHost *g_host = nullptr;
+
+// The window that had the focus before the current one.
+QPointer<QWindow> g_previousFocus;
+QPointer<QWindow> g_currentFocus;
+void trackFocusWindows()
+{
+    static bool tracking = false;
+    if (tracking || !qApp)
+        return;
+    tracking = true;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *now) {
+        if (now == g_currentFocus)
+            return;
+        g_previousFocus = g_currentFocus;
+        g_currentFocus = now;
+
+    });
+}
 } // namespace
+
+bool Screen::activationIsFromAnotherWindow(QWidget *activated)
+{
+    if (qApp->property(kMessageBoxProperty).toBool())
+        return false;
+    // The window the focus comes from: the last focus window other than the
+    // one being activated (the window system may not yet have told us of
+    // the change).
+    QWindow *activatedWindow = activated ? activated->windowHandle() : nullptr;
+    QWindow *previous = g_currentFocus && g_currentFocus != activatedWindow ? g_currentFocus.data() : g_previousFocus.data();
+    if (previous) {
+        const Qt::WindowType type = previous->type();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Tool)
+            return false;
+        if (QWidget *widget = QWidget::find(previous->winId()); widget && widget->property(kMessageBoxProperty).toBool())
+            return false;
+    }
+    return true;
+}
 
 Screen::Screen(const QString &formName, const QString &caption, const WindowTraits &traits, QWidget *parent)
     : QWidget(parent), m_traits(traits)
@@ -22,6 +60,7 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     openList().append(this);
+    trackFocusWindows();
 }
 
 Screen::~Screen()
@@ -70,7 +109,7 @@ bool Screen::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && frame() == this && isVisible()) {
         // Activation that follows one of our message boxes is handled by
         // returnFromMessageBox().
-        if (!qApp->property(kMessageBoxProperty).toBool())
+        if (activationIsFromAnotherWindow(this))
             notifyActivated();
     }
     return QWidget::event(event);
@@ -78,6 +117,7 @@ bool Screen::event(QEvent *event)
 
 void Screen::notifyActivated()
 {
+
     if (m_inActivation || m_closing)
         return;
     m_inActivation = true;

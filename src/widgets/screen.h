@@ -70,6 +70,10 @@ public:
     // Open screens in opening order.
     static QList<Screen *> openScreens();
 
+    // Whether the window system's activation now comes from the user
+    // changing windows, not from a message box or a drop-down list closing.
+    static bool activationIsFromAnotherWindow(QWidget *activated);
+
     static void setHost(ScreenHost *host);
     static ScreenHost *host();
     // Opens a form through the shell's registry (nullptr when it has none).
