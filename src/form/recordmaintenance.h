@@ -127,6 +127,10 @@ public:
     // its message boxes): members that refill on activation do so here.
     void windowActivated();
 
+signals:
+    // Rows were inserted, changed or deleted by this window.
+    void tableChanged();
+
 protected:
     // --- what a member may change ---------------------------------------
     // "保存". The standard save: values taken first, the save question, the
@@ -139,6 +143,9 @@ protected:
     virtual bool isEditable(const RecordField &field, State state) const;
     // After "添加" has put the defaults, the proposed key and the focus.
     virtual void afterAdd() {}
+    // Whether "添加", "修改", "保存" and "删除" may change the table now; a
+    // member that refuses tells the user why.
+    virtual bool allowsChanges() { return true; }
     // The row a save inserts, and the columns a save of an existing key sets.
     virtual Row newRow(const Row &values) const { return values; }
     virtual Row changedColumns(const Row &values) const;
@@ -155,6 +162,8 @@ protected:
     bool storeValues(const Row &values);
     // Refills the record page from the current row.
     void refill();
+    // Makes the row at that place the current row and fills the record page.
+    void makeCurrent(qint64 rowId);
     // Read-only boxes and the browse state.
     void enterBrowse();
     // Drops whatever was typed and returns to browse state, as "取消" does.

@@ -46,11 +46,7 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     m_operator->lineEdit()->setMaxLength(Schema::width(Tables::purview, QStringLiteral("操作员姓名")));
     m_operator->installEventFilter(this);
     m_operator->lineEdit()->installEventFilter(this);
-    guarded(this, [this] {
-        m_operator->addItems(Store::current().table(Tables::purview).texts(QStringLiteral("操作员姓名")));
-    });
-    m_operator->setCurrentIndex(-1);
-    m_operator->setEditText(QString());
+    reloadOperators();
     connect(m_operator, &QComboBox::activated, this, [this](int index) { m_position = index; });
 
     m_password = new PasswordBox(QStringLiteral("密码"));
@@ -84,6 +80,24 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     m_operator->setFocus();
 }
 
+void Login::reloadOperators()
+{
+    guarded(this, [this] {
+        const QString typed = m_operator->currentText();
+        const QSignalBlocker block(m_operator);
+        m_operator->clear();
+        m_operator->addItems(Store::current().table(Tables::purview).texts(QStringLiteral("操作员姓名")));
+        m_operator->setCurrentIndex(-1);
+        m_operator->setEditText(typed);
+        m_position = std::min(m_position, m_operator->count() - 1);
+    });
+}
+
+void Login::onActivated()
+{
+    reloadOperators();
+}
+
 bool Login::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_operator || watched == m_operator->lineEdit()) && event->type() == QEvent::KeyPress) {
@@ -115,7 +129,16 @@ void Login::confirm()
         Table operators = Store::current().table(Tables::purview);
         if (operators.count() == 0) {
             // First run: the operator screen creates the system administrator.
-            openForm(QStringLiteral("modifypassword"));
+            // The login waits behind it and lists him when it comes back.
+            if (Screen *setup = openForm(QStringLiteral("modifypassword"))) {
+                hide();
+                connect(setup, &QObject::destroyed, this, [this] {
+                    reloadOperators();
+                    show();
+                    raise();
+                    activateWindow();
+                });
+            }
             return;
         }
         const std::optional<Row> row = operators.findByKey(QStringLiteral("操作员姓名"), name);

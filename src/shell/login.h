@@ -21,6 +21,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Coming back to the login lists the operators created meanwhile.
+    void onActivated() override;
 
 private:
     void confirm();
@@ -28,6 +30,7 @@ private:
     // A failed attempt: the question, then Yes retries and No ends the login.
     void refuse(const QString &question, QLineEdit *retryBox);
     void stepOperator(int step);
+    void reloadOperators();
 
     QComboBox *m_operator;
     QLineEdit *m_password;
