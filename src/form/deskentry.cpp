@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace vestrolo {
 
@@ -40,11 +41,19 @@ void DeskEntry::setOpen(QWidget *input, bool open)
     if (auto *line = qobject_cast<QLineEdit *>(input)) {
         line->setReadOnly(!open);
         line->setFocusPolicy(open ? Qt::StrongFocus : Qt::ClickFocus);
+        // The locked look follows the read-only property.
+        line->style()->unpolish(line);
+        line->style()->polish(line);
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(input)) {
         plain->setReadOnly(!open);
     } else {
         input->setEnabled(open);
     }
+}
+
+void DeskEntry::styleLockedBoxes(QWidget *screen)
+{
+    screen->setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background-color: palette(window); }"));
 }
 
 void DeskEntry::setButtons(State state)

@@ -62,6 +62,8 @@ public:
     // read-only (their text stays readable), lists and other controls are
     // disabled.
     static void setOpen(QWidget *input, bool open);
+    // Gives a screen's locked boxes their look (grey, as a locked box is).
+    static void styleLockedBoxes(QWidget *screen);
 
 private:
     void beginEntry();

@@ -214,6 +214,7 @@ Tsjz::Tsjz() : Screen(QStringLiteral("tsjz"), kTitle)
 
     showHeld();
     showCreditUnits(false);
+    DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
 }
 

@@ -163,6 +163,7 @@ Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle)
         loadFreeRooms();
         loadRoomTypes();
     });
+    DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
 }
 
