@@ -129,6 +129,13 @@ void click(QAbstractButton *b)
         QTest::qFail("click on a missing button", __FILE__, __LINE__);
         return;
     }
+    // A click into a window makes it the active one, as it does for a person
+    // (after a list's popup, for instance).
+    QWidget *window = b->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
 }
 
