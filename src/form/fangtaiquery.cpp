@@ -38,6 +38,7 @@ WindowTraits statusTraits()
 {
     WindowTraits traits;
     traits.closeBox = false;
+    traits.fixedSize = false; // a large house is easier to see in a larger window
     return traits;
 }
 
@@ -58,7 +59,7 @@ LodgingWindow::LodgingWindow()
     setObjectName(QStringLiteral("lodging"));
     setWindowTitle(QStringLiteral("住宿信息"));
     m_grid = new ResultGrid(Schema::table(Tables::stays), QStringLiteral("stays"));
-    m_grid->setMinimumSize(760, 260);
+    m_grid->setMinimumSize(760, 200);
     m_name = new TextBox(Tables::stays, col(u"姓名"));
     auto *search = new QPushButton(QStringLiteral("查询"));
     auto *hideButton = new QPushButton(QStringLiteral("退出"));
@@ -233,7 +234,13 @@ void FangtaiQuery::roomClicked(QListWidgetItem *item)
         traits.maximizeBox = false;
         traits.stayOnTop = true;
         traits.fixedSize = false;
+        traits.centred = false;
         m_lodgingFrame = present(m_lodging, traits);
+        // At the foot of the main window, so that the rooms stay in sight.
+        if (QWidget *area = m_lodgingFrame->parentWidget(); area && m_lodgingFrame != m_lodging) {
+            const QSize free = area->size() - m_lodgingFrame->size();
+            m_lodgingFrame->move(std::max(0, free.width() / 2), std::max(0, free.height()));
+        }
     } else {
         if (m_lodgingFrame->isMinimized())
             m_lodgingFrame->showNormal();

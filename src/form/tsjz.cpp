@@ -63,6 +63,14 @@ Box *locked(Box *box)
     return box;
 }
 
+// Inside the main window, centred, with a close box; the form keeps its size.
+WindowTraits entryTraits()
+{
+    WindowTraits traits;
+    traits.maximizeBox = false;
+    return traits;
+}
+
 QComboBox *dropDown(const QString &objectName, const QStringList &items)
 {
     auto *box = new QComboBox;
@@ -73,7 +81,7 @@ QComboBox *dropDown(const QString &objectName, const QStringList &items)
 }
 } // namespace
 
-Tsjz::Tsjz() : Screen(QStringLiteral("tsjz"), kTitle)
+Tsjz::Tsjz() : Screen(QStringLiteral("tsjz"), kTitle, entryTraits())
 {
     const QString &out = Tables::checkouts;
     m_stays = dropDown(QStringLiteral("stays"), {});

@@ -30,6 +30,14 @@ QString col(const char16_t *name) { return QString::fromUtf16(name); }
 
 TextBox *stayBox(const char16_t *column) { return new TextBox(Tables::stays, col(column)); }
 
+// Inside the main window, centred, with a close box; the form keeps its size.
+WindowTraits entryTraits()
+{
+    WindowTraits traits;
+    traits.maximizeBox = false;
+    return traits;
+}
+
 QComboBox *dropDown(const QString &objectName, const QStringList &items)
 {
     auto *box = new QComboBox;
@@ -46,7 +54,7 @@ void lock(QLineEdit *box)
 }
 } // namespace
 
-Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle)
+Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, entryTraits())
 {
     m_voucher = stayBox(u"凭证号码");
     m_date = new DateBox(col(u"日期"));
@@ -198,8 +206,10 @@ bool Zsdj::start()
 {
     Table stays = Store::current().table(Tables::stays);
     const QDate today = Clock::today();
-    const bool first = !stays.first(Condition::all()).has_value();
-    const std::optional<QString> voucher = StayRules::nextVoucher(today, first ? QString() : stays.maxText(col(u"凭证号码")));
+    const QString greatest = stays.maxText(col(u"凭证号码"));
+    // No voucher is ever empty, so only an empty table has no greatest one.
+    const bool first = greatest.isEmpty() && !stays.first(Condition::all());
+    const std::optional<QString> voucher = StayRules::nextVoucher(today, greatest);
     if (!voucher) {
         Messages::notice(this, kFailed, QStringLiteral("凭证号码的序号已经用到9999，不能再登记新的住宿！"));
         return false;
