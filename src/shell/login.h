@@ -2,11 +2,12 @@
 
 #include "widgets/screen.h"
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace vestrolo {
+
+class StepCombo;
 
 // The login screen (form `admin`): the operator's name and password against
 // `tabpurview`; a success fills the login variables and opens the desktop
@@ -19,20 +20,15 @@ public:
     Login();
     int failures() const { return m_failures; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void confirm();
     void leave();
     // A failed attempt: the question, then Yes retries and No ends the login.
     void refuse(const QString &question, QLineEdit *retryBox);
-    void stepOperator(int step);
 
-    QComboBox *m_operator;
+    StepCombo *m_operator;
     QLineEdit *m_password;
     int m_failures = 0;
-    int m_position = -1; // the operator box's place in the table's order
 };
 
 } // namespace vestrolo

@@ -86,6 +86,9 @@ void leave(QWidget *box);
 // the mouse.
 bool choose(QComboBox *combo, const QString &itemText);
 QStringList items(const QComboBox *combo);
+// A row's values in the table's column order, as text: amounts with two
+// decimals, dates as yyyy-MM-dd, logicals as true/false.
+QStringList valuesOf(const Row &row, const QString &table);
 // Processes pending events (deferred deletes included).
 void settle();
 
