@@ -54,7 +54,7 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &Login::confirm);
     // Enter moves from the name to the password and confirms from there.
-    connect(m_operator->lineEdit(), &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
+    connect(m_operator, &StepCombo::entered, m_password, [this] { m_password->setFocus(); });
     connect(m_password, &QLineEdit::returnPressed, this, &Login::confirm);
     connect(exit, &QPushButton::clicked, this, &Login::leave);
 
