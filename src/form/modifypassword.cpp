@@ -8,6 +8,7 @@
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/stepcombo.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -39,16 +40,10 @@ Table operators() { return Store::current().table(Tables::purview); }
 
 ModifyPassword::ModifyPassword() : Screen(QStringLiteral("modifypassword"), kTitle, passwordTraits())
 {
-    m_operator = new QComboBox;
-    m_operator->setObjectName(kName);
-    m_operator->setEditable(true);
-    m_operator->setInsertPolicy(QComboBox::NoInsert);
-    m_operator->setCompleter(nullptr);
+    // Page Down and Page Up step through the operators as in the login.
+    m_operator = new StepCombo(kName, true);
     m_operator->setMinimumWidth(180);
     m_operator->lineEdit()->setMaxLength(Schema::width(Tables::purview, kName));
-    m_operator->installEventFilter(this);
-    m_operator->lineEdit()->installEventFilter(this);
-    connect(m_operator, &QComboBox::activated, this, [this](int index) { m_position = index; });
 
     m_oldPassword = new PasswordBox(QStringLiteral("oldpassword"));
     m_newPassword = new PasswordBox(QStringLiteral("newpassword"));
@@ -131,6 +126,7 @@ void ModifyPassword::reloadOperators()
     m_operator->addItems(operators().texts(kName));
     m_operator->setCurrentIndex(-1);
     m_operator->setEditText(typed);
+    m_operator->resetPosition();
 }
 
 void ModifyPassword::setChecked(bool checked)
@@ -146,13 +142,6 @@ void ModifyPassword::setChecked(bool checked)
 
 bool ModifyPassword::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_operator || watched == m_operator->lineEdit()) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
-            stepOperator(key == Qt::Key_PageDown ? 1 : -1);
-            return true;
-        }
-    }
     // Leaving the old password box (by the user: Tab or the mouse) leads on
     // to "密码确定".
     if (watched == m_oldPassword && event->type() == QEvent::FocusOut && m_oldPassword->isEnabled()) {
@@ -164,16 +153,6 @@ bool ModifyPassword::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return Screen::eventFilter(watched, event);
-}
-
-void ModifyPassword::stepOperator(int step)
-{
-    const int count = m_operator->count();
-    if (count == 0)
-        return;
-    m_position = std::clamp(m_position + step, 0, count - 1);
-    m_operator->setCurrentIndex(m_position);
-    m_operator->setEditText(m_operator->itemText(m_position));
 }
 
 bool ModifyPassword::refuse(const QString &question, QLineEdit *retryBox, bool wrongPassword)

@@ -4,13 +4,13 @@
 
 #include <QPointer>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace vestrolo {
 
 class OperatorList;
+class StepCombo;
 
 // The operator screen `modifypassword`: the password window "操作员管理",
 // where an operator proves who he is with his password and sets a new one,
@@ -38,11 +38,10 @@ private:
     // A failed check: the question; No or the third failure closes the screen.
     bool refuse(const QString &question, QLineEdit *retryBox, bool wrongPassword);
     void setChecked(bool checked);
-    void stepOperator(int step);
     void reloadOperators();
     bool administratorLoggedIn() const;
 
-    QComboBox *m_operator;
+    StepCombo *m_operator;
     QLineEdit *m_oldPassword;
     QLineEdit *m_newPassword;
     QLineEdit *m_confirmation;
@@ -52,7 +51,6 @@ private:
     QPointer<OperatorList> m_list;
     QPointer<QWidget> m_listFrame;
     int m_failures = 0;
-    int m_position = -1;
     qint64 m_checkedOperator = 0; // the row whose password was proven
 };
 

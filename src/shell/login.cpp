@@ -7,6 +7,7 @@
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/stepcombo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,18 +37,11 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.bmp")));
 
-    m_operator = new QComboBox;
-    m_operator->setObjectName(QStringLiteral("操作员姓名"));
-    m_operator->setEditable(true);
-    m_operator->setInsertPolicy(QComboBox::NoInsert);
-    // No completion: a name is matched as typed, never completed.
-    m_operator->setCompleter(nullptr);
+    // Page Down and Page Up step through the operators in table order.
+    m_operator = new StepCombo(QStringLiteral("操作员姓名"), true);
     m_operator->setMinimumWidth(180);
     m_operator->lineEdit()->setMaxLength(Schema::width(Tables::purview, QStringLiteral("操作员姓名")));
-    m_operator->installEventFilter(this);
-    m_operator->lineEdit()->installEventFilter(this);
     reloadOperators();
-    connect(m_operator, &QComboBox::activated, this, [this](int index) { m_position = index; });
 
     m_password = new PasswordBox(QStringLiteral("密码"));
 
@@ -56,7 +50,7 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &Login::confirm);
     // Enter moves from the name to the password and confirms from there.
-    connect(m_operator->lineEdit(), &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
+    connect(m_operator, &StepCombo::entered, m_password, [this] { m_password->setFocus(); });
     connect(m_password, &QLineEdit::returnPressed, this, &Login::confirm);
     connect(exit, &QPushButton::clicked, this, &Login::leave);
 
@@ -89,36 +83,13 @@ void Login::reloadOperators()
         m_operator->addItems(Store::current().table(Tables::purview).texts(QStringLiteral("操作员姓名")));
         m_operator->setCurrentIndex(-1);
         m_operator->setEditText(typed);
-        m_position = std::min(m_position, m_operator->count() - 1);
+        m_operator->resetPosition();
     });
 }
 
 void Login::onActivated()
 {
     reloadOperators();
-}
-
-bool Login::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_operator || watched == m_operator->lineEdit()) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
-            stepOperator(key == Qt::Key_PageDown ? 1 : -1);
-            return true;
-        }
-    }
-    return Screen::eventFilter(watched, event);
-}
-
-void Login::stepOperator(int step)
-{
-    const int count = m_operator->count();
-    if (count == 0)
-        return;
-    // Page Down stops at the last operator, Page Up at the first.
-    m_position = std::clamp(m_position + step, 0, count - 1);
-    m_operator->setCurrentIndex(m_position);
-    m_operator->setEditText(m_operator->itemText(m_position));
 }
 
 void Login::confirm()

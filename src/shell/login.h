@@ -2,11 +2,12 @@
 
 #include "widgets/screen.h"
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace vestrolo {
+
+class StepCombo;
 
 // The login screen (form `admin`): the operator's name and password against
 // `tabpurview`; a success fills the login variables and opens the desktop
@@ -20,7 +21,6 @@ public:
     int failures() const { return m_failures; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Coming back to the login lists the operators created meanwhile.
     void onActivated() override;
 
@@ -29,13 +29,11 @@ private:
     void leave();
     // A failed attempt: the question, then Yes retries and No ends the login.
     void refuse(const QString &question, QLineEdit *retryBox);
-    void stepOperator(int step);
     void reloadOperators();
 
-    QComboBox *m_operator;
+    StepCombo *m_operator;
     QLineEdit *m_password;
     int m_failures = 0;
-    int m_position = -1; // the operator box's place in the table's order
 };
 
 } // namespace vestrolo

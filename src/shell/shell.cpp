@@ -106,9 +106,11 @@ QWidget *Shell::mainWindow() { return m_window.get(); }
 
 QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
 {
-    Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    // A sub-window draws its close button whenever it has a system menu, so
+    // a window without a close box has no system menu either.
+    Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (traits.closeBox)
-        buttons |= Qt::WindowCloseButtonHint;
+        buttons |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
     if (traits.minimizeBox)
         buttons |= Qt::WindowMinimizeButtonHint;
     if (traits.maximizeBox)
@@ -127,6 +129,8 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
         sub->setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
         connect(widget, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
         m_window->ncover()->addSubWindow(sub);
+        // Adding the sub-window gives it a system menu again.
+        sub->setWindowFlags(Qt::SubWindow | buttons);
         sub->adjustSize();
         if (traits.fixedSize)
             sub->setFixedSize(sub->size());

@@ -32,7 +32,7 @@ PasswordBox::PasswordBox(const QString &objectName, QWidget *parent) : QLineEdit
 FixedBox::FixedBox(Mask mask, const QString &objectName, QWidget *parent) : QLineEdit(parent), m_mask(mask)
 {
     setObjectName(objectName);
-    const int wholeDigits = mask == AmountMask ? 6 : 2;
+    const int wholeDigits = mask == AmountMask ? 6 : mask == PercentMask ? 3 : 2;
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^\\d{0,%1}(\\.\\d{0,2})?$").arg(wholeDigits)), this));
     setAlignment(Qt::AlignRight);
@@ -55,12 +55,21 @@ void FixedBox::setValue(Fixed2 value)
     setValidator(keep);
 }
 
+namespace {
+// The window losing the focus to a message box or a list is no leaving.
+bool leftTheBox(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+} // namespace
+
 void FixedBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     if (!isReadOnly())
         setValue(value());
-    emit left();
+    if (leftTheBox(event))
+        emit left();
 }
 
 DateBox::DateBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
@@ -117,7 +126,32 @@ void DateBox::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (!isReadOnly())
         takeTyped();
-    emit left();
+    if (leftTheBox(event))
+        emit left();
+}
+
+ClockBox::ClockBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
+{
+    setObjectName(objectName);
+    setInputMask(QStringLiteral("99:99:99;_"));
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (QTime::fromString(text(), QStringLiteral("hh:mm:ss")).isValid())
+            m_time = text();
+    });
+}
+
+void ClockBox::setClockText(const QString &text)
+{
+    m_time = QTime::fromString(text, QStringLiteral("hh:mm:ss")).isValid() ? text : QString();
+    const QSignalBlocker block(this);
+    setText(m_time);
+}
+
+void ClockBox::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!isReadOnly())
+        setClockText(m_time);
 }
 
 DateTimeBox::DateTimeBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)

@@ -26,13 +26,13 @@ public:
 };
 
 // A number box with two decimals and an entry mask: "999999.99" for amounts,
-// "99.99" for days. It admits only what the mask allows (no sign); a value
+// "99.99" for days, "999.99" for percentages. It admits only what the mask allows (no sign); a value
 // set by the program may be negative (a refund the guest still owes). It
 // shows two decimals whenever it is filled or left.
 class FixedBox : public QLineEdit {
     Q_OBJECT
 public:
-    enum Mask { AmountMask, DaysMask };
+    enum Mask { AmountMask, DaysMask, PercentMask };
     FixedBox(Mask mask, const QString &objectName, QWidget *parent = nullptr);
 
     Fixed2 value() const;
@@ -77,6 +77,23 @@ private:
     void applyFormat();
     void takeTyped();
     QDate m_date;
+};
+
+// A box for clock text hh:mm:ss (24-hour). What is typed must be a time of
+// day; an impossible or incomplete one gives way to the last good time when
+// the box is left, so that only real times are ever read from it.
+class ClockBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit ClockBox(const QString &objectName, QWidget *parent = nullptr);
+    QString clockText() const { return m_time; }
+    void setClockText(const QString &text);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString m_time;
 };
 
 // A date-and-time box that can be empty ("yy.mm.dd hh:mm:ss" in the run's

@@ -136,6 +136,40 @@ ResultGrid::ResultGrid(const TableDef &table, const QString &objectName, QWidget
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultSectionSize(90);
     setWordWrap(false);
+    // Each column as wide as its values usually are, never narrower than its
+    // heading; long texts stop at a width a screen can hold.
+    const QFontMetrics metrics = fontMetrics();
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int ideograph = metrics.horizontalAdvance(QChar(0x4E2D));
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const ColumnDef &column = table.columns[i];
+        int content = 0;
+        switch (column.type) {
+        case ColumnType::Text:
+            content = std::min(column.width, 18) * digit;
+            break;
+        case ColumnType::LongText:
+            content = 12 * ideograph;
+            break;
+        case ColumnType::Date:
+            content = metrics.horizontalAdvance(QStringLiteral("2000.00.00"));
+            break;
+        case ColumnType::DateTime:
+            content = metrics.horizontalAdvance(QStringLiteral("2000.00.00 00:00:00"));
+            break;
+        case ColumnType::Clock:
+            content = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
+            break;
+        case ColumnType::Logical:
+            content = 2 * ideograph;
+            break;
+        default:
+            content = metrics.horizontalAdvance(QStringLiteral("000000.00"));
+            break;
+        }
+        const int heading = horizontalHeader()->fontMetrics().horizontalAdvance(column.name);
+        horizontalHeader()->resizeSection(int(i), std::max(content, heading) + 16);
+    }
 }
 
 void ResultGrid::setResultSet(std::shared_ptr<ResultSet> result)

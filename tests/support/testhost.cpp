@@ -132,6 +132,13 @@ void click(QAbstractButton *b)
         QTest::qFail("click on a missing button", __FILE__, __LINE__);
         return;
     }
+    // A click into a window makes it the active one, as it does for a person
+    // (after a list's popup, for instance).
+    QWidget *window = b->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
 }
 
@@ -253,6 +260,23 @@ void bringToFront(Screen *screen)
         QApplication::setActiveWindow(screen);
     }
     settle();
+}
+
+QStringList valuesOf(const Row &row, const QString &table)
+{
+    QStringList texts;
+    for (const ColumnDef &column : Schema::table(table).columns) {
+        const QVariant value = row.value(column.name);
+        if (column.isFixed2())
+            texts << row.fixed(column.name).toString();
+        else if (column.type == ColumnType::Date)
+            texts << row.date(column.name).toString(QStringLiteral("yyyy-MM-dd"));
+        else if (column.type == ColumnType::Logical)
+            texts << (row.logical(column.name) ? QStringLiteral("true") : QStringLiteral("false"));
+        else
+            texts << value.toString();
+    }
+    return texts;
 }
 
 void settle()

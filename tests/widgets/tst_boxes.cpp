@@ -50,6 +50,7 @@ private slots:
         QTest::newRow("no letters") << int(FixedBox::AmountMask) << u"1a2"_qs << u"12"_qs;
         QTest::newRow("days") << int(FixedBox::DaysMask) << u"2.5"_qs << u"2.5"_qs;
         QTest::newRow("days max") << int(FixedBox::DaysMask) << u"123.45"_qs << u"12.45"_qs;
+        QTest::newRow("percent") << int(FixedBox::PercentMask) << u"1234.5"_qs << u"123.5"_qs;
     }
     void amountBoxAdmitsOnlyItsMask()
     {
@@ -78,6 +79,36 @@ private slots:
         box->setValue(Fixed2::fromUnits(-260)); // the program may show a negative refund
         QCOMPARE(box->text(), u"-260.00"_qs);
         QCOMPARE(edited.count(), 3);
+    }
+
+    void boxesAreNotLeftWhenAMessageBoxTakesTheFocus()
+    {
+        auto *box = make<FixedBox>(FixedBox::DaysMask, u"days"_qs);
+        QSignalSpy left(box, &FixedBox::left);
+        typeInto(box, u"3"_qs);
+        QFocusEvent toBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box, &toBox);
+        QCOMPARE(left.count(), 0);
+        leave(box);
+        QCOMPARE(left.count(), 1);
+    }
+
+    void clockBoxKeepsOnlyRealTimes()
+    {
+        auto *box = make<ClockBox>(u"时间"_qs);
+        make<QLineEdit>();
+        box->setClockText(u"10:15:00"_qs);
+        QCOMPARE(box->text(), u"10:15:00"_qs);
+        typeInto(box, u"231500"_qs);
+        leave(box);
+        QCOMPARE(box->clockText(), u"23:15:00"_qs);
+        typeInto(box, u"256000"_qs); // no such time: the last good one comes back
+        leave(box);
+        QCOMPARE(box->clockText(), u"23:15:00"_qs);
+        QCOMPARE(box->text(), u"23:15:00"_qs);
+        typeInto(box, u"a7"_qs);
+        leave(box);
+        QCOMPARE(box->text(), u"23:15:00"_qs);
     }
 
     void dateBoxCanBeEmptyAndFollowsTheDateDisplay()

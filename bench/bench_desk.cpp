@@ -1,0 +1,249 @@
+// The front desk at growing numbers of stays: 登记 on the check-in screen
+// (free rooms and the next voucher), a check-in save, choosing a stay on the
+// check-out screen, a check-out save, opening the room status view and a
+// click on a room, each through the real screens. Every one must stay flat
+// as the stays grow; the query plans below show that none scans the stays.
+#include "form/fangtaiquery.h"
+#include "house.h"
+#include "shell/shell.h"
+#include "store/clock.h"
+#include "store/runstate.h"
+#include "store/table.h"
+#include "widgets/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using namespace vestrolo;
+
+namespace {
+
+// Says Yes to every question and counts the notices.
+class AnswerYes : public MessageBackend {
+public:
+    bool show(BoxKind kind, QWidget *, const QString &title, const QString &text) override
+    {
+        if (kind == BoxKind::Notice && title != u"操作成功！")
+            std::fprintf(stderr, "unexpected box: %s %s\n", qPrintable(title), qPrintable(text));
+        return true;
+    }
+};
+
+QPushButton *button(QWidget *root, const QString &caption)
+{
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    qFatal("no button %s", qPrintable(caption));
+}
+
+template <typename T>
+T *child(QWidget *root, const QString &name)
+{
+    T *found = root->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+void choose(QComboBox *combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Times `work` after `prepare`, `repeat` times; the median in milliseconds.
+double medianMs(int repeat, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The plan SQLite chooses for a query of the stays with the screens' own
+// conditions.
+QStringList plan(Store &store, const QString &select, const Condition &condition, const QString &tail = {})
+{
+    QSqlQuery q = store.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + select
+                                 + (condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql) + tail,
+                             condition.values);
+    QStringList lines;
+    while (q.next())
+        lines << q.value(3).toString();
+    return lines;
+}
+
+void showPlans(Store &store)
+{
+    const TableDef &stays = Schema::table(Tables::stays);
+    const TableDef &rooms = Schema::table(Tables::rooms);
+    const TableDef &outs = Schema::table(Tables::checkouts);
+    const QString open = QStringLiteral("\"是否结帐\" = 0");
+    struct Probe {
+        const char *what;
+        QString select;
+        Condition condition;
+        QString tail;
+    };
+    const std::vector<Probe> probes{
+        {"greatest voucher", QStringLiteral("SELECT max(\"凭证号码\") FROM tabdjb"), Condition::all(), {}},
+        {"stay by voucher", QStringLiteral("SELECT rowid FROM tabdjb"),
+         Condition::whole(stays, QStringLiteral("凭证号码"), QStringLiteral("2003-07-17ZSD0001")), {}},
+        {"open stay in a room", QStringLiteral("SELECT rowid FROM tabdjb"),
+         Condition::whole(stays, QStringLiteral("房间号"), QStringLiteral("1001"))
+             && Condition::equals(stays, QStringLiteral("是否结帐"), false),
+         Order::by(QStringLiteral("房间号")).sql()},
+        {"open stays by voucher", QStringLiteral("SELECT \"凭证号码\" FROM tabdjb"), Condition::raw(open),
+         Order::by(QStringLiteral("凭证号码")).sql()},
+        {"stays by name", QStringLiteral("SELECT rowid FROM tabdjb"),
+         Condition::whole(stays, QStringLiteral("姓名"), QStringLiteral("王伟")), Order::by(QStringLiteral("姓名")).sql()},
+        {"check-out by voucher", QStringLiteral("SELECT rowid FROM tabtfd"),
+         Condition::whole(outs, QStringLiteral("凭证号码"), QStringLiteral("T2003-07-17ZSD0001")), {}},
+        {"rooms by status", QStringLiteral("SELECT \"房间号\" FROM tabkfinfo"),
+         Condition::whole(rooms, QStringLiteral("房态"), QStringLiteral("空闲")), Order::by(QStringLiteral("房间号")).sql()},
+    };
+    std::printf("\nquery plans (at the largest house):\n");
+    bool scans = false;
+    for (const Probe &p : probes) {
+        const QStringList lines = plan(store, p.select, p.condition, p.tail);
+        for (const QString &line : lines)
+            scans = scans || (line.startsWith(u"SCAN tabdjb") || line.startsWith(u"SCAN tabtfd"));
+        std::printf("  %-22s %s\n", p.what, qPrintable(lines.join(QStringLiteral(" | "))));
+    }
+    std::printf("%s\n", scans ? "A TIMED QUERY SCANS A LARGE TABLE" : "no timed query scans tabdjb or tabtfd");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Messages::setBackend(std::make_unique<AnswerYes>());
+    const std::vector<qint64> sizes{10000, 100000, 1000000};
+    std::map<std::string, std::vector<double>> table;
+    const std::vector<std::string> rows{"登记 (free rooms, next voucher)", "check-in save", "结帐 (open stays)",
+                                        "choose a stay to check out", "check-out save", "open the room status view",
+                                        "click a room"};
+    constexpr int kRepeat = 9;
+
+    for (qint64 stays : sizes) {
+        Store &store = bench::openHouse({1000, stays});
+        // The synthetic vouchers run through all four digits within a day;
+        // yesterday's last registration restarts the sequence for the bench.
+        store.table(Tables::stays).insert(Row()
+                                              .set(QStringLiteral("凭证号码"), QStringLiteral("2026-12-19ZSD0001"))
+                                              .set(QStringLiteral("房间号"), QStringLiteral("1001"))
+                                              .set(QStringLiteral("是否结帐"), true));
+        RunState::instance().resetToStartup();
+        RunState::instance().login(3, {true, true, true, true, false, false, false}, QStringLiteral("张三"));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+        Shell shell(Shell::Options{false});
+        shell.setEndApplication([] {});
+        shell.start();
+        settle();
+
+        // Check-in.
+        Screen *zsdj = Screen::openForm(QStringLiteral("zsdj"));
+        settle();
+        table[rows[0]].push_back(medianMs(
+            kRepeat, [] {}, [&] {
+                button(zsdj, QStringLiteral("登记"))->click();
+                button(zsdj, QStringLiteral("取消"))->click();
+            }));
+        auto *room = child<QComboBox>(zsdj, QStringLiteral("房间号"));
+        table[rows[1]].push_back(medianMs(
+            kRepeat,
+            [&] {
+                button(zsdj, QStringLiteral("登记"))->click();
+                child<QLineEdit>(zsdj, QStringLiteral("姓名"))->setText(QStringLiteral("测试客人"));
+                choose(room, 0);
+            },
+            [&] { button(zsdj, QStringLiteral("保存"))->click(); }));
+        zsdj->closeScreen();
+        settle();
+
+        // Check-out.
+        Screen *tsjz = Screen::openForm(QStringLiteral("tsjz"));
+        settle();
+        auto *stayList = child<QComboBox>(tsjz, QStringLiteral("stays"));
+        table[rows[2]].push_back(medianMs(
+            kRepeat, [] {}, [&] {
+                button(tsjz, QStringLiteral("结帐"))->click();
+                button(tsjz, QStringLiteral("取消"))->click();
+            }));
+        button(tsjz, QStringLiteral("结帐"))->click();
+        int next = 0;
+        table[rows[3]].push_back(medianMs(kRepeat, [] {}, [&] { choose(stayList, next++ % stayList->count()); }));
+        button(tsjz, QStringLiteral("取消"))->click();
+        table[rows[4]].push_back(medianMs(
+            kRepeat,
+            [&] {
+                button(tsjz, QStringLiteral("结帐"))->click();
+                choose(stayList, 0);
+                choose(child<QComboBox>(tsjz, QStringLiteral("结款方式")), 0);
+            },
+            [&] { button(tsjz, QStringLiteral("保存"))->click(); }));
+        tsjz->closeScreen();
+        settle();
+
+        // The room status view.
+        FangtaiQuery *view = nullptr;
+        table[rows[5]].push_back(medianMs(
+            kRepeat,
+            [&] {
+                if (view)
+                    view->closeScreen();
+                settle();
+            },
+            [&] {
+                view = qobject_cast<FangtaiQuery *>(Screen::openForm(QStringLiteral("fangtaiquery")));
+                QCoreApplication::processEvents();
+            }));
+        int clicked = 0;
+        table[rows[6]].push_back(medianMs(
+            kRepeat, [] {}, [&] {
+                QListWidget *list = view->roomList();
+                emit list->itemClicked(list->item(clicked++ % 400));
+                QCoreApplication::processEvents();
+            }));
+        view->closeScreen();
+        settle();
+        if (stays == sizes.back())
+            showPlans(store);
+    }
+
+    std::printf("\nfront desk, 1,000 rooms, median of %d runs in ms\n", kRepeat);
+    for (qint64 n : sizes)
+        std::printf("%12lld", n);
+    std::printf("  stays\n");
+    for (const std::string &row : rows) {
+        for (double ms : table[row])
+            std::printf("%12.2f", ms);
+        std::printf("  %s\n", row.c_str());
+    }
+    Store::close();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "store/fixed2.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace vestrolo {
+
+// The rules of a stay's numbers and bill, kept apart from the screens so
+// that each can be checked without a window.
+namespace StayRules {
+
+// Voucher numbers of the registrations: the day of registration as
+// yyyy-MM-dd, "ZSD" and a four-digit sequence that runs across all days.
+constexpr int kVoucherLength = 17;
+constexpr int kLastSequence = 9999;
+QString voucherDatePart(const QDate &day);
+// The number after `greatest` (the greatest voucher in text order, "" when
+// there is none), dated `day`; nullopt when the four digits are used up.
+std::optional<QString> nextVoucher(const QDate &day, const QString &greatest);
+// Whether a typed voucher number has the form of one: a real date,
+// "ZSD" and four digits.
+bool isWellFormedVoucher(const QString &voucher);
+// The check-out record's key: "T" and the stay's voucher.
+QString checkoutVoucher(const QString &stayVoucher);
+
+// From the days booked at check-in: the day the fee reminder lists the stay
+// (start + days rounded half away from zero − 1) and the planned check-out
+// day (start + the whole days; a part of a day moves nothing).
+QDate reminderDate(const QDate &start, Fixed2 daysBooked);
+QDate plannedCheckOut(const QDate &start, Fixed2 daysBooked);
+
+// Days charged at check-out: calendar days from the start to the leave
+// date, the times of day playing no part; leaving on the day of arrival
+// counts as one day. Negative when the leave date lies before the start.
+qint64 daysStayed(const QDate &start, const QDate &leave);
+
+// The five surcharges of a check-out, one amount held for each.
+struct Surcharges {
+    Fixed2 telephone; // 电话费
+    Fixed2 sundry;    // 杂费
+    Fixed2 meeting;   // 会议费
+    Fixed2 parking;   // 存车费
+    Fixed2 damages;   // 赔偿费
+    Fixed2 sum() const { return telephone + sundry + meeting + parking + damages; }
+};
+
+struct Bill {
+    qint64 days = 0;
+    Fixed2 lodgingFee; // price × days
+    Fixed2 total;      // fee + surcharges
+    Fixed2 receivable; // total × discount / 100
+    Fixed2 refund;     // deposit − receivable; negative when the guest still owes
+};
+
+Bill settle(Fixed2 price, const QDate &start, const QDate &leave, const Surcharges &surcharges, Fixed2 discount,
+            Fixed2 deposit);
+
+// The summary of a credit ledger charge line: the stay's start date in the
+// run's date display and the days with two decimals.
+QString ledgerSummary(const QDate &start, qint64 days);
+
+} // namespace StayRules
+
+} // namespace vestrolo
