@@ -126,6 +126,9 @@ public:
     // The window became the active window (also on the return from one of
     // its message boxes): members that refill on activation do so here.
     void windowActivated();
+    // Refills the record page from the current row (what was typed is
+    // dropped; the states stay).
+    void refill();
 
 protected:
     // --- what a member may change ---------------------------------------
@@ -153,8 +156,6 @@ protected:
     // Notices and the current row as a save has them. False when the store
     // failed (the user was told; nothing was written).
     bool storeValues(const Row &values);
-    // Refills the record page from the current row.
-    void refill();
     // Read-only boxes and the browse state.
     void enterBrowse();
     // Drops whatever was typed and returns to browse state, as "取消" does.
