@@ -211,7 +211,9 @@ MultiLineBox::MultiLineBox(const QString &objectName, QWidget *parent) : QPlainT
 void MultiLineBox::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    emit left();
+    // Another window or a menu taking the focus for a while is no leaving.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit left();
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent *event)

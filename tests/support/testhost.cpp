@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 
@@ -253,6 +256,27 @@ QStringList valuesOf(const Row &row, const QString &table)
             texts << value.toString();
     }
     return texts;
+}
+
+bool chooseTab(QTabWidget *pages, int index)
+{
+    if (!pages || !pages->isTabEnabled(index))
+        return false;
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    settle();
+    return pages->currentIndex() == index;
+}
+
+void bringToFront(Screen *screen)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->frame())) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        screen->activateWindow();
+        QApplication::setActiveWindow(screen);
+    }
+    settle();
 }
 
 void settle()
