@@ -228,7 +228,7 @@ void ModifyPassword::changePassword()
         m_newPassword->setEnabled(false);
         m_confirmation->setEnabled(false);
         if (m_list)
-            m_list->refillRecordPage();
+            m_list->refill();
     });
 }
 

@@ -15,10 +15,6 @@ public:
     static WindowTraits windowTraits();
     static RecordSettings operatorSettings();
 
-    // Fills the record page again from the stored row (after a password
-    // change in the password window).
-    void refillRecordPage() { refill(); }
-
 signals:
     // "退出": the window is hidden, not closed.
     void hideRequested();

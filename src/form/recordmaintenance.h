@@ -126,6 +126,9 @@ public:
     // The window became the active window (also on the return from one of
     // its message boxes): members that refill on activation do so here.
     void windowActivated();
+    // Refills the record page from the current row (what was typed is
+    // dropped; the states stay).
+    void refill();
 
 signals:
     // Rows were inserted, changed or deleted by this window.
@@ -160,8 +163,6 @@ protected:
     // Notices and the current row as a save has them. False when the store
     // failed (the user was told; nothing was written).
     bool storeValues(const Row &values);
-    // Refills the record page from the current row.
-    void refill();
     // Makes the row at that place the current row and fills the record page.
     void makeCurrent(qint64 rowId);
     // Read-only boxes and the browse state.

@@ -8,6 +8,8 @@
 #include "widgets/resultgrid.h"
 
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace vestrolo;
@@ -19,7 +21,10 @@ const QString kTitle = u"部门管理系统"_qs;
 const QString kKey = u"部门编号"_qs;
 const QString kName = u"部门名称"_qs;
 
-RecordSettings departments(const QString &formName, bool allBackOn)
+// The plain member, or one with the other switches: all four navigation
+// buttons back on with the group, "返回" after a declined save, and the
+// record page refilled whenever the window becomes active.
+RecordSettings departments(const QString &formName, bool otherSwitches)
 {
     RecordSettings s;
     s.formName = formName;
@@ -38,7 +43,10 @@ RecordSettings departments(const QString &formName, bool allBackOn)
     s.requiredColumn = kKey;
     s.requiredMessage = u"部门编号不能为空"_qs;
     s.existsQuestion = u"部门已经存在，要修改吗？"_qs;
-    s.navigationBackAllEnabled = allBackOn;
+    s.navigationBackAllEnabled = otherSwitches;
+    s.noticeWhenDeclined = otherSwitches;
+    if (otherSwitches)
+        s.refill = RecordSettings::Refill::OnActivation;
     SearchSettings search;
     search.table = Tables::departments;
     search.fields = {kKey, kName};
@@ -53,16 +61,15 @@ class Departments : public RecordScreen {
 public:
     Departments() : RecordScreen(new RecordMaintenance(departments(u"fixture"_qs, false))) {}
 };
-// Switched on as a group, all four navigation buttons come back on.
-class DepartmentsAllBack : public RecordScreen {
+class DepartmentsSwitched : public RecordScreen {
 public:
-    DepartmentsAllBack() : RecordScreen(new RecordMaintenance(departments(u"fixtureallback"_qs, true))) {}
+    DepartmentsSwitched() : RecordScreen(new RecordMaintenance(departments(u"fixtureswitches"_qs, true))) {}
 };
 
 } // namespace
 
 VESTROLO_REGISTER_SCREEN("fixture", Departments)
-VESTROLO_REGISTER_SCREEN("fixtureallback", DepartmentsAllBack)
+VESTROLO_REGISTER_SCREEN("fixtureswitches", DepartmentsSwitched)
 
 class RecordMaintenanceTest : public QObject {
     Q_OBJECT
@@ -408,7 +415,7 @@ private slots:
     void aMemberCanHaveAllFourBackOnWithTheGroup()
     {
         addDepartment(u"BM00001"_qs, u"一"_qs);
-        open(u"fixtureallback"_qs);
+        open(u"fixtureswitches"_qs);
         press(u"|<"_qs);
         chooseTab(pages(), 1);
         chooseTab(pages(), 0);
@@ -416,6 +423,71 @@ private slots:
         press(u">|"_qs);
         press(u"修改"_qs); // modify switches the group on too
         QVERIFY(button(screen, u">"_qs)->isEnabled());
+    }
+
+    void aMemberCanSayReturnWhenASaveIsDeclined()
+    {
+        addDepartment(u"BM00001"_qs, u"一"_qs);
+        open(u"fixtureswitches"_qs);
+        press(u"修改"_qs);
+        typeInto(box(kName), u"改"_qs);
+        host->messages().answer({false});
+        press(u"保存"_qs);
+        press(u"修改"_qs);
+        host->messages().answer({true, false});
+        press(u"保存"_qs);
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), notice(kTitle, u"返回"_qs),
+                             question(kTitle, u"确定要保存吗？"_qs), question(kTitle, u"部门已经存在，要修改吗？"_qs),
+                             notice(kTitle, u"返回"_qs)}));
+        QCOMPARE(stored(), QStringList{u"BM00001:一"_qs});
+        QCOMPARE(enabled(), browsing);
+    }
+
+    // Refilled on coming back, the buttons untouched: an add turns into
+    // the exists question for the row shown.
+    void aRefillOnActivationKeepsTheEditGoing()
+    {
+        addDepartment(u"BM00001"_qs, u"一"_qs);
+        open(u"fixtureswitches"_qs);
+        Screen *departments = screen;
+        press(u"添加"_qs);
+        typeInto(box(kName), u"新部门"_qs);
+        host->open(u"fixture"_qs);
+        bringToFront(departments);
+        screen = departments;
+        QCOMPARE(shown(), u"BM00001"_qs);
+        QCOMPARE(shown(kName), u"一"_qs);
+        QVERIFY(!box(kName)->isReadOnly());
+        typeInto(box(kName), u"第一"_qs);
+        host->messages().answer({true, true});
+        press(u"保存"_qs);
+        QCOMPARE(host->messages().boxes().mid(0, 2), (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
+                                                                 question(kTitle, u"部门已经存在，要修改吗？"_qs)}));
+        QCOMPARE(stored(), QStringList{u"BM00001:第一"_qs});
+    }
+
+    // Another program holding the database for writing: nothing is
+    // deleted, and the clerk is told.
+    void aDeleteThatCannotHaveTheTableChangesNothing()
+    {
+        addDepartment(u"BM00001"_qs, u"一"_qs);
+        open();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"other"_qs);
+            other.setDatabaseName(host->dataFolder() + u"/roommanage.sqlite"_qs);
+            QVERIFY(other.open());
+            QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_qs);
+            host->messages().yes();
+            press(u"删除"_qs);
+            QSqlQuery(other).exec(u"ROLLBACK"_qs);
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(u"other"_qs);
+        QCOMPARE(host->messages().boxes().last(),
+                 notice(u"操作失败！"_qs, u"数据表正被其他程序使用，现在不能删除，请稍后再试！"_qs));
+        QCOMPARE(stored(), QStringList{u"BM00001:一"_qs});
+        QCOMPARE(shown(), u"BM00001"_qs);
     }
 
     void cancelDropsWhatWasTyped()

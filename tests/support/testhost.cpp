@@ -241,6 +241,23 @@ QStringList items(const QComboBox *combo)
     return texts;
 }
 
+QStringList valuesOf(const Row &row, const QString &table)
+{
+    QStringList texts;
+    for (const ColumnDef &column : Schema::table(table).columns) {
+        const QVariant value = row.value(column.name);
+        if (column.isFixed2())
+            texts << row.fixed(column.name).toString();
+        else if (column.type == ColumnType::Date)
+            texts << row.date(column.name).toString(QStringLiteral("yyyy-MM-dd"));
+        else if (column.type == ColumnType::Logical)
+            texts << (row.logical(column.name) ? QStringLiteral("true") : QStringLiteral("false"));
+        else
+            texts << value.toString();
+    }
+    return texts;
+}
+
 bool chooseTab(QTabWidget *pages, int index)
 {
     if (!pages || !pages->isTabEnabled(index))
@@ -260,23 +277,6 @@ void bringToFront(Screen *screen)
         QApplication::setActiveWindow(screen);
     }
     settle();
-}
-
-QStringList valuesOf(const Row &row, const QString &table)
-{
-    QStringList texts;
-    for (const ColumnDef &column : Schema::table(table).columns) {
-        const QVariant value = row.value(column.name);
-        if (column.isFixed2())
-            texts << row.fixed(column.name).toString();
-        else if (column.type == ColumnType::Date)
-            texts << row.date(column.name).toString(QStringLiteral("yyyy-MM-dd"));
-        else if (column.type == ColumnType::Logical)
-            texts << (row.logical(column.name) ? QStringLiteral("true") : QStringLiteral("false"));
-        else
-            texts << value.toString();
-    }
-    return texts;
 }
 
 void settle()

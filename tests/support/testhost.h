@@ -87,14 +87,14 @@ void leave(QWidget *box);
 // the mouse.
 bool choose(QComboBox *combo, const QString &itemText);
 QStringList items(const QComboBox *combo);
+// A row's values in the table's column order, as text: amounts with two
+// decimals, dates as yyyy-MM-dd, logicals as true/false.
+QStringList valuesOf(const Row &row, const QString &table);
 // Clicks the tab of a page frame's page; false when that tab is disabled.
 bool chooseTab(QTabWidget *pages, int index);
 // Makes a screen's window the active one again, as clicking on it would
 // (its sub-window inside the main window, or its own window).
 void bringToFront(Screen *screen);
-// A row's values in the table's column order, as text: amounts with two
-// decimals, dates as yyyy-MM-dd, logicals as true/false.
-QStringList valuesOf(const Row &row, const QString &table);
 // Processes pending events (deferred deletes included).
 void settle();
 
