@@ -339,6 +339,15 @@ void RecordMaintenance::reloadLists()
 
 // --- states and controls ---------------------------------------------------------
 
+void RecordMaintenance::makeCurrent(qint64 rowId)
+{
+    guarded(this, [&] {
+        const std::optional<Row> row = table().first(Condition::raw(QStringLiteral("rowid = ?"), {rowId}));
+        m_current = positionOf(row);
+        fill(row.value_or(Row()));
+    });
+}
+
 bool RecordMaintenance::isEditable(const RecordField &field, State state) const
 {
     return state == State::Add ? !field.readOnlyInAdd : !field.readOnlyInModify;
@@ -497,6 +506,8 @@ void RecordMaintenance::navigate(Step step)
 
 void RecordMaintenance::add()
 {
+    if (!allowsChanges())
+        return;
     guarded(this, [this] {
         QString key;
         if (m_settings.numberedKey()) {
@@ -525,6 +536,8 @@ void RecordMaintenance::add()
 
 void RecordMaintenance::modify()
 {
+    if (!allowsChanges())
+        return;
     guarded(this, [this] {
         reloadLists();
         m_state = State::Modify;
@@ -564,6 +577,8 @@ Row RecordMaintenance::changedColumns(const Row &values) const
 
 void RecordMaintenance::save()
 {
+    if (!allowsChanges())
+        return;
     // The values are taken before any question: a refill while a box is
     // open does not change what is stored.
     const Row values = takeValues();
@@ -599,6 +614,7 @@ bool RecordMaintenance::storeValues(const Row &values)
             transaction.commit();
         }
         if (!existing) {
+            emit tableChanged();
             m_current = Position{id, key};
             refill();
             Messages::notice(this, kDone, QStringLiteral("数据保存完毕"));
@@ -619,6 +635,7 @@ bool RecordMaintenance::storeValues(const Row &values)
                 id = t.insert(newRow(values));
             transaction.commit();
         }
+        emit tableChanged();
         m_current = Position{id, key};
         refill();
         Messages::notice(this, kDone, QStringLiteral("数据修改完毕"));
@@ -627,6 +644,8 @@ bool RecordMaintenance::storeValues(const Row &values)
 
 void RecordMaintenance::remove()
 {
+    if (!allowsChanges())
+        return;
     if (!Messages::question(this, m_settings.title, QStringLiteral("确定要删除吗？")))
         return;
     guarded(this, [this] {
@@ -649,6 +668,7 @@ void RecordMaintenance::remove()
             t.remove(doomed);
             transaction->commit();
         }
+        emit tableChanged();
         m_keyOrder = false;
         m_current = endRow(false);
         refill();

@@ -130,6 +130,10 @@ public:
     // dropped; the states stay).
     void refill();
 
+signals:
+    // Rows were inserted, changed or deleted by this window.
+    void tableChanged();
+
 protected:
     // --- what a member may change ---------------------------------------
     // "保存". The standard save: values taken first, the save question, the
@@ -142,6 +146,9 @@ protected:
     virtual bool isEditable(const RecordField &field, State state) const;
     // After "添加" has put the defaults, the proposed key and the focus.
     virtual void afterAdd() {}
+    // Whether "添加", "修改", "保存" and "删除" may change the table now; a
+    // member that refuses tells the user why.
+    virtual bool allowsChanges() { return true; }
     // The row a save inserts, and the columns a save of an existing key sets.
     virtual Row newRow(const Row &values) const { return values; }
     virtual Row changedColumns(const Row &values) const;
@@ -156,6 +163,8 @@ protected:
     // Notices and the current row as a save has them. False when the store
     // failed (the user was told; nothing was written).
     bool storeValues(const Row &values);
+    // Makes the row at that place the current row and fills the record page.
+    void makeCurrent(qint64 rowId);
     // Read-only boxes and the browse state.
     void enterBrowse();
     // Drops whatever was typed and returns to browse state, as "取消" does.

@@ -41,11 +41,7 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     m_operator = new StepCombo(QStringLiteral("操作员姓名"), true);
     m_operator->setMinimumWidth(180);
     m_operator->lineEdit()->setMaxLength(Schema::width(Tables::purview, QStringLiteral("操作员姓名")));
-    guarded(this, [this] {
-        m_operator->addItems(Store::current().table(Tables::purview).texts(QStringLiteral("操作员姓名")));
-    });
-    m_operator->setCurrentIndex(-1);
-    m_operator->setEditText(QString());
+    reloadOperators();
 
     m_password = new PasswordBox(QStringLiteral("密码"));
 
@@ -78,6 +74,24 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     m_operator->setFocus();
 }
 
+void Login::reloadOperators()
+{
+    guarded(this, [this] {
+        const QString typed = m_operator->currentText();
+        const QSignalBlocker block(m_operator);
+        m_operator->clear();
+        m_operator->addItems(Store::current().table(Tables::purview).texts(QStringLiteral("操作员姓名")));
+        m_operator->setCurrentIndex(-1);
+        m_operator->setEditText(typed);
+        m_operator->resetPosition();
+    });
+}
+
+void Login::onActivated()
+{
+    reloadOperators();
+}
+
 void Login::confirm()
 {
     guarded(this, [this] {
@@ -86,7 +100,16 @@ void Login::confirm()
         Table operators = Store::current().table(Tables::purview);
         if (operators.count() == 0) {
             // First run: the operator screen creates the system administrator.
-            openForm(QStringLiteral("modifypassword"));
+            // The login waits behind it and lists him when it comes back.
+            if (Screen *setup = openForm(QStringLiteral("modifypassword"))) {
+                hide();
+                connect(setup, &QObject::destroyed, this, [this] {
+                    reloadOperators();
+                    show();
+                    raise();
+                    activateWindow();
+                });
+            }
             return;
         }
         const std::optional<Row> row = operators.findByKey(QStringLiteral("操作员姓名"), name);

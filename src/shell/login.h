@@ -20,11 +20,16 @@ public:
     Login();
     int failures() const { return m_failures; }
 
+protected:
+    // Coming back to the login lists the operators created meanwhile.
+    void onActivated() override;
+
 private:
     void confirm();
     void leave();
     // A failed attempt: the question, then Yes retries and No ends the login.
     void refuse(const QString &question, QLineEdit *retryBox);
+    void reloadOperators();
 
     StepCombo *m_operator;
     QLineEdit *m_password;
