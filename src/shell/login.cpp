@@ -108,6 +108,7 @@ void Login::confirm()
                     show();
                     raise();
                     activateWindow();
+                    m_operator->setFocus();
                 });
             }
             return;

@@ -22,10 +22,6 @@ public:
         box.setProperty(Screen::kMessageBoxProperty, true);
         box.setWindowTitle(title);
         box.setText(text);
-        // Wide enough for the title to be read in the window's caption.
-        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-            grid->addItem(new QSpacerItem(300, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                          grid->columnCount());
         switch (kind) {
         case BoxKind::Notice:
             box.setIcon(QMessageBox::Warning);
@@ -47,6 +43,11 @@ public:
             ok->setText(QStringLiteral("确定"));
         // The window system gives the focus back to the screen a moment after
         // the box is gone; that activation belongs to the box, not to the user.
+        // Wide enough for the title to be read in the window's caption (the
+        // layout is final only now).
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+            grid->addItem(new QSpacerItem(300, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
         qApp->setProperty(Screen::kMessageBoxProperty, true);
         const bool yes = box.exec() == QMessageBox::Yes;
         QTimer::singleShot(300, qApp, [] { qApp->setProperty(Screen::kMessageBoxProperty, false); });
