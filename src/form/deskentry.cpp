@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QPushButton>
 #include <QStyle>
 
@@ -125,6 +126,22 @@ void DeskEntry::apply(Outcome outcome)
         setButtons(State::Idle);
         break;
     }
+}
+
+WindowTraits DeskEntry::windowTraits()
+{
+    WindowTraits traits;
+    traits.maximizeBox = false;
+    return traits;
+}
+
+QComboBox *DeskEntry::dropDown(const QString &objectName, const QStringList &items)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(objectName);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    return box;
 }
 
 } // namespace vestrolo

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "widgets/screen.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QPushButton;
 
 namespace vestrolo {
@@ -64,6 +67,21 @@ public:
     static void setOpen(QWidget *input, bool open);
     // Gives a screen's locked boxes their look (grey, as a locked box is).
     static void styleLockedBoxes(QWidget *screen);
+
+    // --- the pieces every front-desk screen is built of ---------------------
+    // Its window: inside the main window, centred, with a close box; the
+    // form keeps its size.
+    static WindowTraits windowTraits();
+    // A drop-down list of fixed items (no typing) with nothing chosen.
+    static QComboBox *dropDown(const QString &objectName, const QStringList &items);
+    // A box that only shows: never typed into, reached by a click alone.
+    template <typename Box>
+    static Box *locked(Box *box)
+    {
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+        return box;
+    }
 
 private:
     void beginEntry();

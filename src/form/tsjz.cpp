@@ -49,71 +49,44 @@ Fixed2 &heldFor(StayRules::Surcharges &held, const QString &column)
 
 TextBox *lockedBox(const QString &table, const char16_t *column)
 {
-    auto *box = new TextBox(table, col(column));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
+    return DeskEntry::locked(new TextBox(table, col(column)));
 }
 
-template <typename Box>
-Box *locked(Box *box)
-{
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
-}
-
-// Inside the main window, centred, with a close box; the form keeps its size.
-WindowTraits entryTraits()
-{
-    WindowTraits traits;
-    traits.maximizeBox = false;
-    return traits;
-}
-
-QComboBox *dropDown(const QString &objectName, const QStringList &items)
-{
-    auto *box = new QComboBox;
-    box->setObjectName(objectName);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    return box;
-}
 } // namespace
 
-Tsjz::Tsjz() : Screen(QStringLiteral("tsjz"), kTitle, entryTraits())
+Tsjz::Tsjz() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowTraits())
 {
     const QString &out = Tables::checkouts;
-    m_stays = dropDown(QStringLiteral("stays"), {});
+    m_stays = DeskEntry::dropDown(QStringLiteral("stays"), {});
     m_stays->setMinimumContentsLength(17);
     m_voucher = lockedBox(out, u"凭证号码");
-    m_startDate = locked(new DateBox(col(u"住宿日期")));
+    m_startDate = DeskEntry::locked(new DateBox(col(u"住宿日期")));
     m_startTime = lockedBox(out, u"住宿时间");
     m_leaveDate = new DateBox(col(u"退房日期"));
     m_leaveTime = new ClockBox(col(u"退房时间"));
-    m_days = locked(new FixedBox(FixedBox::DaysMask, col(u"住宿天数")));
+    m_days = DeskEntry::locked(new FixedBox(FixedBox::DaysMask, col(u"住宿天数")));
     m_operator = lockedBox(out, u"操作员");
     m_name = lockedBox(out, u"姓名");
     m_idKind = lockedBox(out, u"证件名称");
     m_idNumber = lockedBox(out, u"证件号码");
     m_type = lockedBox(out, u"客房类型");
     m_room = lockedBox(out, u"房间号");
-    m_price = locked(new FixedBox(FixedBox::AmountMask, col(u"房间价格")));
+    m_price = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"房间价格")));
     m_reason = lockedBox(out, u"住宿原由");
     m_address = lockedBox(out, u"详细地址");
     m_employer = lockedBox(out, u"工作单位");
     m_phone = lockedBox(out, u"联系电话");
     m_remarks = new TextBox(out, col(u"备注"));
-    m_fee = locked(new FixedBox(FixedBox::AmountMask, col(u"实际宿费")));
-    m_kind = dropDown(col(u"结款方式"), {kDiscount, kHospitality, kCredit});
+    m_fee = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"实际宿费")));
+    m_kind = DeskEntry::dropDown(col(u"结款方式"), {kDiscount, kHospitality, kCredit});
     m_discount = new FixedBox(FixedBox::PercentMask, col(u"折扣"));
-    m_receivable = locked(new FixedBox(FixedBox::AmountMask, col(u"应收宿费")));
+    m_receivable = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"应收宿费")));
     m_deposit = new FixedBox(FixedBox::AmountMask, col(u"预收宿费"));
-    m_total = locked(new FixedBox(FixedBox::AmountMask, col(u"金额总计")));
-    m_refund = locked(new FixedBox(FixedBox::AmountMask, col(u"退还宿费")));
-    m_surchargeKind = dropDown(QStringLiteral("surchargeKind"), surchargeColumns());
+    m_total = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"金额总计")));
+    m_refund = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"退还宿费")));
+    m_surchargeKind = DeskEntry::dropDown(QStringLiteral("surchargeKind"), surchargeColumns());
     m_surchargeAmount = new FixedBox(FixedBox::AmountMask, QStringLiteral("surchargeAmount"));
-    m_creditUnit = dropDown(col(u"挂帐单位"), {});
+    m_creditUnit = DeskEntry::dropDown(col(u"挂帐单位"), {});
     m_creditUnit->setMinimumContentsLength(16);
 
     auto pair = [](QWidget *a, QWidget *b) {

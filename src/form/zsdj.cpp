@@ -30,38 +30,16 @@ QString col(const char16_t *name) { return QString::fromUtf16(name); }
 
 TextBox *stayBox(const char16_t *column) { return new TextBox(Tables::stays, col(column)); }
 
-// Inside the main window, centred, with a close box; the form keeps its size.
-WindowTraits entryTraits()
-{
-    WindowTraits traits;
-    traits.maximizeBox = false;
-    return traits;
-}
-
-QComboBox *dropDown(const QString &objectName, const QStringList &items)
-{
-    auto *box = new QComboBox;
-    box->setObjectName(objectName);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    return box;
-}
-
-void lock(QLineEdit *box)
-{
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-}
 } // namespace
 
-Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, entryTraits())
+Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTraits())
 {
     m_voucher = stayBox(u"凭证号码");
     m_date = new DateBox(col(u"日期"));
     m_time = new TextBox(col(u"时间"), 8);
     m_operator = stayBox(u"操作员");
     m_name = stayBox(u"姓名");
-    m_idKind = dropDown(col(u"证件名称"), {col(u"身份证"), col(u"军人证"), col(u"警官证"), col(u"工作证"), col(u"学生证")});
+    m_idKind = DeskEntry::dropDown(col(u"证件名称"), {col(u"身份证"), col(u"军人证"), col(u"警官证"), col(u"工作证"), col(u"学生证")});
     m_idNumber = stayBox(u"证件号码");
     m_employer = stayBox(u"工作单位");
     m_address = stayBox(u"详细地址");
@@ -76,7 +54,7 @@ Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, entryTraits())
     m_stayTime = new ClockBox(col(u"住宿时间"));
     m_days = new FixedBox(FixedBox::DaysMask, col(u"预住天数"));
     m_fee = new FixedBox(FixedBox::AmountMask, col(u"实际宿费"));
-    m_kind = dropDown(col(u"结款方式"), {kDiscount, kHospitality, kCredit});
+    m_kind = DeskEntry::dropDown(col(u"结款方式"), {kDiscount, kHospitality, kCredit});
     m_discount = new FixedBox(FixedBox::PercentMask, col(u"折扣"));
     m_receivable = new FixedBox(FixedBox::AmountMask, col(u"应收宿费"));
     m_deposit = new FixedBox(FixedBox::AmountMask, col(u"预付金额"));
@@ -86,7 +64,7 @@ Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, entryTraits())
     m_leaveTime = new ClockBox(col(u"退宿时间"));
     m_remarks = stayBox(u"备注");
     for (QLineEdit *box : {static_cast<QLineEdit *>(m_date), m_time, m_operator, static_cast<QLineEdit *>(m_price)})
-        lock(box);
+        DeskEntry::locked(box);
 
     auto *grid = new FormGrid;
     grid->add(0, 0, QStringLiteral("凭证号码："), m_voucher);
