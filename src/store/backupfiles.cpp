@@ -5,7 +5,6 @@
 #include "store/store.h"
 #include "store/table.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +46,11 @@ QString columnList(const TableDef &table)
 // The header's record of the columns, to tell a file of another layout.
 QString columnRecord(const TableDef &table) { return table.columnNames().join(u','); }
 
+bool hasLongText(const TableDef &table)
+{
+    return std::any_of(table.columns.begin(), table.columns.end(), [](const ColumnDef &c) { return c.type == ColumnType::LongText; });
+}
+
 // The planning size of a row as SQL over the table's columns.
 QString rowCostSql(const TableDef &table)
 {
@@ -59,9 +63,34 @@ QString rowCostSql(const TableDef &table)
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-// The checksum of a table part: the sum (modulo 2^64) of a SHA-256 digest
-// of every row's values with its place, so that a value changed on the disk
-// shows even where the file itself is sound.
+// A stable 64-bit hash of bytes (the same on every machine and version, so
+// that a backup checks out wherever it is restored): 8 bytes at a time,
+// multiplied and folded, then mixed.
+quint64 mix(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+quint64 hashBytes(quint64 h, const char *bytes, qsizetype length)
+{
+    constexpr quint64 kMultiplier = 0x9e3779b97f4a7c15ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8)
+        h = (h ^ qFromLittleEndian<quint64>(bytes + i)) * kMultiplier;
+    quint64 tail = 0;
+    for (qsizetype k = 0; i + k < length; ++k)
+        tail |= quint64(quint8(bytes[i + k])) << (8 * k);
+    return mix((h ^ tail ^ quint64(length)) * kMultiplier);
+}
+
+// The checksum of a table part: the sum (modulo 2^64) of a hash of every
+// row's values with its place, so that a value changed on the disk shows
+// even where the file itself is sound.
 void checksumStep(sqlite3_context *context, int count, sqlite3_value **values)
 {
     auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
@@ -69,26 +98,22 @@ void checksumStep(sqlite3_context *context, int count, sqlite3_value **values)
         sqlite3_result_error_nomem(context);
         return;
     }
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    quint64 h = 0x243f6a8885a308d3ULL;
     for (int i = 0; i < count; ++i) {
         const int type = sqlite3_value_type(values[i]);
-        const char kind = char(type);
-        digest.addData(QByteArrayView(&kind, 1));
+        h = mix(h ^ quint64(type) ^ (quint64(i) << 8));
         if (type == SQLITE_INTEGER) {
-            const qint64 number = qToLittleEndian<qint64>(sqlite3_value_int64(values[i]));
-            digest.addData(QByteArrayView(reinterpret_cast<const char *>(&number), sizeof number));
+            h = mix(h ^ quint64(sqlite3_value_int64(values[i])));
         } else if (type == SQLITE_FLOAT) {
             const double number = sqlite3_value_double(values[i]);
-            digest.addData(QByteArrayView(reinterpret_cast<const char *>(&number), sizeof number));
+            h = hashBytes(h, reinterpret_cast<const char *>(&number), sizeof number);
         } else if (type != SQLITE_NULL) {
-            const auto *bytes = static_cast<const char *>(type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(values[i]))
-                                                                              : sqlite3_value_blob(values[i]));
-            const qint32 length = qToLittleEndian<qint32>(sqlite3_value_bytes(values[i]));
-            digest.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
-            digest.addData(QByteArrayView(bytes, qFromLittleEndian(length)));
+            const void *bytes = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(values[i]))
+                                                    : sqlite3_value_blob(values[i]);
+            h = hashBytes(h, static_cast<const char *>(bytes), sqlite3_value_bytes(values[i]));
         }
     }
-    *sum += qFromLittleEndian<quint64>(digest.result().constData());
+    *sum += h;
 }
 
 void checksumFinal(sqlite3_context *context)
@@ -320,28 +345,51 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
             continue;
         const TableDef &def = tables[i];
         const qint64 leastCost = BackupFiles::rowSize(def) + BackupFiles::kRowReserve;
+        const qint64 most = budget / leastCost;
         qint64 rows = 0;
         qint64 last = cursor.lastRowId;
         qint64 used = 0;
-        if (const qint64 most = budget / leastCost; most > 0) {
-            // The longest run of the next rows whose sizes add up to no more
-            // than the budget.
-            QSqlQuery q = m_store.exec(
-                QStringLiteral("SELECT count(*), coalesce(max(rid), 0), coalesce(max(used), 0) FROM ("
-                               " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
-                               "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?)"
-                               ") WHERE used <= ?")
-                    .arg(rowCostSql(def), def.qualifiedName()),
-                {cursor.lastRowId, most, budget});
-            q.next();
-            rows = q.value(0).toLongLong();
-            if (rows > 0)
-                last = q.value(1).toLongLong();
-            used = q.value(2).toLongLong();
+        bool final = false;
+        if (!hasLongText(def)) {
+            // Every row costs the same: as many as fit, or all that are left.
+            QSqlQuery left = m_store.exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
+                                          {cursor.lastRowId});
+            left.next();
+            const qint64 remaining = left.value(0).toLongLong();
+            rows = std::min(remaining, most);
+            final = rows == remaining;
+            if (final && rows > 0) {
+                last = left.value(1).toLongLong();
+            } else if (rows > 0) {
+                QSqlQuery end = m_store.exec(
+                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(def.qualifiedName()),
+                    {cursor.lastRowId, rows - 1});
+                end.next();
+                last = end.value(0).toLongLong();
+            }
+            used = rows * leastCost;
+        } else {
+            if (most > 0) {
+                // The longest run of the next rows whose sizes add up to no
+                // more than the budget.
+                QSqlQuery q = m_store.exec(
+                    QStringLiteral("SELECT count(*), coalesce(max(rid), 0), coalesce(max(used), 0) FROM ("
+                                   " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
+                                   "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?)"
+                                   ") WHERE used <= ?")
+                        .arg(rowCostSql(def), def.qualifiedName()),
+                    {cursor.lastRowId, most, budget});
+                q.next();
+                rows = q.value(0).toLongLong();
+                if (rows > 0)
+                    last = q.value(1).toLongLong();
+                used = q.value(2).toLongLong();
+            }
+            QSqlQuery more = m_store.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()),
+                                          {last});
+            more.next();
+            final = !more.value(0).toBool();
         }
-        QSqlQuery more = m_store.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()), {last});
-        more.next();
-        const bool final = !more.value(0).toBool();
         if (rows == 0 && !final)
             break; // the disk is full before this table's next row
         plan.parts.push_back({&def, cursor.nextPart, cursor.lastRowId, last, rows, final});
@@ -583,9 +631,26 @@ void RestoreStaging::replaceTables()
         throw StoreError(QStringLiteral("数据表正被其他程序使用，现在不能恢复，请稍后再试！"));
     }
     for (const TableDef &def : Schema::tables()) {
+        // The table's indexes are built again once its rows are in, which
+        // is several times faster than keeping them up to date row by row.
+        QStringList names;
+        QStringList indexes;
+        {
+            QSqlQuery q = m_store.exec(
+                QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+                {def.name});
+            while (q.next()) {
+                names << q.value(0).toString();
+                indexes << q.value(1).toString();
+            }
+        }
+        for (const QString &name : names)
+            m_store.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
         m_store.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
         m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
                          .arg(def.qualifiedName(), columnList(def), staged(def)));
+        for (const QString &index : indexes)
+            m_store.exec(index);
     }
     transaction->commit();
 }
