@@ -258,20 +258,22 @@ bool syncToDisk(const QString &path, bool folder)
 
 // Copies a backup file off its disk, so that reading it never writes to the
 // disk and the disk may leave the drive once it has been read.
-bool copyOff(const QString &from, QTemporaryFile &to)
+enum class CopyResult { Done, Unreadable, NoRoom };
+CopyResult copyOff(const QString &from, QTemporaryFile &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray chunk;
+        return CopyResult::Unreadable;
     while (!source.atEnd()) {
-        chunk = source.read(1 << 20);
+        const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return false;
+            return CopyResult::Unreadable;
         if (to.write(chunk) != chunk.size())
-            return false;
+            return CopyResult::NoRoom;
     }
-    return source.error() == QFileDevice::NoError && to.flush();
+    if (source.error() != QFileDevice::NoError)
+        return CopyResult::Unreadable;
+    return to.flush() ? CopyResult::Done : CopyResult::NoRoom;
 }
 
 } // namespace
@@ -563,8 +565,11 @@ void RestoreStaging::add(const QString &path, const CatalogueEntry &entry)
     QTemporaryFile copy(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
     if (!copy.open())
         throw StoreError(QStringLiteral("数据目录不能写入：%1").arg(shown(m_store.dataFolder())));
-    if (!info.isFile() || !copyOff(path, copy))
+    const CopyResult copied = info.isFile() ? copyOff(path, copy) : CopyResult::Unreadable;
+    if (copied == CopyResult::Unreadable)
         throw BackupError(BackupError::Unreadable, QStringLiteral("备份文件 %1 不能读取。").arg(shown(path)));
+    if (copied == CopyResult::NoRoom)
+        throw StoreError(QStringLiteral("数据目录 %1 所在的磁盘空间不足，不能读入备份文件。").arg(shown(m_store.dataFolder())));
     copy.close();
 
     std::optional<Attached> file;

@@ -312,6 +312,27 @@ private slots:
         QCOMPARE(snapshot(*host, allTables()), backedUp);
     }
 
+    // A long text counts with its length: rooms with long equipment lists
+    // go two to a disk where their fixed size alone would let three in.
+    void rowsCountWithTheirLongText()
+    {
+        host->table(Tables::ownUnit).empty();
+        for (int i = 1; i <= 5; ++i)
+            host->insert(Tables::rooms, Row().set(u"房间号"_qs, QString::number(100 + i)).set(u"配置"_qs, QString(2000, u'x')));
+        const qint64 fixed = BackupFiles::rowSize(Schema::table(Tables::rooms)) + BackupFiles::kRowReserve;
+        const qint64 free = 2 * (fixed + 2000);
+        QVERIFY(free / fixed >= 3);
+        drive->free = [free] { return free; };
+        const Snapshot backedUp = snapshot(*host, allTables());
+        backUp(u"A:\\"_qs);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕,共  3张磁盘"_qs));
+        QCOMPARE((QList<qint64>{rowsOnDisk(1, Tables::rooms), rowsOnDisk(2, Tables::rooms), rowsOnDisk(3, Tables::rooms)}),
+                 (QList<qint64>{2, 2, 1}));
+        host->table(Tables::rooms).remove(Condition::raw(u"rowid <= 3"_qs));
+        restore(u"A:\\"_qs);
+        QCOMPARE(snapshot(*host, allTables()), backedUp);
+    }
+
     void anEmptyPathKeepsThePreviousBackup()
     {
         fillSmallHouse(*host);
