@@ -430,7 +430,8 @@ QString BackupWriter::newName(const BackupTarget &target) const
 {
     const QStringList catalogued = m_store.table(Tables::backupCatalogue).texts(QStringLiteral("diskinfo"));
     const QDateTime now = Clock::now();
-    for (int step = 0;; ++step) {
+    // A month of seconds: past that every name of the month is taken.
+    for (int step = 0; step < 31 * 24 * 3600; ++step) {
         const QString name = now.addSecs(step).toString(QStringLiteral("ddhhmmss"));
         const bool used = std::any_of(m_written.begin(), m_written.end(), [&](const CatalogueEntry &e) { return e.name == name; });
         const QString path = target.filePath(name);
@@ -438,6 +439,7 @@ QString BackupWriter::newName(const BackupTarget &target) const
             && !QFileInfo::exists(path + QStringLiteral(".part")))
             return name;
     }
+    throw BackupError(BackupError::WriteFailed, QStringLiteral("%1 中的备份文件名已经用完。").arg(shown(target.folder())));
 }
 
 void BackupWriter::write(const DiskPlan &plan, const QString &path, const QString &name, int disk)
@@ -658,6 +660,9 @@ void RestoreStaging::replaceTables()
             m_store.exec(index);
     }
     transaction->commit();
+    // The journal of so large a write gives its room back to the disk.
+    QSqlQuery checkpoint(m_store.connection());
+    checkpoint.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
 }
 
 } // namespace vestrolo
