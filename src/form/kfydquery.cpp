@@ -34,7 +34,9 @@ SearchSettings reservationSearch()
     s.initialField = QStringLiteral("姓名");
     s.rules = RuleSet::WholeValue;
     s.orderForAll = Order::by(kIdNumber);
-    s.orderForOthers = Order::by(kIdNumber);
+    // A name searched with "like", ">" or "<" leaves most of a large table
+    // to look at: the rows found are sorted, not read in ID-number order.
+    s.orderForOthers = Order::sortedBy(kIdNumber);
     s.valueLength = 20;
     s.notFound = QStringLiteral("无记录！");
     return s;

@@ -70,7 +70,7 @@ std::vector<TableDef> buildTables()
                   col(u"预住日期", T::Date), col(u"预住天数", T::Days), col(u"预付金额", T::Amount), text(u"备注", 50),
                   col(u"日期", T::Date), text(u"操作员", 20), col(u"时间", T::Clock)},
                  {tag(u"证件号码")},
-                 {index(u"tabkfyd_姓名", {u"姓名"})}});
+                 {index(u"tabkfyd_姓名", {u"姓名", u"证件号码"})}});
     t.push_back({Tables::stays,
                  {text(u"凭证号码", 17), text(u"姓名", 20), text(u"证件名称", 6), text(u"证件号码", 20),
                   text(u"详细地址", 60), text(u"住宿原由", 40), text(u"房间号", 10), text(u"客房类型", 20),
