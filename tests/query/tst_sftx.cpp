@@ -2,7 +2,10 @@
 // opening), every open stay, the empty date refused, a day without stays
 // due told; a stay checked in at the desk is reminded on its day.
 #include "querytest.h"
+#include "shell/mainwindow.h"
 #include "store/runstate.h"
+
+#include <QToolButton>
 
 #include <QtTest>
 
@@ -45,9 +48,13 @@ private slots:
         screen = nullptr;
     }
 
-    void itOpensOnTodayWithTheStaysDueToday()
+    void theToolbarOpensItOnTodayWithTheStaysDueToday()
     {
-        screen = host->open(u"sftx"_qs);
+        host->open(u"fdesktop"_qs);
+        click(find<QToolButton>(host->shell().window(), u"sftx"_qs));
+        settle();
+        screen = screenNamed(u"sftx"_qs);
+        QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), u"宿费提醒"_qs);
         QCOMPARE(day()->text(), u"03.07.17"_qs);
         QCOMPARE(names(), (QStringList{u"今天丁"_qs, u"今天甲"_qs}));
