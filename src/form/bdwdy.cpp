@@ -53,7 +53,7 @@ public:
         int place = 0;
         for (const OwnUnitBox &spec : ownUnitBoxes()) {
             auto *box = new TextBox(Tables::ownUnit, spec.column);
-            box->setMinimumWidth(character * (spec.wide ? 24 : 10));
+            box->setMinimumWidth(character * (spec.wide ? 32 : 12));
             m_boxes.push_back(box);
             if (spec.wide) {
                 if (place > 0)
@@ -89,7 +89,8 @@ public:
         layout->addLayout(buttons);
 
         fillFromStore();
-        m_boxes.front()->setFocus(Qt::OtherFocusReason);
+        // The window opens with the cursor in the name box.
+        setFocusProxy(m_boxes.front());
     }
 
 private:
