@@ -122,7 +122,7 @@ void GzQuery::query()
         // A unit of the list is that unit alone; other text is the beginning
         // of the names looked for.
         Condition condition = m_unit->findText(unit) >= 0
-            ? Condition::whole(def, kUnit, unit)
+            ? Ledger::ofUnit(unit)
             : searchCondition(def, kUnit, Comparison::Equal, RuleSet::Prefix, unit);
         // An empty date box leaves that end of the range open.
         if (!m_from->isEmpty())

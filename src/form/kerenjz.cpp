@@ -88,7 +88,7 @@ void Kerenjz::refresh()
         Store &store = Store::current();
         const QString chosen = m_unit->currentText();
         m_unit->clear();
-        m_unit->addItems(Ledger::units(store, Ledger::openLines()));
+        m_unit->addItems(Ledger::unitsOwing(store));
         m_unit->setCurrentIndex(chosen.isEmpty() ? -1 : m_unit->findText(chosen));
         m_grid->setResultSet(store.table(Tables::ledger).query(Condition::all()));
         m_grid->scrollToBottom();

@@ -2,8 +2,9 @@
 
 #include "store/store.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace vestrolo {
 
@@ -14,18 +15,60 @@ const QString kCleared = QStringLiteral("是否结清");
 
 const TableDef &ledgerDef() { return Schema::table(Tables::ledger); }
 
-// The lines of one unit. Every line holds its unit's name without blanks
-// around it (check-out and settlement both store the name trimmed), so plain
-// equality is the whole-name match, and it lets the index on unit, date and
-// time deliver a unit's lines latest first.
-Condition ofUnit(const QString &unit)
-{
-    return Condition::equals(ledgerDef(), kUnit, unit.trimmed());
-}
-
 QString where(const Condition &condition)
 {
     return condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
+}
+
+// The units of the lines with any of the `cleared` flags, each with the date
+// of its last stored line among them. Both steps are seeks in an index, so
+// the list costs the number of units, not the number of lines: the next unit
+// after the one found (in the index on unit, date and time, or on flag and
+// unit), and the last line of a unit with one flag (the index on flag and
+// unit keeps those in stored order).
+QStringList orderedUnits(Store &store, const QList<bool> &cleared)
+{
+    const QString table = ledgerDef().qualifiedName();
+    const QString unit = quoted(kUnit);
+    const QString flag = quoted(kCleared);
+    const bool oneFlag = cleared.size() == 1;
+    const QString next = oneFlag
+        ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 > ? ORDER BY %3, %1 LIMIT 1").arg(unit, table, flag)
+        : QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(unit, table);
+    const QString lastLine = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY rowid DESC LIMIT 1")
+                                 .arg(quoted(QStringLiteral("日期")), table, flag, unit);
+    struct Last {
+        QString date;
+        qint64 rowid = 0;
+    };
+    QHash<QString, Last> last;
+    QString stored = QStringLiteral(""); // not null: a null text binds as NULL; lines without a unit are left out
+    for (;;) {
+        QSqlQuery found = store.exec(next, oneFlag ? QVariantList{cleared.first() ? 1 : 0, stored} : QVariantList{stored});
+        if (!found.next())
+            break;
+        stored = found.value(0).toString();
+        QString name = stored;
+        while (name.endsWith(u' '))
+            name.chop(1);
+        if (name.isEmpty())
+            continue;
+        for (const bool flagValue : cleared) {
+            QSqlQuery q = store.exec(lastLine, {flagValue ? 1 : 0, stored});
+            if (!q.next())
+                continue;
+            Last &best = last[name];
+            if (q.value(0).toLongLong() > best.rowid)
+                best = {q.value(1).toString(), q.value(0).toLongLong()};
+        }
+    }
+    QStringList ordered = last.keys();
+    std::sort(ordered.begin(), ordered.end(), [&](const QString &a, const QString &b) {
+        const Last &x = last[a];
+        const Last &y = last[b];
+        return x.date != y.date ? x.date < y.date : x.rowid < y.rowid;
+    });
+    return ordered;
 }
 
 } // namespace
@@ -35,26 +78,23 @@ Condition Ledger::openLines()
     return Condition::equals(ledgerDef(), kCleared, false);
 }
 
-QStringList Ledger::units(Store &store, const Condition &lines)
+Condition Ledger::ofUnit(const QString &unit)
 {
-    // With a single max() SQLite takes the bare column `日期` from the row
-    // that holds the maximum: the date of each unit's last stored line.
-    QSqlQuery q = store.exec(QStringLiteral("SELECT %1, %2, max(rowid) AS last FROM %3%4 GROUP BY %1 ORDER BY 2, 3")
-                                 .arg(quoted(kUnit), quoted(QStringLiteral("日期")), ledgerDef().qualifiedName(),
-                                      where(lines)),
-                             lines.values);
-    QStringList names;
-    QSet<QString> seen;
-    while (q.next()) {
-        QString name = q.value(0).toString();
-        while (name.endsWith(u' '))
-            name.chop(1);
-        if (name.isEmpty() || seen.contains(name))
-            continue;
-        seen.insert(name);
-        names << name;
-    }
-    return names;
+    // Every line holds its unit's name without blanks around it (check-out
+    // and settlement both store it trimmed), so plain equality is the
+    // whole-name match, and it lets the index on unit, date and time deliver
+    // a unit's lines in date order.
+    return Condition::equals(ledgerDef(), kUnit, unit.trimmed());
+}
+
+QStringList Ledger::units(Store &store)
+{
+    return orderedUnits(store, {false, true});
+}
+
+QStringList Ledger::unitsOwing(Store &store)
+{
+    return orderedUnits(store, {false});
 }
 
 std::optional<Row> Ledger::latestLine(Store &store, const QString &unit)
@@ -105,7 +145,8 @@ std::optional<Ledger::Settlement> Ledger::settle(Store &store, const QString &un
     settlement.line.setRowId(ledger.insert(settlement.line));
     settlement.cleared = balance <= Fixed2();
     if (settlement.cleared) {
-        ledger.update(ofUnit(unit), Row().set(kCleared, true));
+        // Every line of the unit is cleared then; those cleared before stay so.
+        ledger.update(ofUnit(unit) && openLines(), Row().set(kCleared, true));
         settlement.line.set(kCleared, true);
     }
     transaction.commit();

@@ -21,11 +21,17 @@ namespace Ledger {
 // The lines that a settlement has not cleared yet.
 Condition openLines();
 
-// The units of the lines that meet the condition, each once, ordered by the
-// date of the unit's last stored line among those lines (units whose last
-// lines share a date in the order those lines were stored). Names come
-// without trailing blanks; lines without a unit are left out.
-QStringList units(Store &store, const Condition &lines = Condition::all());
+// The lines of one unit, by its whole name.
+Condition ofUnit(const QString &unit);
+
+// Every unit that has lines, cleared or not, once each, ordered by the date
+// of the unit's last stored line (units whose last lines share a date in the
+// order those lines were stored). Names come without trailing blanks; lines
+// without a unit are left out.
+QStringList units(Store &store);
+// The units that still have uncleared lines, ordered likewise by the date of
+// the last stored of those lines.
+QStringList unitsOwing(Store &store);
 
 // The unit's latest line: the greatest `日期`, among those the greatest
 // `时间` (clock text, so text order is time order), and among those the first
