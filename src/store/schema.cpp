@@ -103,7 +103,7 @@ std::vector<TableDef> buildTables()
                   col(u"时间", T::Clock), text(u"客房类型", 20), col(u"客房价格", T::Amount),
                   col(u"是否结清", T::Logical)},
                  {},
-                 {index(u"tabgzmx_挂帐单位", {u"挂帐单位", u"日期", u"时间"})}});
+                 {index(u"tabgzmx_挂帐单位", {u"挂帐单位", u"日期", u"时间"}), index(u"tabgzmx_是否结清", {u"是否结清", u"挂帐单位"})}});
     // Index names are global in a database: tags of the same column in two
     // tables get the table name in front.
     for (TableDef &def : t)

@@ -130,14 +130,15 @@ void Store::createMissingTables()
                                    .arg(quoted(def.schemaName)),
                                {def.name});
         probe.next();
-        const bool missing = probe.value(0).toInt() == 0;
-        if (missing) {
+        const bool created = probe.value(0).toInt() == 0;
+        if (created) {
             QStringList columns;
             for (const ColumnDef &c : def.columns)
                 columns << quoted(c.name) + u' ' + sqlType(c);
             exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(def.qualifiedName(), columns.join(QStringLiteral(", "))));
         }
-        // A database made before an index was added gets it now.
+        // An index added to the schema later is made in a database that
+        // was created before it.
         auto makeIndexes = [&](const std::vector<IndexDef> &indexes) {
             for (const IndexDef &i : indexes) {
                 QStringList cols;
@@ -149,7 +150,7 @@ void Store::createMissingTables()
         };
         makeIndexes(def.indexTags);
         makeIndexes(def.extraIndexes);
-        return missing;
+        return created;
     };
     for (const TableDef &def : Schema::tables()) {
         if (create(def) && def.name == Tables::ownUnit)

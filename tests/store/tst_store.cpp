@@ -76,9 +76,14 @@ private slots:
         const QString folder = dir.path() + u"/database"_qs;
         Store::open(folder);
         Store::current().table(Tables::rooms).insert(room(u"101"_qs));
+        // A database made before an index joined the schema gets it.
+        Store::current().exec(u"DROP INDEX \"tabgzmx_是否结清\""_qs);
         Store::close();
         Store::open(folder);
         QCOMPARE(Store::current().table(Tables::rooms).count(), 1);
+        QSqlQuery index = Store::current().exec(u"SELECT count(*) FROM sqlite_master WHERE name = 'tabgzmx_是否结清'"_qs);
+        index.next();
+        QCOMPARE(index.value(0).toInt(), 1);
         QCOMPARE(Store::current().table(Tables::ownUnit).count(), 1);
         QSqlQuery mode = Store::current().exec(u"PRAGMA journal_mode"_qs);
         mode.next();
