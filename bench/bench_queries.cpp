@@ -2,7 +2,8 @@
 // the reservation query (with its steps through the reservations), the
 // lodging query, the check-out query and the fee reminder, each through the
 // real screen (the press, the result set and the grid's first page), beside
-// SQLite's own time for the same query, with the plan SQLite chooses. The
+// SQLite's own time for the same query, with the plan SQLite chooses without
+// statistics. The
 // house is 1,000 rooms and 1,000,000 stays and check-outs; the benchmark adds
 // as many reservations to its copy.
 //
@@ -155,7 +156,6 @@ void addReservations(Store &store, qint64 count)
             qFatal("insert into tabkfyd failed");
     }
     store.exec(QStringLiteral("COMMIT"));
-    store.exec(QStringLiteral("ANALYZE tabkfyd"));
 }
 
 void chooseItem(QComboBox *combo, const QString &item)
@@ -214,11 +214,13 @@ int main(int argc, char **argv)
     Silent *boxes = silent.get();
     Messages::setBackend(std::move(silent));
     const qint64 stays = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    Store &store = argc > 2 ? bench::openHouse({1000, stays}, QString::fromLocal8Bit(argv[2]))
+    Store &house = argc > 2 ? bench::openHouse({1000, stays}, QString::fromLocal8Bit(argv[2]))
                             : bench::openHouse({1000, stays});
-    addReservations(store, stays);
-    // The statistics of the house's copy also cover the indexes added since it was built.
-    store.exec(QStringLiteral("ANALYZE"));
+    addReservations(house, stays);
+    // Without statistics, as an installation has them (the application never
+    // gathers any): the plans below are those a house gets.
+    house.exec(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    Store &store = Store::open(house.dataFolder());
     sqlite3 *db = handleOf(store);
     const long openedHwm = statusKb("VmHWM:");
 
