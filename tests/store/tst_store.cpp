@@ -94,6 +94,23 @@ private slots:
         Store::close();
     }
 
+    void aDatabaseMadeBeforeAnIndexGetsItAtTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u"/database"_qs;
+        Store::open(folder);
+        Store::current().table(Tables::checkouts).insert(Row().set(u"凭证号码"_qs, u"T1"_qs).set(u"姓名"_qs, u"张三"_qs));
+        Store::current().exec(u"DROP INDEX \"tabtfd_姓名\""_qs);
+        Store::close();
+        Store::open(folder);
+        QSqlQuery plan = Store::current().exec(u"EXPLAIN QUERY PLAN SELECT rowid FROM tabtfd WHERE \"姓名\" = ?"_qs,
+                                               {u"张三"_qs});
+        QVERIFY(plan.next());
+        QVERIFY2(plan.value(3).toString().contains(u"tabtfd_姓名"_qs), qPrintable(plan.value(3).toString()));
+        QCOMPARE(Store::current().table(Tables::checkouts).count(), 1);
+        Store::close();
+    }
+
     void aFolderThatCannotBeWrittenIsRefusedCleanly()
     {
         QTemporaryDir dir;
