@@ -1,5 +1,7 @@
 #include "form/deskentry.h"
 
+#include "store/store.h"
+#include "store/table.h"
 #include "widgets/messages.h"
 #include "widgets/screen.h"
 
@@ -142,6 +144,52 @@ QComboBox *DeskEntry::dropDown(const QString &objectName, const QStringList &ite
     box->addItems(items);
     box->setCurrentIndex(-1);
     return box;
+}
+
+RoomTypeBox::RoomTypeBox(const QString &table, QWidget *parent)
+    : StepCombo(QStringLiteral("客房类型"), true, parent)
+{
+    lineEdit()->setMaxLength(Schema::width(table, objectName()));
+    connect(this, &QComboBox::activated, this, &RoomTypeBox::give);
+    connect(this, &StepCombo::entered, this, &RoomTypeBox::enteredOnShown);
+}
+
+void RoomTypeBox::reload()
+{
+    m_types.clear();
+    const QString name = QStringLiteral("客房类型");
+    for (const Row &type : Store::current().table(Tables::roomTypes).select())
+        m_types.emplace_back(type.text(name).trimmed(), type.fixed(QStringLiteral("价格")));
+    const QSignalBlocker block(this);
+    clear();
+    for (const auto &type : m_types)
+        addItem(type.first);
+    setCurrentIndex(-1);
+    setEditText(QString());
+    resetPosition();
+}
+
+void RoomTypeBox::give(int index)
+{
+    if (index >= 0 && size_t(index) < m_types.size())
+        emit priceChosen(m_types[size_t(index)].second);
+}
+
+void RoomTypeBox::enteredOnShown()
+{
+    // The type shown: the row reached by stepping or choosing, else the
+    // first type of that name.
+    const QString shown = currentText().trimmed();
+    if (position() >= 0 && itemText(position()) == shown) {
+        give(position());
+        return;
+    }
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        if (m_types[i].first == shown) {
+            give(int(i));
+            return;
+        }
+    }
 }
 
 } // namespace vestrolo

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "store/fixed2.h"
 #include "widgets/screen.h"
+#include "widgets/stepcombo.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QPushButton;
@@ -96,6 +100,28 @@ private:
     QPushButton *m_save;
     QPushButton *m_cancel;
     QPushButton *m_exit;
+};
+
+// The room type box of the reservation and the check-in: the types of
+// `tabkflx` in stored order, typing allowed. Choosing a type, or Enter on the
+// type shown, gives that type's list price; Page Down and Page Up step
+// through the types and show one without giving its price.
+class RoomTypeBox : public StepCombo {
+    Q_OBJECT
+public:
+    // The box of `table`.`客房类型`, as wide as that column.
+    explicit RoomTypeBox(const QString &table, QWidget *parent = nullptr);
+    // Reads the types again; nothing is shown then.
+    void reload();
+
+signals:
+    void priceChosen(vestrolo::Fixed2 price);
+
+private:
+    void give(int index);
+    void enteredOnShown();
+
+    std::vector<std::pair<QString, Fixed2>> m_types; // name and list price, in stored order
 };
 
 } // namespace vestrolo

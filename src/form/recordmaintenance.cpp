@@ -68,7 +68,8 @@ QString ListBox::value() const
 // --- RecordMaintenance ---------------------------------------------------------
 
 RecordMaintenance::RecordMaintenance(RecordSettings settings, QWidget *parent)
-    : QWidget(parent), m_settings(std::move(settings)), m_def(&Schema::table(m_settings.table))
+    : QWidget(parent), m_settings(std::move(settings)), m_def(&Schema::table(m_settings.table)),
+      m_cursor(m_settings.table, m_settings.keyColumn)
 {
     setObjectName(QStringLiteral("records"));
     setStyleSheet(kLook);
@@ -77,7 +78,7 @@ RecordMaintenance::RecordMaintenance(RecordSettings settings, QWidget *parent)
     // and the whole table on the list page.
     guarded(this, [this] {
         reloadLists();
-        m_current = endRow(false);
+        m_cursor.toFirst();
         refill();
         if (m_settings.full())
             showWholeTable();
@@ -317,10 +318,7 @@ Row RecordMaintenance::takeValues() const
 void RecordMaintenance::refill()
 {
     guarded(this, [this] {
-        std::optional<Row> row;
-        if (m_current)
-            row = table().first(Condition::raw(QStringLiteral("rowid = ?"), {m_current->rowId}));
-        fill(row.value_or(Row()));
+        fill(m_cursor.row().value_or(Row()));
     });
 }
 
@@ -343,7 +341,7 @@ void RecordMaintenance::makeCurrent(qint64 rowId)
 {
     guarded(this, [&] {
         const std::optional<Row> row = table().first(Condition::raw(QStringLiteral("rowid = ?"), {rowId}));
-        m_current = positionOf(row);
+        m_cursor.moveTo(row);
         fill(row.value_or(Row()));
     });
 }
@@ -421,37 +419,6 @@ void RecordMaintenance::windowActivated()
 
 // --- the operations ---------------------------------------------------------------
 
-Order RecordMaintenance::navigationOrder() const
-{
-    return m_keyOrder ? Order::by(m_settings.keyColumn) : Order::stored();
-}
-
-std::optional<RecordMaintenance::Position> RecordMaintenance::positionOf(const std::optional<Row> &row) const
-{
-    if (!row)
-        return std::nullopt;
-    return Position{row->rowId(), row->text(m_settings.keyColumn)};
-}
-
-std::optional<RecordMaintenance::Position> RecordMaintenance::endRow(bool last) const
-{
-    const Table t = table();
-    return positionOf(last ? t.last(Condition::all(), navigationOrder()) : t.first(Condition::all(), navigationOrder()));
-}
-
-std::optional<RecordMaintenance::Position> RecordMaintenance::neighbour(bool next) const
-{
-    if (!m_current)
-        return next ? endRow(false) : std::nullopt;
-    const Table t = table();
-    const QString op = next ? QStringLiteral(">") : QStringLiteral("<");
-    const Condition beyond = m_keyOrder
-        ? Condition::raw(QStringLiteral("(%1, rowid) %2 (?, ?)").arg(quoted(m_settings.keyColumn), op),
-                         {m_current->key, m_current->rowId})
-        : Condition::raw(QStringLiteral("rowid %1 ?").arg(op), {m_current->rowId});
-    return positionOf(next ? t.first(beyond, navigationOrder()) : t.last(beyond, navigationOrder()));
-}
-
 void RecordMaintenance::navigate(Step step)
 {
     guarded(this, [&] {
@@ -468,31 +435,29 @@ void RecordMaintenance::navigate(Step step)
         }
         switch (step) {
         case Step::First:
-            m_current = endRow(false);
+            m_cursor.toFirst();
             m_navigationOwn = {false, false, true, true};
             break;
         case Step::Last:
-            m_current = endRow(true);
+            m_cursor.toLast();
             m_navigationOwn = {true, true, false, false};
             break;
         case Step::Previous:
-            if (std::optional<Position> previous = neighbour(false)) {
-                m_current = previous;
+            if (m_cursor.toPrevious()) {
                 m_navigationOwn = {true, true, true, true};
             } else {
-                m_current = endRow(false);
+                m_cursor.toFirst();
                 m_navigationOwn = {false, false, true, true};
                 updateControls();
                 Messages::notice(this, QStringLiteral("信息窗口"), QStringLiteral("已是第一个记录"));
             }
             break;
         case Step::Next:
-            if (std::optional<Position> next = neighbour(true)) {
-                m_current = next;
+            if (m_cursor.toNext()) {
                 m_navigationOwn = {true, true, true, true};
             } else {
                 // The last row stays current and is what the page shows.
-                m_current = endRow(true);
+                m_cursor.toLast();
                 m_navigationOwn = {true, true, false, false};
                 updateControls();
                 Messages::notice(this, QStringLiteral("管理窗口"), QStringLiteral("已经是最后一条记录"));
@@ -603,19 +568,19 @@ bool RecordMaintenance::storeValues(const Row &values)
     return guarded(this, [&] {
         Table t = table();
         const QString key = values.text(m_settings.keyColumn);
-        m_keyOrder = true;
+        m_cursor.setKeyOrder(true);
         std::optional<Row> existing;
         qint64 id = 0;
         {
             Transaction transaction;
-            existing = t.first(Condition::whole(*m_def, m_settings.keyColumn, key), navigationOrder());
+            existing = m_cursor.firstWhere(Condition::whole(*m_def, m_settings.keyColumn, key));
             if (!existing)
                 id = t.insert(newRow(values));
             transaction.commit();
         }
         if (!existing) {
             emit tableChanged();
-            m_current = Position{id, key};
+            m_cursor.moveTo(id, key);
             refill();
             Messages::notice(this, kDone, QStringLiteral("数据保存完毕"));
             return;
@@ -636,7 +601,7 @@ bool RecordMaintenance::storeValues(const Row &values)
             transaction.commit();
         }
         emit tableChanged();
-        m_current = Position{id, key};
+        m_cursor.moveTo(id, key);
         refill();
         Messages::notice(this, kDone, QStringLiteral("数据修改完毕"));
     });
@@ -669,8 +634,8 @@ void RecordMaintenance::remove()
             transaction->commit();
         }
         emit tableChanged();
-        m_keyOrder = false;
-        m_current = endRow(false);
+        m_cursor.setKeyOrder(false);
+        m_cursor.toFirst();
         refill();
         if (m_settings.full())
             showWholeTable();
@@ -719,12 +684,11 @@ void RecordMaintenance::searchDone(ConditionSearch::Outcome outcome)
     }
     guarded(this, [this] {
         const std::shared_ptr<ResultSet> result = m_search->result();
-        m_keyOrder = true;
-        m_current.reset();
+        m_cursor.setKeyOrder(true);
+        m_cursor.clear();
         if (!result->isEmpty())
-            m_current = positionOf(
-                table().first(Condition::whole(*m_def, m_settings.keyColumn, result->row(0).text(m_settings.keyColumn)),
-                              navigationOrder()));
+            m_cursor.moveTo(
+                m_cursor.firstWhere(Condition::whole(*m_def, m_settings.keyColumn, result->row(0).text(m_settings.keyColumn))));
         refill();
     });
     m_editLocked = false;

@@ -2,6 +2,7 @@
 
 #include "form/conditionsearch.h"
 #include "store/row.h"
+#include "store/tablecursor.h"
 #include "store/table.h"
 #include "widgets/screen.h"
 
@@ -181,11 +182,6 @@ protected:
     void switchNavigation(bool on);
 
 private:
-    struct Position {
-        qint64 rowId = 0;
-        QString key;
-    };
-
     void buildPage();
     QWidget *makeBox(const RecordField &field);
     void fill(const Row &row);
@@ -200,17 +196,12 @@ private:
     void searchStarted();
     void searchDone(ConditionSearch::Outcome outcome);
     void showWholeTable();
-    std::optional<Position> positionOf(const std::optional<Row> &row) const;
-    std::optional<Position> endRow(bool last) const;
-    std::optional<Position> neighbour(bool next) const;
-    Order navigationOrder() const;
 
     RecordSettings m_settings;
     const TableDef *m_def;
     std::vector<QWidget *> m_boxes; // parallel to m_settings.fields
     State m_state = State::Browse;
-    std::optional<Position> m_current;
-    bool m_keyOrder = false;
+    TableCursor m_cursor;
     bool m_foundNothing = false;
     bool m_editLocked = false; // "修改" and "删除" off after a search that found nothing
     std::array<bool, 4> m_navigationOwn{true, true, true, true};

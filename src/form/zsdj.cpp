@@ -47,8 +47,7 @@ Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTraits())
     m_phone = stayBox(u"联系电话");
     m_room = new StepCombo(col(u"房间号"), true);
     m_room->lineEdit()->setMaxLength(Schema::width(Tables::stays, col(u"房间号")));
-    m_type = new StepCombo(col(u"客房类型"), true);
-    m_type->lineEdit()->setMaxLength(Schema::width(Tables::stays, col(u"客房类型")));
+    m_type = new RoomTypeBox(Tables::stays);
     m_price = new FixedBox(FixedBox::AmountMask, col(u"房间价格"));
     m_stayDate = new DateBox(col(u"住宿日期"));
     m_stayTime = new ClockBox(col(u"住宿时间"));
@@ -138,8 +137,7 @@ Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTraits())
     });
     connect(m_room, &QComboBox::editTextChanged, this, &Zsdj::roomTextChanged);
     connect(m_room, &StepCombo::entered, this, &Zsdj::roomEntered);
-    connect(m_type, &QComboBox::activated, this, &Zsdj::typeChosen);
-    connect(m_type, &StepCombo::entered, this, &Zsdj::typeEntered);
+    connect(m_type, &RoomTypeBox::priceChosen, m_price, &FixedBox::setValue);
     connect(m_days, &FixedBox::valueEdited, this, &Zsdj::daysChanged);
     connect(m_days, &FixedBox::left, this, &Zsdj::daysLeft);
     connect(m_kind, &QComboBox::activated, this, &Zsdj::kindChosen);
@@ -147,7 +145,7 @@ Zsdj::Zsdj() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTraits())
 
     guarded(this, [this] {
         loadFreeRooms();
-        loadRoomTypes();
+        m_type->reload();
     });
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
@@ -168,18 +166,6 @@ void Zsdj::loadFreeRooms()
     m_room->setEditText(QString());
 }
 
-void Zsdj::loadRoomTypes()
-{
-    m_types = Store::current().table(Tables::roomTypes).select();
-    const QSignalBlocker block(m_type);
-    m_type->clear();
-    for (const Row &type : m_types)
-        m_type->addItem(type.text(col(u"客房类型")).trimmed());
-    m_type->setCurrentIndex(-1);
-    m_type->setEditText(QString());
-    m_type->resetPosition();
-}
-
 bool Zsdj::start()
 {
     Table stays = Store::current().table(Tables::stays);
@@ -196,7 +182,7 @@ bool Zsdj::start()
     if (first)
         RunState::instance().switchToFourDigitYears();
     loadFreeRooms();
-    loadRoomTypes();
+    m_type->reload();
 
     const QString now = Clock::timeText();
     m_voucher->setText(*voucher);
@@ -246,30 +232,6 @@ void Zsdj::roomEntered(const QString &text)
         Messages::notice(this, kFailed, QStringLiteral("无此房间号，请重新输入！"));
         m_phone->setFocus();
     });
-}
-
-void Zsdj::typeChosen(int index)
-{
-    if (index >= 0 && size_t(index) < m_types.size())
-        m_price->setValue(m_types[size_t(index)].fixed(col(u"价格")));
-}
-
-void Zsdj::typeEntered()
-{
-    // The type shown: the row reached by stepping or choosing, else the
-    // first type of that name.
-    const QString shown = m_type->currentText().trimmed();
-    const int position = m_type->position();
-    if (position >= 0 && m_type->itemText(position) == shown) {
-        typeChosen(position);
-        return;
-    }
-    for (size_t i = 0; i < m_types.size(); ++i) {
-        if (m_types[i].text(col(u"客房类型")).trimmed() == shown) {
-            typeChosen(int(i));
-            return;
-        }
-    }
 }
 
 void Zsdj::daysChanged()

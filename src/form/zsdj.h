@@ -1,10 +1,7 @@
 #pragma once
 
 #include "form/deskentry.h"
-#include "store/row.h"
 #include "widgets/screen.h"
-
-#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -29,12 +26,9 @@ private:
     bool start();
     DeskEntry::Outcome save();
     void loadFreeRooms();
-    void loadRoomTypes();
 
     void roomTextChanged(const QString &text);
     void roomEntered(const QString &text);
-    void typeChosen(int index);
-    void typeEntered();
     void daysChanged();
     void daysLeft();
     void kindChosen();
@@ -54,7 +48,7 @@ private:
     QLineEdit *m_reason;
     QLineEdit *m_phone;
     StepCombo *m_room;
-    StepCombo *m_type;
+    RoomTypeBox *m_type;
     FixedBox *m_price;
     DateBox *m_stayDate;
     ClockBox *m_stayTime;
@@ -69,7 +63,6 @@ private:
     DateBox *m_leaveDate;
     ClockBox *m_leaveTime;
     QLineEdit *m_remarks;
-    std::vector<Row> m_types; // the room types in stored order, as the type box lists them
 };
 
 } // namespace vestrolo

@@ -56,6 +56,26 @@ QDate StayRules::plannedCheckOut(const QDate &start, Fixed2 daysBooked)
     return start.addDays(daysBooked.hundredths() / 100);
 }
 
+Fixed2 StayRules::prepayment(Fixed2 price, Fixed2 daysBooked)
+{
+    return price.times(daysBooked);
+}
+
+std::optional<QDate> StayRules::reminderFromDeposit(const QDate &start, Fixed2 wholeDeposit, Fixed2 price)
+{
+    if (!start.isValid())
+        return std::nullopt;
+    const std::optional<qint64> daysPaid = wholeDeposit.dividedToWhole(price);
+    if (!daysPaid)
+        return std::nullopt;
+    return start.addDays(*daysPaid - 1);
+}
+
+QString StayRules::moveText(const QString &sourceRoom, const QString &targetRoom)
+{
+    return QStringLiteral("由源房") + sourceRoom.trimmed() + QStringLiteral("调到目标房") + targetRoom.trimmed();
+}
+
 qint64 StayRules::daysStayed(const QDate &start, const QDate &leave)
 {
     if (!start.isValid() || !leave.isValid())

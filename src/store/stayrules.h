@@ -32,6 +32,17 @@ QString checkoutVoucher(const QString &stayVoucher);
 QDate reminderDate(const QDate &start, Fixed2 daysBooked);
 QDate plannedCheckOut(const QDate &start, Fixed2 daysBooked);
 
+// The prepayment a reservation proposes: price × days booked.
+Fixed2 prepayment(Fixed2 price, Fixed2 daysBooked);
+
+// The last day a whole deposit pays for: start + (deposit / price rounded
+// half away from zero) − 1. nullopt when it cannot be told: no start date,
+// or a price of 0.
+std::optional<QDate> reminderFromDeposit(const QDate &start, Fixed2 wholeDeposit, Fixed2 price);
+
+// The remarks a room change writes: "由源房101调到目标房203".
+QString moveText(const QString &sourceRoom, const QString &targetRoom);
+
 // Days charged at check-out: calendar days from the start to the leave
 // date, the times of day playing no part; leaving on the day of arrival
 // counts as one day. Negative when the leave date lies before the start.

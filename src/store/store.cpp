@@ -130,24 +130,27 @@ void Store::createMissingTables()
                                    .arg(quoted(def.schemaName)),
                                {def.name});
         probe.next();
-        if (probe.value(0).toInt() > 0)
-            return false;
-        QStringList columns;
-        for (const ColumnDef &c : def.columns)
-            columns << quoted(c.name) + u' ' + sqlType(c);
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(def.qualifiedName(), columns.join(QStringLiteral(", "))));
+        const bool created = probe.value(0).toInt() == 0;
+        if (created) {
+            QStringList columns;
+            for (const ColumnDef &c : def.columns)
+                columns << quoted(c.name) + u' ' + sqlType(c);
+            exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(def.qualifiedName(), columns.join(QStringLiteral(", "))));
+        }
+        // An index added to the schema later is made in a database that
+        // was created before it.
         auto makeIndexes = [&](const std::vector<IndexDef> &indexes) {
             for (const IndexDef &i : indexes) {
                 QStringList cols;
                 for (const QString &c : i.columns)
                     cols << quoted(c);
-                exec(QStringLiteral("CREATE INDEX %1.%2 ON %3 (%4)")
+                exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
                          .arg(quoted(def.schemaName), quoted(i.name), quoted(def.name), cols.join(u',')));
             }
         };
         makeIndexes(def.indexTags);
         makeIndexes(def.extraIndexes);
-        return true;
+        return created;
     };
     for (const TableDef &def : Schema::tables()) {
         if (create(def) && def.name == Tables::ownUnit)

@@ -55,8 +55,10 @@ QString Order::sql(const QString &alias, bool descending) const
     const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
     const QString direction = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
+    // A unary plus keeps the value and its order but hides the index.
+    const QString unindexed = sortFound ? QStringLiteral("+") : QString();
     for (const QString &c : columns)
-        parts << prefix + quoted(c) + direction;
+        parts << unindexed + prefix + quoted(c) + direction;
     parts << prefix + QStringLiteral("rowid") + direction;
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }

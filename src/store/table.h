@@ -40,8 +40,13 @@ struct Condition {
 // list) in stored order.
 struct Order {
     QStringList columns;
+    // The rows found are sorted once found instead of read along the order's
+    // index: under a condition that no index narrows to a few rows, reading a
+    // large table in index order costs one random read per row.
+    bool sortFound = false;
     static Order stored() { return {}; }
     static Order by(const QString &column) { return {{column}}; }
+    static Order sortedBy(const QString &column) { return {{column}, true}; }
     QString sql(const QString &tableAlias = {}, bool descending = false) const;
 };
 

@@ -96,7 +96,7 @@ DateBox::DateBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
 void DateBox::applyFormat()
 {
     const QSignalBlocker block(this);
-    setInputMask(RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99;_") : QStringLiteral("99.99.99;_"));
+    setInputMask(RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99; ") : QStringLiteral("99.99.99; "));
     setText(RunState::instance().formatDate(m_date));
 }
 
@@ -133,7 +133,7 @@ void DateBox::focusOutEvent(QFocusEvent *event)
 ClockBox::ClockBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(objectName);
-    setInputMask(QStringLiteral("99:99:99;_"));
+    setInputMask(QStringLiteral("99:99:99; "));
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (QTime::fromString(text(), QStringLiteral("hh:mm:ss")).isValid())
             m_time = text();
@@ -170,8 +170,8 @@ void DateTimeBox::setDateTime(const QDateTime &value)
 {
     m_value = value.isValid() ? value : QDateTime();
     const QSignalBlocker block(this);
-    setInputMask(RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99 99:99:99;_")
-                                                       : QStringLiteral("99.99.99 99:99:99;_"));
+    setInputMask(RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99 99:99:99; ")
+                                                       : QStringLiteral("99.99.99 99:99:99; "));
     setText(m_value.isValid() ? RunState::instance().formatDate(m_value.date()) + u' '
                                     + m_value.time().toString(QStringLiteral("hh:mm:ss"))
                               : QString());

@@ -1,5 +1,7 @@
 // The rules of a stay's numbers and bill: voucher numbers, the dates that
-// follow from the days booked, the days charged and the bill of a check-out.
+// follow from the days booked, the prepayment of a reservation, the reminder
+// date an extra deposit moves, the move text of a room change, the days
+// charged and the bill of a check-out.
 #include "store/runstate.h"
 #include "store/stayrules.h"
 
@@ -79,6 +81,55 @@ private slots:
         QFETCH(int, checkOutAfter);
         QCOMPARE(StayRules::reminderDate(kStart, days), kStart.addDays(reminderAfter));
         QCOMPARE(StayRules::plannedCheckOut(kStart, days), kStart.addDays(checkOutAfter));
+    }
+
+    void prepaymentIsPriceTimesDays_data()
+    {
+        QTest::addColumn<Fixed2>("price");
+        QTest::addColumn<Fixed2>("days");
+        QTest::addColumn<QString>("prepayment");
+        QTest::newRow("3 days at 150") << f(u"150") << f(u"3") << u"450.00"_qs;
+        QTest::newRow("no days") << f(u"150") << f(u"0") << u"0.00"_qs;
+        QTest::newRow("half a cent rounds away from zero") << f(u"99.99") << f(u"1.5") << u"149.99"_qs; // 149.985
+        QTest::newRow("the largest the masks admit") << f(u"999999.99") << f(u"99.99") << u"99989999.00"_qs;
+    }
+    void prepaymentIsPriceTimesDays()
+    {
+        QFETCH(Fixed2, price);
+        QFETCH(Fixed2, days);
+        QFETCH(QString, prepayment);
+        QCOMPARE(StayRules::prepayment(price, days).toString(), prepayment);
+    }
+
+    void reminderFromTheWholeDeposit_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<Fixed2>("deposit");
+        QTest::addColumn<Fixed2>("price");
+        QTest::addColumn<QDate>("reminder"); // null: none can be told
+        QTest::newRow("500 at 100 pays 5 days") << kStart << f(u"500") << f(u"100") << QDate(2003, 7, 21);
+        QTest::newRow("2.5 days round to 3") << kStart << f(u"250") << f(u"100") << QDate(2003, 7, 19);
+        QTest::newRow("2.49 days are 2") << kStart << f(u"249") << f(u"100") << QDate(2003, 7, 18);
+        QTest::newRow("less than half a day") << kStart << f(u"40") << f(u"100") << QDate(2003, 7, 16);
+        QTest::newRow("no deposit") << kStart << f(u"0") << f(u"100") << QDate(2003, 7, 16);
+        QTest::newRow("into the next month") << kStart << f(u"1800") << f(u"100") << QDate(2003, 8, 3);
+        QTest::newRow("cents") << kStart << f(u"359.97") << f(u"119.99") << QDate(2003, 7, 19);
+        QTest::newRow("price 0") << kStart << f(u"500") << f(u"0") << QDate();
+        QTest::newRow("no start date") << QDate() << f(u"500") << f(u"100") << QDate();
+    }
+    void reminderFromTheWholeDeposit()
+    {
+        QFETCH(QDate, start);
+        QFETCH(Fixed2, deposit);
+        QFETCH(Fixed2, price);
+        QFETCH(QDate, reminder);
+        QCOMPARE(StayRules::reminderFromDeposit(start, deposit, price).value_or(QDate()), reminder);
+    }
+
+    void moveTextNamesBothRoomsWithoutBlanks()
+    {
+        QCOMPARE(StayRules::moveText(u"101"_qs, u"203"_qs), u"由源房101调到目标房203"_qs);
+        QCOMPARE(StayRules::moveText(u" A-12   "_qs, u"8808      "_qs), u"由源房A-12调到目标房8808"_qs);
     }
 
     void theBill_data()

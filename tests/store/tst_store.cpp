@@ -76,9 +76,14 @@ private slots:
         const QString folder = dir.path() + u"/database"_qs;
         Store::open(folder);
         Store::current().table(Tables::rooms).insert(room(u"101"_qs));
+        // A database made before an index joined the schema gets it.
+        Store::current().exec(u"DROP INDEX \"tabgzmx_是否结清\""_qs);
         Store::close();
         Store::open(folder);
         QCOMPARE(Store::current().table(Tables::rooms).count(), 1);
+        QSqlQuery index = Store::current().exec(u"SELECT count(*) FROM sqlite_master WHERE name = 'tabgzmx_是否结清'"_qs);
+        index.next();
+        QCOMPARE(index.value(0).toInt(), 1);
         QCOMPARE(Store::current().table(Tables::ownUnit).count(), 1);
         QSqlQuery mode = Store::current().exec(u"PRAGMA journal_mode"_qs);
         mode.next();
@@ -86,6 +91,23 @@ private slots:
         QSqlQuery sync = Store::current().exec(u"PRAGMA synchronous"_qs);
         sync.next();
         QCOMPARE(sync.value(0).toInt(), 2); // FULL
+        Store::close();
+    }
+
+    void aDatabaseMadeBeforeAnIndexGetsItAtTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u"/database"_qs;
+        Store::open(folder);
+        Store::current().table(Tables::checkouts).insert(Row().set(u"凭证号码"_qs, u"T1"_qs).set(u"姓名"_qs, u"张三"_qs));
+        Store::current().exec(u"DROP INDEX \"tabtfd_姓名\""_qs);
+        Store::close();
+        Store::open(folder);
+        QSqlQuery plan = Store::current().exec(u"EXPLAIN QUERY PLAN SELECT rowid FROM tabtfd WHERE \"姓名\" = ?"_qs,
+                                               {u"张三"_qs});
+        QVERIFY(plan.next());
+        QVERIFY2(plan.value(3).toString().contains(u"tabtfd_姓名"_qs), qPrintable(plan.value(3).toString()));
+        QCOMPARE(Store::current().table(Tables::checkouts).count(), 1);
         Store::close();
     }
 

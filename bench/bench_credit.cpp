@@ -1,0 +1,324 @@
+// The credit ledger at 10,000 / 100,000 / 1,000,000 lines of 200 units over
+// ten years, through the real screens: opening the ledger query (the units by
+// their last line and the whole ledger in the grid), a query of one unit
+// over thirty days and of every unit beginning with a name, opening the
+// guest account settlement, a repayment, and a repayment that clears a unit.
+// Beside them SQLite alone for the same work, the query plans, and the peak
+// memory of the run.
+#include "shell/shell.h"
+#include "store/clock.h"
+#include "store/ledger.h"
+#include "store/resultset.h"
+#include "store/runstate.h"
+#include "store/store.h"
+#include "store/table.h"
+#include "widgets/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+using namespace vestrolo;
+
+namespace {
+
+constexpr int kUnits = 200;
+const QDate kFirstDay(2000, 1, 1);
+constexpr int kDays = 3650;
+
+// Answers Yes and reports any box but the settlement's own.
+class Boxes : public MessageBackend {
+public:
+    bool show(BoxKind, QWidget *, const QString &title, const QString &text) override
+    {
+        // A unit with no line in the last thirty days is reported so.
+        if (text != u"客人结帐完毕！" && text != u"无此挂帐单位！")
+            std::fprintf(stderr, "unexpected box: %s %s\n", qPrintable(title), qPrintable(text));
+        return true;
+    }
+};
+
+QString unitName(qint64 u) { return QStringLiteral("协作单位%1").arg(u + 1, 3, 10, QLatin1Char('0')); }
+
+// A ledger of `lines` lines, line i of unit i % 200 on day i × 10 years / lines.
+// Every fourth unit still owes: its lines of the last year are not cleared.
+void build(Store &store, qint64 lines)
+{
+    QSqlQuery insert(store.connection());
+    insert.prepare(QStringLiteral("INSERT INTO tabgzmx VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    store.exec(QStringLiteral("BEGIN"));
+    for (qint64 i = 0; i < lines; ++i) {
+        const qint64 unit = i % kUnits;
+        const int day = int(i * kDays / lines);
+        const bool open = unit % 4 == 0 && day > kDays - 365;
+        const QVariantList values{kFirstDay.addDays(day).toString(QStringLiteral("yyyy-MM-dd")),
+                                  unitName(unit),
+                                  QStringLiteral("住宿时间:00.01.01 住宿天数:2.00"),
+                                  qint64(36000), qint64(26000), qint64(0), qint64(26000 + i % 1000 * 100),
+                                  QStringLiteral("王小明"), QStringLiteral("身份证"), QStringLiteral("330100000000000000"),
+                                  QStringLiteral("2000-01-01ZSD0001"),
+                                  QStringLiteral("%1:%2:00").arg(8 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')),
+                                  QStringLiteral("标准间"), qint64(18000), qint64(open ? 0 : 1)};
+        for (int c = 0; c < values.size(); ++c)
+            insert.bindValue(c, values[c]);
+        if (!insert.exec())
+            qFatal("insert failed");
+        if (i % 50000 == 49999) {
+            store.exec(QStringLiteral("COMMIT"));
+            store.exec(QStringLiteral("BEGIN"));
+        }
+    }
+    // No ANALYZE: an installation never gathers statistics, so the plans
+    // measured are the ones it gets.
+    store.exec(QStringLiteral("COMMIT"));
+}
+
+Store &openLedger(qint64 lines)
+{
+    const QString cached = QStringLiteral("/tmp/vestrolo-bench/ledger-%1").arg(lines);
+    const QString work = cached + QStringLiteral("-work");
+    if (!QFile::exists(cached + QStringLiteral("/roommanage.sqlite"))) {
+        std::fprintf(stderr, "building a ledger of %lld lines ...\n", lines);
+        QDir(cached).removeRecursively();
+        build(Store::open(cached), lines);
+        Store::current().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        Store::close();
+    }
+    Store::close();
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    for (const QString &name : {QStringLiteral("roommanage.sqlite"), QStringLiteral("bak.sqlite")})
+        QFile::copy(cached + u'/' + name, work + u'/' + name);
+    return Store::open(work);
+}
+
+QPushButton *button(QWidget *root, const QString &caption)
+{
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    qFatal("no button %s", qPrintable(caption));
+}
+
+template <typename T>
+T *child(QWidget *root, const QString &name)
+{
+    T *found = root->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+double medianMs(int repeat, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Steps through every row of a plain query, as SQLite alone does the work.
+void stepThrough(Store &store, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = store.exec(sql, values);
+    qint64 rows = 0;
+    while (q.next())
+        ++rows;
+    if (rows < 0)
+        std::printf("never\n");
+}
+
+void showPlans(Store &store)
+{
+    struct Probe {
+        const char *what;
+        QString sql;
+        QVariantList values;
+    };
+    const QString unit = unitName(8);
+    const QString flag = QStringLiteral("\"是否结清\"");
+    const std::vector<Probe> probes{
+        {"the next unit", QStringLiteral("SELECT \"挂帐单位\" FROM tabgzmx WHERE \"挂帐单位\" > ? ORDER BY \"挂帐单位\" LIMIT 1"), {unit}},
+        {"the next unit owing", QStringLiteral("SELECT \"挂帐单位\" FROM tabgzmx WHERE %1 = ? AND \"挂帐单位\" > ? ORDER BY %1, \"挂帐单位\" LIMIT 1").arg(flag), {0, unit}},
+        {"a unit's last line", QStringLiteral("SELECT rowid, \"日期\" FROM tabgzmx WHERE %1 = ? AND \"挂帐单位\" = ? ORDER BY rowid DESC LIMIT 1").arg(flag), {0, unit}},
+        {"a unit's latest line", QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"), {unit}},
+        {"an open line of a unit", QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? AND %1 = 0 LIMIT 1").arg(flag), {unit}},
+        {"clearing a unit", QStringLiteral("UPDATE tabgzmx SET %1 = 1 WHERE \"挂帐单位\" = ? AND %1 = 0").arg(flag), {unit}},
+        {"a unit in a range", QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"日期\" >= ? AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"), {unit, QStringLiteral("2009-01-01"), QStringLiteral("2009-12-31")}},
+    };
+    std::printf("\nquery plans (at the largest ledger):\n");
+    for (const Probe &p : probes) {
+        QSqlQuery q = store.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + p.sql, p.values);
+        QStringList lines;
+        while (q.next())
+            lines << q.value(3).toString();
+        std::printf("  %-24s %s\n", p.what, qPrintable(lines.join(QStringLiteral(" | "))));
+    }
+}
+
+long peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void choose(QComboBox *combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Messages::setBackend(std::make_unique<Boxes>());
+    const std::vector<qint64> sizes{10000, 100000, 1000000};
+    std::vector<std::string> rows;
+    std::map<std::string, std::vector<double>> table;
+    std::vector<long> memory;
+    constexpr int kRepeat = 9;
+    auto time = [&](const std::string &row, const std::function<void()> &prepare, const std::function<void()> &work) {
+        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
+        table[row].push_back(medianMs(kRepeat, prepare, work));
+    };
+    auto press = [](QWidget *screen, const QString &caption) {
+        button(screen, caption)->click();
+        QCoreApplication::processEvents();
+    };
+
+    for (qint64 lines : sizes) {
+        Store &store = openLedger(lines);
+        RunState::instance().resetToStartup();
+        RunState::instance().login(3, {true, true, true, true, false, false, false}, QStringLiteral("张三"));
+        Clock::setFixed(QDateTime(kFirstDay.addDays(kDays), QTime(10, 0)));
+        Shell shell(Shell::Options{false});
+        shell.setEndApplication([] {});
+        shell.start();
+        settle();
+
+        // The credit ledger query.
+        Screen *query = nullptr;
+        time("open 挂帐查询 (units, whole ledger)",
+             [&] {
+                 if (query)
+                     query->closeScreen();
+                 settle();
+             },
+             [&] {
+                 query = Screen::openForm(QStringLiteral("gzquery"));
+                 QCoreApplication::processEvents();
+             });
+        time("  the units by their last line", [] {}, [&] { Ledger::units(store); });
+        time("    SQLite alone: SELECT DISTINCT unit", [] {}, [&] {
+            stepThrough(store, QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx"));
+        });
+        time("  the whole ledger as a result set", [] {}, [&] { store.table(Tables::ledger).query(Condition::all()); });
+        time("    SQLite alone: every rowid in stored order", [] {}, [&] {
+            stepThrough(store, QStringLiteral("SELECT rowid FROM tabgzmx ORDER BY rowid"));
+        });
+        auto *unitBox = child<QComboBox>(query, QStringLiteral("挂帐单位"));
+        const QString from = kFirstDay.addDays(kDays - 30).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString to = kFirstDay.addDays(kDays).toString(QStringLiteral("yyyy-MM-dd"));
+        time("查询 one unit, 30 days", [&] { choose(unitBox, 100); }, [&] { press(query, QStringLiteral("查询")); });
+        time("  SQLite alone: the same lines", [] {}, [&] {
+            stepThrough(store,
+                        QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"日期\" >= ? AND \"日期\" <= ? ORDER BY rowid"),
+                        {unitName(100), from, to});
+        });
+        time("查询 a name's beginning (100 units), 30 days",
+             [&] { unitBox->setEditText(QStringLiteral("协作单位1")); }, [&] { press(query, QStringLiteral("查询")); });
+        time("  SQLite alone: those lines ", [] {}, [&] {
+            stepThrough(store,
+                        QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" >= ? AND \"挂帐单位\" < ? AND \"日期\" >= ? "
+                                       "AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"),
+                        {QStringLiteral("协作单位1"), QStringLiteral("协作单位2"), from, to});
+        });
+        query->closeScreen();
+        settle();
+
+        // The guest account settlement.
+        Screen *settlement = nullptr;
+        time("open 客人结帐 (units owing, whole ledger)",
+             [&] {
+                 if (settlement)
+                     settlement->closeScreen();
+                 settle();
+             },
+             [&] {
+                 settlement = Screen::openForm(QStringLiteral("kerenjz"));
+                 QCoreApplication::processEvents();
+             });
+        time("  the units owing", [] {}, [&] { Ledger::unitsOwing(store); });
+        time("    SQLite alone: SELECT DISTINCT unit WHERE open", [] {}, [&] {
+            stepThrough(store, QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx WHERE \"是否结清\" = 0"));
+        });
+        auto *owing = child<QComboBox>(settlement, QStringLiteral("挂帐单位"));
+        auto *amount = child<QLineEdit>(settlement, QStringLiteral("还款金额"));
+        auto *payer = child<QLineEdit>(settlement, QStringLiteral("姓名"));
+        auto fill = [&](const QString &repayment) {
+            choose(owing, 0);
+            amount->setText(repayment);
+            payer->setText(QStringLiteral("李四"));
+        };
+        time("结帐 a repayment (the screen refreshed)", [&] { fill(QStringLiteral("1")); },
+             [&] { press(settlement, QStringLiteral("结帐")); });
+        int next = 0;
+        time("  the booking alone (latest line, new line)", [] {}, [&] {
+            Ledger::settle(store, unitName(4 * (next++ % 50)), Fixed2::fromHundredths(1), QStringLiteral("李四"),
+                           Clock::today(), QStringLiteral("10:00:00"));
+        });
+        time("结帐 clearing a unit (the screen refreshed)", [&] { fill(QStringLiteral("999999.99")); },
+             [&] { press(settlement, QStringLiteral("结帐")); });
+        settlement->closeScreen();
+        settle();
+        memory.push_back(peakKb());
+        if (lines == sizes.back())
+            showPlans(store);
+    }
+
+    std::printf("\ncredit ledger, %d units, median of %d runs in ms\n", kUnits, kRepeat);
+    for (qint64 n : sizes)
+        std::printf("%12lld", n);
+    std::printf("  ledger lines\n");
+    for (const std::string &row : rows) {
+        for (double ms : table[row])
+            std::printf("%12.2f", ms);
+        std::printf("  %s\n", row.c_str());
+    }
+    for (long kb : memory)
+        std::printf("%12.1f", double(kb) / 1024.0);
+    std::printf("  peak memory so far (VmHWM, MB)\n");
+    Store::close();
+    return 0;
+}
