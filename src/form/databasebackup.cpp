@@ -31,7 +31,9 @@ WindowTraits restoreTraits()
 // are replaced.
 bool holdsNoRows(const QString &formName)
 {
-    return formName == u"databasebak" || formName == u"databasebackup" || formName == u"syscsh";
+    static const QStringList forms{QStringLiteral("databasebak"), QStringLiteral("databasebackup"), QStringLiteral("syscsh"),
+                                   QStringLiteral("help"), QStringLiteral("about")};
+    return forms.contains(formName);
 }
 } // namespace
 

@@ -576,7 +576,7 @@ private slots:
     }
 
     // Other windows hold rows by their place in the tables; the restore
-    // waits until they are closed. The maintenance windows hold none.
+    // waits until they are closed. The maintenance and help windows hold none.
     void otherWindowsAreClosedFirst()
     {
         fillSmallHouse(*host);
@@ -588,6 +588,7 @@ private slots:
         Screen *rooms = host->open(u"kfmanage"_qs);
         QVERIFY(rooms);
         QVERIFY(host->open(u"syscsh"_qs));
+        QVERIFY(host->open(u"help"_qs));
         host->messages().clear();
         restore(bak);
         QCOMPARE(host->messages().boxes(),
