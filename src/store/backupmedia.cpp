@@ -26,7 +26,9 @@ QString withSlashes(QString path)
 
 QString BackupMedia::driveA() const
 {
-    const QSettings settings;
+    // ~/.config/Vestrolo/Vestrolo.conf, key backup/driveA.
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vestrolo"),
+                             QStringLiteral("Vestrolo"));
     const QString folder = settings.value(QStringLiteral("backup/driveA")).toString().trimmed();
     return folder.isEmpty() ? defaultDriveA() : QDir::cleanPath(folder);
 }
