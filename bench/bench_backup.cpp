@@ -2,6 +2,7 @@
 // growing numbers of stays, beside what SQLite alone needs to copy the same
 // database (VACUUM INTO). Each run also prints the size of the backup file
 // and the peak memory of the process.
+#include "benchkit.h"
 #include "house.h"
 #include "shell/shell.h"
 #include "store/clock.h"
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 
 using namespace vestrolo;
+using namespace vestrolo::bench;
 
 namespace {
 
@@ -32,12 +34,6 @@ public:
         return true;
     }
 };
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 double runScreen(const QString &form, const QString &path)
 {

@@ -5,6 +5,7 @@
 // guest account settlement, a repayment, and a repayment that clears a unit.
 // Beside them SQLite alone for the same work, the query plans, and the peak
 // memory of the run.
+#include "benchkit.h"
 #include "shell/shell.h"
 #include "store/clock.h"
 #include "store/ledger.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 using namespace vestrolo;
+using namespace vestrolo::bench;
 
 namespace {
 
@@ -102,43 +104,6 @@ Store &openLedger(qint64 lines)
     return Store::open(work);
 }
 
-QPushButton *button(QWidget *root, const QString &caption)
-{
-    for (QPushButton *b : root->findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    qFatal("no button %s", qPrintable(caption));
-}
-
-template <typename T>
-T *child(QWidget *root, const QString &name)
-{
-    T *found = root->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-double medianMs(int repeat, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Steps through every row of a plain query, as SQLite alone does the work.
 void stepThrough(Store &store, const QString &sql, const QVariantList &values = {})
 {
@@ -176,23 +141,6 @@ void showPlans(Store &store)
             lines << q.value(3).toString();
         std::printf("  %-24s %s\n", p.what, qPrintable(lines.join(QStringLiteral(" | "))));
     }
-}
-
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-void choose(QComboBox *combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
 }
 
 } // namespace

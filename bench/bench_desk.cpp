@@ -4,6 +4,7 @@
 // click on a room, each through the real screens. Every one must stay flat
 // as the stays grow; the query plans below show that none scans the stays.
 #include "form/fangtaiquery.h"
+#include "benchkit.h"
 #include "house.h"
 #include "shell/shell.h"
 #include "store/clock.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace vestrolo;
+using namespace vestrolo::bench;
 
 namespace {
 
@@ -37,50 +39,6 @@ public:
         return true;
     }
 };
-
-QPushButton *button(QWidget *root, const QString &caption)
-{
-    for (QPushButton *b : root->findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    qFatal("no button %s", qPrintable(caption));
-}
-
-template <typename T>
-T *child(QWidget *root, const QString &name)
-{
-    T *found = root->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-void choose(QComboBox *combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// Times `work` after `prepare`, `repeat` times; the median in milliseconds.
-double medianMs(int repeat, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // The plan SQLite chooses for a query of the stays with the screens' own
 // conditions.

@@ -9,6 +9,7 @@
 //
 // Run: build/bench/bench_queries [stays [cache folder]]   (1,000,000 stays
 // unless another size; the house's cache folder of house.h unless another)
+#include "benchkit.h"
 #include "house.h"
 
 #include "shell/shell.h"
@@ -34,6 +35,7 @@
 #include <sqlite3.h>
 
 using namespace vestrolo;
+using namespace vestrolo::bench;
 
 namespace {
 
@@ -47,46 +49,6 @@ public:
     }
     int shown = 0;
 };
-
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-template <typename T>
-T *child(QWidget *root, const QString &name)
-{
-    T *found = root->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-QPushButton *button(QWidget *root, const QString &caption)
-{
-    for (QPushButton *b : root->findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    qFatal("no button %s", qPrintable(caption));
-}
-
-sqlite3 *handleOf(Store &store)
-{
-    const QVariant handle = store.connection().driver()->handle();
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 QString selectSql(const TableDef &table, const Condition &condition, const Order &order, const QString &tail = {})
 {

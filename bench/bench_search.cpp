@@ -5,6 +5,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_search [stays]
 // (1,000,000 stays unless another size of the synthetic house is named)
+#include "benchkit.h"
 #include "house.h"
 
 #include "form/conditionsearch.h"
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 using namespace vestrolo;
+using namespace vestrolo::bench;
 
 namespace {
 
@@ -30,23 +32,6 @@ class Silent : public MessageBackend {
 public:
     bool show(BoxKind, QWidget *, const QString &, const QString &) override { return false; }
 };
-
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-sqlite3 *handleOf(Store &store)
-{
-    const QVariant handle = store.connection().driver()->handle();
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 // SQLite on its own: prepare, bind, step through every row id.
 qint64 plainRows(sqlite3 *db, const QString &sql, const QStringList &values)

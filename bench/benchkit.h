@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/store.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+struct sqlite3;
+
+// What the benchmarks that drive real screens share.
+namespace vestrolo::bench {
+
+// Processes pending events and deferred deletions.
+void settle();
+// The push button with that caption; the benchmark stops when it is missing.
+QPushButton *button(QWidget *root, const QString &caption);
+// The child with that object name; the benchmark stops when it is missing.
+template <typename T>
+T *child(QWidget *root, const QString &name)
+{
+    T *found = root->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+// Chooses an item of a combo box as the user's choice.
+void choose(QComboBox *combo, int index);
+// Times `work` after `prepare`, `repeat` times: the median in milliseconds.
+double medianMs(int repeat, const std::function<void()> &prepare, const std::function<void()> &work);
+// A field of /proc/self/status in kB ("VmHWM:" is the peak memory); -1 when unknown.
+long statusKb(const char *field);
+inline long peakKb() { return statusKb("VmHWM:"); }
+// The raw SQLite handle of the store, for SQLite's own time beside the screens'.
+sqlite3 *handleOf(Store &store);
+
+} // namespace vestrolo::bench
