@@ -1,5 +1,6 @@
 #include "form/databasebackup.h"
 
+#include "form/pathscreen.h"
 #include "shell/registry.h"
 #include "store/backupfiles.h"
 #include "store/backupmedia.h"
@@ -20,13 +21,6 @@ namespace {
 const QString kTitle = QStringLiteral("数据恢复");
 const QString kUnchanged = QStringLiteral("数据没有恢复，现有数据保持不变。");
 
-WindowTraits restoreTraits()
-{
-    WindowTraits traits;
-    traits.insideMain = false;
-    return traits;
-}
-
 // Windows that hold no rows of the tables and may stay open while the rows
 // are replaced.
 bool holdsNoRows(const QString &formName)
@@ -37,33 +31,16 @@ bool holdsNoRows(const QString &formName)
 }
 } // namespace
 
-DataRestore::DataRestore() : Screen(QStringLiteral("databasebackup"), kTitle, restoreTraits())
+DataRestore::DataRestore() : Screen(QStringLiteral("databasebackup"), kTitle, PathScreen::traits())
 {
-    m_path = new TextBox(QStringLiteral("path"), 240);
-    m_path->setText(QStringLiteral("A:\\"));
-    m_path->setMinimumWidth(260);
+    m_path = PathScreen::pathBox();
 
     auto *where = new QHBoxLayout;
     where->addWidget(new QLabel(QStringLiteral("请输入备份数据所在路径")));
     where->addWidget(m_path, 1);
 
-    auto *start = new QPushButton(QStringLiteral("开始恢复"));
-    auto *exit = new QPushButton(QStringLiteral("退出"));
-    start->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(start);
-    buttons->addWidget(exit);
-    buttons->addStretch();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(16);
-    layout->addLayout(where);
-    layout->addLayout(buttons);
-
+    QPushButton *start = PathScreen::layOut(this, where, QStringLiteral("开始恢复"));
     connect(start, &QPushButton::clicked, this, &DataRestore::start);
-    connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     m_path->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "form/databasebak.h"
 
+#include "form/pathscreen.h"
 #include "shell/registry.h"
 #include "store/backupfiles.h"
 #include "store/backupmedia.h"
@@ -20,13 +21,6 @@ namespace {
 const QString kTitle = QStringLiteral("数据备份");
 const QString kNotDone = QStringLiteral("数据没有备份，上次备份的记录保持不变。");
 
-WindowTraits backupTraits()
-{
-    WindowTraits traits;
-    traits.insideMain = false;
-    return traits;
-}
-
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // Why nothing can be written into the folder; empty when it can.
@@ -43,34 +37,17 @@ QString folderProblem(const QString &folder)
 QString kilobytes(qint64 bytes) { return QString::number((bytes + 1023) / 1024); }
 } // namespace
 
-DataBackup::DataBackup() : Screen(QStringLiteral("databasebak"), kTitle, backupTraits())
+DataBackup::DataBackup() : Screen(QStringLiteral("databasebak"), kTitle, PathScreen::traits())
 {
-    m_path = new TextBox(QStringLiteral("path"), 240);
-    m_path->setText(QStringLiteral("A:\\"));
-    m_path->setMinimumWidth(260);
+    m_path = PathScreen::pathBox();
 
     auto *where = new QHBoxLayout;
     where->addWidget(new QLabel(QStringLiteral("将数据备份到")));
     where->addWidget(m_path, 1);
     where->addWidget(new QLabel(QStringLiteral("中。")));
 
-    auto *start = new QPushButton(QStringLiteral("开始备份"));
-    auto *exit = new QPushButton(QStringLiteral("退出"));
-    start->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(start);
-    buttons->addWidget(exit);
-    buttons->addStretch();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(16);
-    layout->addLayout(where);
-    layout->addLayout(buttons);
-
+    QPushButton *start = PathScreen::layOut(this, where, QStringLiteral("开始备份"));
     connect(start, &QPushButton::clicked, this, &DataBackup::start);
-    connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     m_path->setFocus();
 }
 
