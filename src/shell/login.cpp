@@ -52,6 +52,7 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     // Enter moves from the name to the password and confirms from there.
     connect(m_operator, &StepCombo::entered, m_password, [this] { m_password->setFocus(); });
     connect(m_password, &QLineEdit::returnPressed, this, &Login::confirm);
+    setEnterMovesOn(false);
     connect(exit, &QPushButton::clicked, this, &Login::leave);
 
     auto *form = new QGridLayout;

@@ -1,7 +1,11 @@
 #include "widgets/screen.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QWindow>
 
@@ -113,6 +117,28 @@ bool Screen::event(QEvent *event)
             notifyActivated();
     }
     return QWidget::event(event);
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_enterMovesOn && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus)) {
+            if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+                if (button->isEnabled())
+                    button->click();
+                event->accept();
+                return;
+            }
+            if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
+                focusNextChild();
+                event->accept();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Screen::notifyActivated()

@@ -89,6 +89,10 @@ protected:
     virtual void onActivated() {}
     // Whether the return from one of its message boxes counts as activation.
     void setRefreshAfterMessageBoxes(bool on) { m_refreshAfterMessageBoxes = on; }
+    // Enter in a one-line box or a list moves on to the next box, and on a button
+    // presses it; a screen that gives Enter a meaning of its own turns this off.
+    void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -97,6 +101,7 @@ private:
     bool m_closing = false;
     bool m_closed = false;
     bool m_refreshAfterMessageBoxes = false;
+    bool m_enterMovesOn = true;
     bool m_inActivation = false;
 };
 

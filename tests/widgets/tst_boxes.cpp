@@ -3,6 +3,10 @@
 #include "store/runstate.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
+#include "widgets/screen.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -141,6 +145,29 @@ private slots:
         typeInto(box, u"ab 密码"_qs);
         QCOMPARE(box->text(), u"ab 密码"_qs);
         QCOMPARE(box->displayText(), u"*****"_qs);
+    }
+
+    void enterMovesOnToTheNextBoxAndPressesAButton()
+    {
+        Screen screen(u"form"_qs, u"form"_qs);
+        auto *layout = new QVBoxLayout(&screen);
+        auto *first = new QLineEdit;
+        auto *days = new FixedBox(FixedBox::DaysMask, u"days"_qs);
+        auto *go = new QPushButton(u"保存"_qs);
+        int pressed = 0;
+        connect(go, &QPushButton::clicked, go, [&] { ++pressed; });
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(days), static_cast<QWidget *>(go)})
+            layout->addWidget(w);
+        QSignalSpy left(days, &FixedBox::left);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        pressKey(first, Qt::Key_Return);
+        QVERIFY(days->hasFocus());
+        pressKey(days, Qt::Key_Enter);
+        QCOMPARE(left.count(), 1); // leaving by Enter is leaving
+        QVERIFY(go->hasFocus());
+        QTest::keyClick(go, Qt::Key_Return);
+        QCOMPARE(pressed, 1);
     }
 
     void textBoxAdmitsTheColumnWidth()
