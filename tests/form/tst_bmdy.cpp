@@ -4,7 +4,6 @@
 // the buttons left as they were.
 #include "shell/mainwindow.h"
 #include "testhost.h"
-#include "widgets/resultgrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -48,11 +47,7 @@ class BmdyTest : public QObject {
     }
     QStringList listed()
     {
-        auto *grid = find<ResultGrid>(screen, u"list"_qs);
-        QStringList keys;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            keys << grid->model()->index(r, 0).data().toString().trimmed();
-        return keys;
+        return gridColumn(screen, u"list"_qs);
     }
 
 private slots:

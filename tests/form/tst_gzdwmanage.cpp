@@ -3,7 +3,6 @@
 // search, and ledger lines that keep a unit's old name.
 #include "shell/mainwindow.h"
 #include "testhost.h"
-#include "widgets/resultgrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -45,11 +44,7 @@ class GzdwManageTest : public QObject {
     void press(const QString &caption) { click(button(screen, caption)); }
     QStringList listed()
     {
-        auto *grid = find<ResultGrid>(screen, u"list"_qs);
-        QStringList keys;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            keys << grid->model()->index(r, 0).data().toString().trimmed();
-        return keys;
+        return gridColumn(screen, u"list"_qs);
     }
     QList<QStringList> stored()
     {

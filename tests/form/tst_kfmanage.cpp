@@ -4,7 +4,6 @@
 #include "shell/mainwindow.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
-#include "widgets/resultgrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -57,11 +56,7 @@ class KfManageTest : public QObject {
     }
     QStringList listed()
     {
-        auto *grid = find<ResultGrid>(screen, u"list"_qs);
-        QStringList rooms;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            rooms << grid->model()->index(r, 0).data().toString();
-        return rooms;
+        return gridColumn(screen, u"list"_qs);
     }
     void search(const QString &field, const QString &comparison, const QString &value)
     {

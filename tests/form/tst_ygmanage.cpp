@@ -6,7 +6,6 @@
 #include "store/runstate.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
-#include "widgets/resultgrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -57,11 +56,7 @@ class YgManageTest : public QObject {
     }
     QStringList listed()
     {
-        auto *grid = find<ResultGrid>(screen, u"list"_qs);
-        QStringList keys;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            keys << grid->model()->index(r, 0).data().toString().trimmed();
-        return keys;
+        return gridColumn(screen, u"list"_qs);
     }
     QStringList stored(const QString &key)
     {

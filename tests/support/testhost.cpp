@@ -279,6 +279,15 @@ void bringToFront(Screen *screen)
     settle();
 }
 
+QStringList gridColumn(QObject *root, const QString &gridName, int column)
+{
+    QStringList texts;
+    auto *grid = find<QAbstractItemView>(root, gridName);
+    for (int r = 0; grid && r < grid->model()->rowCount(); ++r)
+        texts << grid->model()->index(r, column).data().toString().trimmed();
+    return texts;
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i) {

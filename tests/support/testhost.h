@@ -87,6 +87,9 @@ void leave(QWidget *box);
 // the mouse.
 bool choose(QComboBox *combo, const QString &itemText);
 QStringList items(const QComboBox *combo);
+// The texts of one column of a result grid, row by row, without trailing
+// blanks (the first column is a table's key on most screens).
+QStringList gridColumn(QObject *root, const QString &gridName, int column = 0);
 // A row's values in the table's column order, as text: amounts with two
 // decimals, dates as yyyy-MM-dd, logicals as true/false.
 QStringList valuesOf(const Row &row, const QString &table);
