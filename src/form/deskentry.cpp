@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QStyle>
 
 namespace vestrolo {
@@ -135,6 +136,14 @@ WindowTraits DeskEntry::windowTraits()
     WindowTraits traits;
     traits.maximizeBox = false;
     return traits;
+}
+
+QVBoxLayout *DeskEntry::screenLayout(QWidget *screen)
+{
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(14);
+    return layout;
 }
 
 QComboBox *DeskEntry::dropDown(const QString &objectName, const QStringList &items)

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vestrolo {
 
@@ -76,6 +77,9 @@ public:
     // Its window: inside the main window, centred, with a close box; the
     // form keeps its size.
     static WindowTraits windowTraits();
+    // Lays a front-desk screen out: what the caller adds to the layout
+    // (its form of labelled boxes, then these buttons) from top to bottom.
+    static QVBoxLayout *screenLayout(QWidget *screen);
     // A drop-down list of fixed items (no typing) with nothing chosen.
     static QComboBox *dropDown(const QString &objectName, const QStringList &items);
     // A box that only shows: never typed into, reached by a click alone.

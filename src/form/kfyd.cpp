@@ -75,9 +75,7 @@ Kfyd::Kfyd() : Screen(QStringLiteral("kfyd"), kTitle, DeskEntry::windowTraits())
     config.cancelled = [this] { cancelled(); };
     m_entry = new DeskEntry(config);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(14);
+    auto *layout = DeskEntry::screenLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_entry);
 

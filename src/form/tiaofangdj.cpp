@@ -71,9 +71,7 @@ Tiaofangdj::Tiaofangdj() : Screen(QStringLiteral("tiaofangdj"), kTitle, DeskEntr
     config.save = [this] { return save(); };
     m_entry = new DeskEntry(config);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(14);
+    auto *layout = DeskEntry::screenLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_entry);
 

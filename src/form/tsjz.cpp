@@ -176,8 +176,7 @@ Tsjz::Tsjz() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowTraits())
     };
     m_entry = new DeskEntry(config);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 12);
+    auto *layout = DeskEntry::screenLayout(this);
     layout->setSpacing(12);
     layout->addWidget(stayGroup);
     layout->addWidget(billGroup);

@@ -78,9 +78,7 @@ Zjyj::Zjyj() : Screen(QStringLiteral("zjyj"), kTitle, DeskEntry::windowTraits())
     config.declined = [] { return DeskEntry::Outcome::IdleButtons; };
     m_entry = new DeskEntry(config);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(14);
+    auto *layout = DeskEntry::screenLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_entry);
 
