@@ -3,7 +3,7 @@
 // check-out screen, a check-out save, opening the room status view and a
 // click on a room, each through the real screens. Every one must stay flat
 // as the stays grow; the query plans below show that none scans the stays.
-#include "form/fangtaiquery.h"
+#include "screens/rooms/roomstatus.h"
 #include "benchkit.h"
 #include "house.h"
 #include "shell/shell.h"
@@ -168,7 +168,7 @@ int main(int argc, char **argv)
         settle();
 
         // The room status view.
-        FangtaiQuery *view = nullptr;
+        RoomStatus *view = nullptr;
         table[rows[5]].push_back(medianMs(
             kRepeat,
             [&] {
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
                 settle();
             },
             [&] {
-                view = qobject_cast<FangtaiQuery *>(Screen::openForm(QStringLiteral("fangtaiquery")));
+                view = qobject_cast<RoomStatus *>(Screen::openForm(QStringLiteral("fangtaiquery")));
                 QCoreApplication::processEvents();
             }));
         int clicked = 0;

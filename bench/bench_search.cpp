@@ -8,7 +8,7 @@
 #include "benchkit.h"
 #include "house.h"
 
-#include "form/conditionsearch.h"
+#include "screens/patterns/conditionsearch.h"
 #include "store/resultset.h"
 #include "widgets/messages.h"
 #include "widgets/resultgrid.h"

@@ -1,6 +1,6 @@
 #include "shell/fdesktop.h"
 
-#include "shell/registry.h"
+#include "widgets/registry.h"
 #include "store/runstate.h"
 
 #include <QLabel>

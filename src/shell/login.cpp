@@ -1,6 +1,6 @@
 #include "shell/login.h"
 
-#include "shell/registry.h"
+#include "widgets/registry.h"
 #include "store/password.h"
 #include "store/runstate.h"
 #include "store/store.h"

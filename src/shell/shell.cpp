@@ -2,7 +2,7 @@
 
 #include "shell/mainwindow.h"
 #include "shell/menumain.h"
-#include "shell/registry.h"
+#include "widgets/registry.h"
 #include "store/runstate.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "shell/splash.h"
 
-#include "shell/registry.h"
+#include "widgets/registry.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // One guest's road through the front desk, opened from the toolbar as a
 // clerk would: check-in, the room status view, check-out, the view again.
-#include "form/fangtaiquery.h"
+#include "screens/rooms/roomstatus.h"
 #include "shell/mainwindow.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
@@ -29,7 +29,7 @@ class RoadOfAStayTest : public QObject {
         }
         return screen;
     }
-    QStringList statusOf(FangtaiQuery *view)
+    QStringList statusOf(RoomStatus *view)
     {
         return {find<QLineEdit>(view, u"occupiedCount"_qs)->text(), find<QLineEdit>(view, u"freeCount"_qs)->text(),
                 find<QLineEdit>(view, u"usageRate"_qs)->text()};
@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据保存完毕"_qs));
         click(button(zsdj, u"退出"_qs));
 
-        auto *view = qobject_cast<FangtaiQuery *>(fromToolbar(u"ftck"_qs, u"fangtaiquery"_qs));
+        auto *view = qobject_cast<RoomStatus *>(fromToolbar(u"ftck"_qs, u"fangtaiquery"_qs));
         QVERIFY(view);
         QCOMPARE(statusOf(view), (QStringList{u"1"_qs, u"3"_qs, u"25"_qs}));
         QCOMPARE(view->roomList()->item(0)->text(), u"103"_qs);
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据保存完毕"_qs));
         click(button(tsjz, u"退出"_qs));
 
-        view = qobject_cast<FangtaiQuery *>(fromToolbar(u"ftck"_qs, u"fangtaiquery"_qs));
+        view = qobject_cast<RoomStatus *>(fromToolbar(u"ftck"_qs, u"fangtaiquery"_qs));
         QCOMPARE(statusOf(view), (QStringList{u"0"_qs, u"4"_qs, u"0"_qs}));
         QCOMPARE(host->table(Tables::checkouts).count(), 1);
         QCOMPARE(host->messages().unansweredQuestions(), 0);

@@ -2,7 +2,7 @@
 // order with its pictures, the topic shown for the node clicked (groups keep
 // it, except the one named like a topic), the form of the texts, leaving by
 // "退出" or the close box, and both screens opened before any login.
-#include "form/helptopics.h"
+#include "screens/help/helptopics.h"
 #include "shell/mainwindow.h"
 #include "testhost.h"
 

@@ -1,7 +1,7 @@
 // The login screen: names and passwords against the operators, the failure
 // counter, the first-run path.
 #include "shell/login.h"
-#include "shell/registry.h"
+#include "widgets/registry.h"
 #include "store/runstate.h"
 #include "testhost.h"
 

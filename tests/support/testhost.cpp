@@ -1,7 +1,7 @@
 #include "testhost.h"
 
 #include "shell/mainwindow.h"
-#include "shell/registry.h"
+#include "widgets/registry.h"
 #include "store/clock.h"
 #include "store/password.h"
 #include "store/runstate.h"

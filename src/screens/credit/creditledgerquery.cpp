@@ -1,0 +1,143 @@
+// gzquery — 挂帐单位清单
+#include "screens/credit/creditledgerquery.h"
+
+#include "widgets/registry.h"
+#include "store/clock.h"
+#include "store/ledger.h"
+#include "store/store.h"
+#include "store/textrules.h"
+#include "widgets/boxes.h"
+#include "widgets/messages.h"
+#include "widgets/resultgrid.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vestrolo {
+
+namespace {
+const QString kUnit = QStringLiteral("挂帐单位");
+const QString kDate = QStringLiteral("日期");
+
+WindowTraits gridWindow()
+{
+    WindowTraits traits;
+    traits.fixedSize = false; // a long ledger reads better in a larger window
+    return traits;
+}
+
+// The lines dated on or after (`op` ">=") or on or before ("<=") a day.
+Condition dated(const TableDef &ledger, const QString &op, const QDate &day)
+{
+    return Condition::raw(quoted(kDate) + u' ' + op + QStringLiteral(" ?"),
+                          {Store::toStored(ledger.columnOrThrow(kDate), day)});
+}
+} // namespace
+
+CreditLedgerQuery::CreditLedgerQuery() : Screen(QStringLiteral("gzquery"), QStringLiteral("挂帐单位清单"), gridWindow())
+{
+    const TableDef &ledger = Schema::table(Tables::ledger);
+
+    m_unit = new QComboBox;
+    m_unit->setObjectName(kUnit);
+    m_unit->setEditable(true);
+    // What is typed stays what was typed: no completion to a full name, and
+    // Enter adds nothing to the list.
+    m_unit->setCompleter(nullptr);
+    m_unit->setInsertPolicy(QComboBox::NoInsert);
+    m_unit->lineEdit()->setMaxLength(Schema::width(Tables::ledger, kUnit));
+    m_unit->setMinimumContentsLength(20);
+    m_unit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    m_from = new DateBox(QStringLiteral("fromDate"));
+    m_to = new DateBox(QStringLiteral("toDate"));
+    for (DateBox *box : {m_from, m_to})
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 20);
+
+    auto *search = new QPushButton(QStringLiteral("查询"));
+    auto *exit = new QPushButton(QStringLiteral("退出"));
+    for (QPushButton *b : {search, exit}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(80);
+    }
+
+    auto *unitLabel = new QLabel(QStringLiteral("请选择挂帐单位："));
+    unitLabel->setBuddy(m_unit);
+    auto *dateLabel = new QLabel(QStringLiteral("日期："));
+    dateLabel->setBuddy(m_from);
+
+    auto *conditions = new QHBoxLayout;
+    conditions->addWidget(unitLabel);
+    conditions->addWidget(m_unit, 1);
+    conditions->addSpacing(16);
+    conditions->addWidget(dateLabel);
+    conditions->addWidget(m_from);
+    conditions->addWidget(new QLabel(QStringLiteral("到")));
+    conditions->addWidget(m_to);
+    conditions->addSpacing(16);
+    conditions->addWidget(search);
+    conditions->addWidget(exit);
+
+    m_grid = new ResultGrid(ledger, QStringLiteral("ledger"));
+    m_grid->setMinimumSize(900, 380);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addLayout(conditions);
+    layout->addWidget(m_grid, 1);
+
+    connect(search, &QPushButton::clicked, this, &CreditLedgerQuery::query);
+    connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
+
+    // The last thirty days up to today, the whole ledger, and the units that
+    // have lines, settled or not.
+    const QDate today = Clock::today();
+    m_from->setDate(today.addDays(-30));
+    m_to->setDate(today);
+    guarded(this, [&] {
+        Store &store = Store::current();
+        m_grid->setResultSet(store.table(Tables::ledger).query(Condition::all()));
+        m_unit->addItems(Ledger::units(store));
+        m_unit->setCurrentIndex(-1);
+        m_unit->clearEditText();
+    });
+}
+
+void CreditLedgerQuery::query()
+{
+    const QString unit = m_unit->currentText().trimmed();
+    if (unit.isEmpty()) {
+        Messages::notice(this, QStringLiteral("操作失败！"), QStringLiteral("请选择挂帐单位！"));
+        m_from->setFocus();
+        return;
+    }
+    bool nothing = false;
+    guarded(this, [&] {
+        Table ledger = Store::current().table(Tables::ledger);
+        const TableDef &def = ledger.def();
+        // A unit of the list is that unit alone; other text is the beginning
+        // of the names looked for.
+        Condition condition = m_unit->findText(unit) >= 0
+            ? Ledger::ofUnit(unit)
+            : searchCondition(def, kUnit, Comparison::Equal, RuleSet::Prefix, unit);
+        // An empty date box leaves that end of the range open.
+        if (!m_from->isEmpty())
+            condition = condition && dated(def, QStringLiteral(">="), m_from->date());
+        if (!m_to->isEmpty())
+            condition = condition && dated(def, QStringLiteral("<="), m_to->date());
+        const std::shared_ptr<ResultSet> lines = ledger.query(condition, Order::by(kUnit));
+        m_grid->setResultSet(lines);
+        nothing = lines->isEmpty();
+    });
+    if (nothing)
+        Messages::notice(this, QStringLiteral("信息窗口"), QStringLiteral("无此挂帐单位！"));
+}
+
+VESTROLO_REGISTER_SCREEN("gzquery", CreditLedgerQuery)
+
+} // namespace vestrolo

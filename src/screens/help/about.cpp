@@ -1,0 +1,58 @@
+// about — 关于Vestrolo
+#include "screens/help/about.h"
+
+#include "widgets/registry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vestrolo {
+
+namespace {
+WindowTraits aboutTraits()
+{
+    WindowTraits traits;
+    traits.maximizeBox = false;
+    return traits;
+}
+} // namespace
+
+About::About() : Screen(QStringLiteral("about"), QStringLiteral("关于Vestrolo"), aboutTraits())
+{
+    auto *name = new QLabel(QStringLiteral("Vestrolo"));
+    name->setObjectName(QStringLiteral("appName"));
+    QFont big = name->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    name->setFont(big);
+    name->setAlignment(Qt::AlignCenter);
+
+    auto *version = new QLabel(QStringLiteral("版本号：v3.0"));
+    version->setObjectName(QStringLiteral("version"));
+    version->setAlignment(Qt::AlignCenter);
+
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    ok->setDefault(true);
+    ok->setMinimumWidth(80);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 24, 40, 16);
+    layout->setSpacing(12);
+    layout->addWidget(name);
+    layout->addWidget(version);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setMinimumWidth(300);
+
+    connect(ok, &QPushButton::clicked, this, &Screen::closeScreen);
+}
+
+VESTROLO_REGISTER_SCREEN("about", About)
+
+} // namespace vestrolo

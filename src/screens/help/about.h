@@ -1,0 +1,16 @@
+// about — 关于Vestrolo
+#pragma once
+
+#include "widgets/screen.h"
+
+namespace vestrolo {
+
+// The about box (form `about`, "关于Vestrolo"): the application's name and
+// version.
+class About : public Screen {
+    Q_OBJECT
+public:
+    About();
+};
+
+} // namespace vestrolo

@@ -1,0 +1,151 @@
+// databasebak — 数据备份
+#include "screens/maintenance/backup.h"
+
+#include "screens/patterns/pathscreen.h"
+#include "widgets/registry.h"
+#include "store/backupfiles.h"
+#include "store/backupmedia.h"
+#include "store/store.h"
+#include "widgets/boxes.h"
+#include "widgets/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vestrolo {
+
+namespace {
+const QString kTitle = QStringLiteral("数据备份");
+const QString kNotDone = QStringLiteral("数据没有备份，上次备份的记录保持不变。");
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Why nothing can be written into the folder; empty when it can.
+QString folderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() || !info.isDir())
+        return QStringLiteral("备份路径 %1 不存在。").arg(shown(folder));
+    if (!info.isWritable())
+        return QStringLiteral("备份路径 %1 不能写入。").arg(shown(folder));
+    return {};
+}
+
+QString kilobytes(qint64 bytes) { return QString::number((bytes + 1023) / 1024); }
+} // namespace
+
+Backup::Backup() : Screen(QStringLiteral("databasebak"), kTitle, PathScreen::traits())
+{
+    m_path = PathScreen::pathBox();
+
+    auto *where = new QHBoxLayout;
+    where->addWidget(new QLabel(QStringLiteral("将数据备份到")));
+    where->addWidget(m_path, 1);
+    where->addWidget(new QLabel(QStringLiteral("中。")));
+
+    QPushButton *start = PathScreen::layOut(this, where, QStringLiteral("开始备份"));
+    connect(start, &QPushButton::clicked, this, &Backup::start);
+    m_path->setFocus();
+}
+
+void Backup::start()
+{
+    const BackupTarget target = BackupTarget::fromTyped(m_path->text());
+    if (target.typed.isEmpty()) {
+        Messages::notice(this, kTitle, QStringLiteral("请输入数据备份的路径！"));
+        m_path->setFocus();
+        return;
+    }
+    guarded(this, [&] {
+        BackupWriter writer(Store::current());
+        if (!(target.diskette ? toDiskettes(target, writer) : toFolder(target, writer)))
+            return;
+        try {
+            writer.record();
+        } catch (const StoreError &error) {
+            Messages::notice(this, kTitle, QStringLiteral("备份文件已经写好，但备份记录不能更新：%1\n%2").arg(error.message(), kNotDone));
+            return;
+        }
+        if (target.diskette)
+            Messages::plain(this, kTitle,
+                            QStringLiteral("备份完毕,共") + BackupFiles::diskNumber(int(writer.written().size())) + QStringLiteral("张磁盘"));
+        else
+            Messages::plain(this, kTitle, QStringLiteral("备份完毕。数据备份路径为：") + target.typed);
+    });
+}
+
+bool Backup::toDiskettes(const BackupTarget &target, BackupWriter &writer)
+{
+    const BackupMedia &media = BackupMedia::current();
+    int disk = 1;
+    while (!writer.finished()) {
+        Messages::notice(this, kTitle, QStringLiteral("请插入第") + BackupFiles::diskNumber(disk) + QStringLiteral("张备份盘"));
+        QString problem;
+        if (!media.diskInDriveA())
+            problem = QStringLiteral("驱动器A:（%1）中没有磁盘。").arg(shown(media.driveA()));
+        else
+            problem = folderProblem(target.folder());
+        const qint64 free = problem.isEmpty() ? media.freeBytes(target.folder()) : -1;
+        if (problem.isEmpty() && free < 0)
+            problem = QStringLiteral("不能得到第%1张备份盘的剩余空间。").arg(BackupFiles::diskNumber(disk));
+        if (problem.isEmpty()) {
+            const DiskPlan plan = writer.plan(free);
+            if (plan.rows() == 0 && !plan.finishesBackup) {
+                // A full disk would hold nothing and be asked for again and
+                // again: the user chooses another disk or stops.
+                problem = QStringLiteral("第%1张备份盘上的剩余空间放不下一行数据。").arg(BackupFiles::diskNumber(disk));
+            } else {
+                try {
+                    const QString name = writer.newName(target);
+                    writer.write(plan, target.filePath(name), name, disk);
+                    ++disk;
+                    continue;
+                } catch (const BackupError &error) {
+                    problem = error.message();
+                }
+            }
+        }
+        if (!Messages::question(this, kTitle, problem + QStringLiteral("\n换一张盘继续备份吗？"))) {
+            Messages::notice(this, kTitle, kNotDone);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Backup::toFolder(const BackupTarget &target, BackupWriter &writer)
+{
+    const BackupMedia &media = BackupMedia::current();
+    const QString folder = target.folder();
+    QString problem = folderProblem(folder);
+    const qint64 free = problem.isEmpty() ? media.freeBytes(folder) : -1;
+    if (problem.isEmpty() && free < 0)
+        problem = QStringLiteral("不能得到备份路径 %1 所在磁盘的剩余空间。").arg(shown(folder));
+    if (problem.isEmpty()) {
+        // One file holds the whole backup; a backup cut short would replace
+        // a complete one in the catalogue, so it is not written at all.
+        const DiskPlan plan = writer.plan(free);
+        if (!plan.finishesBackup) {
+            problem = QStringLiteral("备份路径所在的磁盘空间不足：需要 %1 KB，只有 %2 KB。")
+                          .arg(kilobytes(writer.bytesNeeded()), kilobytes(free));
+        } else {
+            try {
+                const QString name = writer.newName(target);
+                writer.write(plan, target.filePath(name), name, 1);
+                return true;
+            } catch (const BackupError &error) {
+                problem = error.message();
+            }
+        }
+    }
+    Messages::notice(this, kTitle, problem + u'\n' + kNotDone);
+    return false;
+}
+
+VESTROLO_REGISTER_SCREEN("databasebak", Backup)
+
+} // namespace vestrolo

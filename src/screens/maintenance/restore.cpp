@@ -1,0 +1,133 @@
+// databasebackup — 数据恢复
+#include "screens/maintenance/restore.h"
+
+#include "screens/patterns/pathscreen.h"
+#include "widgets/registry.h"
+#include "store/backupfiles.h"
+#include "store/backupmedia.h"
+#include "store/store.h"
+#include "store/table.h"
+#include "widgets/boxes.h"
+#include "widgets/messages.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vestrolo {
+
+namespace {
+const QString kTitle = QStringLiteral("数据恢复");
+const QString kUnchanged = QStringLiteral("数据没有恢复，现有数据保持不变。");
+
+// Windows that hold no rows of the tables and may stay open while the rows
+// are replaced.
+bool holdsNoRows(const QString &formName)
+{
+    static const QStringList forms{QStringLiteral("databasebak"), QStringLiteral("databasebackup"), QStringLiteral("syscsh"),
+                                   QStringLiteral("help"), QStringLiteral("about")};
+    return forms.contains(formName);
+}
+} // namespace
+
+Restore::Restore() : Screen(QStringLiteral("databasebackup"), kTitle, PathScreen::traits())
+{
+    m_path = PathScreen::pathBox();
+
+    auto *where = new QHBoxLayout;
+    where->addWidget(new QLabel(QStringLiteral("请输入备份数据所在路径")));
+    where->addWidget(m_path, 1);
+
+    QPushButton *start = PathScreen::layOut(this, where, QStringLiteral("开始恢复"));
+    connect(start, &QPushButton::clicked, this, &Restore::start);
+    m_path->setFocus();
+}
+
+QStringList Restore::otherWindows() const
+{
+    QStringList titles;
+    for (Screen *screen : Screen::openScreens())
+        if (screen != this && !screen->isClosing() && screen->traits().shown && !holdsNoRows(screen->formName()))
+            titles << screen->windowTitle();
+    return titles;
+}
+
+void Restore::start()
+{
+    const BackupTarget target = BackupTarget::fromTyped(m_path->text());
+    if (target.typed.isEmpty()) {
+        Messages::notice(this, kTitle, QStringLiteral("请输入备份数据所在路径！"));
+        m_path->setFocus();
+        return;
+    }
+    guarded(this, [&] {
+        // Other windows keep rows by their place in the tables; once the
+        // places hold other rows, a save there would change the wrong row.
+        if (const QStringList others = otherWindows(); !others.isEmpty()) {
+            Messages::notice(this, kTitle,
+                             QStringLiteral("恢复数据将替换全部数据，请先关闭其他窗口：%1。").arg(others.join(u'、')));
+            return;
+        }
+        Store &store = Store::current();
+        std::vector<CatalogueEntry> entries;
+        for (const Row &row : store.table(Tables::backupCatalogue).select())
+            entries.push_back({row.text(QStringLiteral("diskinfo")).trimmed(), int(row.integer(QStringLiteral("diskno")))});
+        if (entries.empty()) {
+            Messages::notice(this, kTitle, QStringLiteral("没有可以恢复的备份：备份记录是空的。\n") + kUnchanged);
+            return;
+        }
+        RestoreStaging staging(store);
+        for (const CatalogueEntry &entry : entries)
+            if (!read(target, entry, staging))
+                return;
+        try {
+            staging.replaceTables();
+        } catch (const StoreError &error) {
+            Messages::notice(this, kTitle, error.message() + u'\n' + kUnchanged);
+            return;
+        }
+        if (target.diskette)
+            Messages::plain(this, kTitle,
+                            QStringLiteral("恢复完毕,共") + BackupFiles::diskNumber(entries.back().disk) + QStringLiteral("张磁盘"));
+        else
+            Messages::plain(this, kTitle, QStringLiteral("数据恢复完毕。"));
+    });
+}
+
+bool Restore::read(const BackupTarget &target, const CatalogueEntry &entry, RestoreStaging &staging)
+{
+    const BackupMedia &media = BackupMedia::current();
+    const QString disk = BackupFiles::diskNumber(entry.disk);
+    for (;;) {
+        QString problem;
+        if (target.diskette) {
+            Messages::notice(this, kTitle, QStringLiteral("请插入第") + disk + QStringLiteral("张恢复盘"));
+            if (!media.diskInDriveA())
+                problem = QStringLiteral("驱动器A:（%1）中没有磁盘。").arg(QDir::toNativeSeparators(media.driveA()));
+        }
+        if (problem.isEmpty()) {
+            try {
+                staging.add(target.filePath(entry.name), entry);
+                return true;
+            } catch (const BackupError &error) {
+                problem = error.message();
+                if (target.diskette && error.kind() == BackupError::Missing)
+                    problem += QStringLiteral("请确认插入的是第%1张恢复盘。").arg(disk);
+            }
+        }
+        if (!target.diskette) {
+            Messages::notice(this, kTitle, problem + u'\n' + kUnchanged);
+            return false;
+        }
+        if (!Messages::question(this, kTitle, problem + QStringLiteral("\n重新插入第%1张恢复盘吗？").arg(disk))) {
+            Messages::notice(this, kTitle, kUnchanged);
+            return false;
+        }
+    }
+}
+
+VESTROLO_REGISTER_SCREEN("databasebackup", Restore)
+
+} // namespace vestrolo

@@ -1,0 +1,168 @@
+// syscsh — 系统初始化
+#include "screens/maintenance/systeminit.h"
+
+#include "widgets/registry.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+#include "store/table.h"
+#include "widgets/messages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace vestrolo {
+
+namespace {
+const QString kTitle = QStringLiteral("系统初始化");
+const QString kStatus = QStringLiteral("房态");
+
+// The data items, in the order they are cleared. An item either empties a
+// table or sets every room free (the rooms themselves stay).
+struct Item {
+    const char16_t *caption;
+    const QString &table;
+    bool freesRooms = false;
+};
+const std::vector<Item> &items()
+{
+    static const std::vector<Item> all{
+        {u"客房预定", Tables::reservations},
+        {u"住宿登记", Tables::stays},
+        {u"退宿结帐", Tables::checkouts},
+        {u"房态", Tables::rooms, true},
+        {u"挂帐数据", Tables::ledger},
+    };
+    return all;
+}
+
+WindowTraits initTraits()
+{
+    WindowTraits traits;
+    traits.insideMain = false;
+    return traits;
+}
+} // namespace
+
+SystemInit::SystemInit() : Screen(QStringLiteral("syscsh"), kTitle, initTraits())
+{
+    auto *group = new QGroupBox(QStringLiteral(" 基础数据"));
+    group->setObjectName(QStringLiteral("items"));
+    auto *grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(28);
+    grid->setVerticalSpacing(12);
+    for (size_t i = 0; i < items().size(); ++i) {
+        auto *box = new QCheckBox(QString::fromUtf16(items()[i].caption));
+        box->setObjectName(box->text());
+        box->setEnabled(false);
+        grid->addWidget(box, int(i) / 3, int(i) % 3);
+        m_items << box;
+    }
+
+    auto *hint = new QLabel(QStringLiteral("提示：建立新帐，所有数据将清空。"));
+    hint->setObjectName(QStringLiteral("hint"));
+
+    m_start = new QPushButton(QStringLiteral("开始"));
+    m_clear = new QPushButton(QStringLiteral("建账"));
+    auto *exit = new QPushButton(QStringLiteral("退出"));
+    m_clearAll = new QPushButton(QStringLiteral("清空所有数据"));
+    m_clear->setEnabled(false);
+    m_clearAll->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_clear);
+    buttons->addWidget(exit);
+    buttons->addStretch();
+    buttons->addWidget(m_clearAll);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    layout->addWidget(group);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+
+    connect(m_start, &QPushButton::clicked, this, &SystemInit::unlock);
+    connect(m_clear, &QPushButton::clicked, this, &SystemInit::clearTicked);
+    connect(m_clearAll, &QPushButton::clicked, this, &SystemInit::clearEverything);
+    connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
+}
+
+void SystemInit::unlock()
+{
+    for (QCheckBox *box : m_items)
+        box->setEnabled(true);
+    m_clear->setEnabled(true);
+    m_clearAll->setEnabled(true);
+    m_start->setEnabled(false);
+}
+
+bool SystemInit::clear(const QList<int> &chosen)
+{
+    bool cleared = false;
+    guarded(this, [&] {
+        Store &store = Store::current();
+        // The write transaction is sole use of the tables while they are
+        // emptied; another program writing to them makes it wait, then fail.
+        std::optional<Transaction> transaction;
+        try {
+            transaction.emplace(store);
+        } catch (const StoreError &) {
+            Messages::notice(this, QStringLiteral("操作失败！"),
+                             QStringLiteral("数据表正被其他程序使用，现在不能清空，请稍后再试！"));
+            return;
+        }
+        for (int i : chosen) {
+            const Item &item = items()[size_t(i)];
+            Table table = store.table(item.table);
+            if (item.freesRooms)
+                table.update(Condition::all(), Row().set(kStatus, u"空闲"));
+            else
+                table.empty();
+        }
+        transaction->commit();
+        cleared = true;
+    });
+    return cleared;
+}
+
+void SystemInit::clearTicked()
+{
+    QList<int> ticked;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->isChecked())
+            ticked << i;
+    if (ticked.isEmpty()) {
+        Messages::notice(this, QStringLiteral("操作失败！"), QStringLiteral("请选择要清空的数据项！"));
+        return;
+    }
+    if (!clear(ticked))
+        return;
+    Messages::notice(this, QStringLiteral("建帐成功！"), QStringLiteral("数据已清空！"));
+    m_clear->setEnabled(false);
+    m_start->setEnabled(true);
+}
+
+void SystemInit::clearEverything()
+{
+    if (!Messages::question(this, kTitle, QStringLiteral("真的想要清空数据吗？")))
+        return;
+    QList<int> all;
+    for (int i = 0; i < m_items.size(); ++i)
+        all << i;
+    if (!clear(all))
+        return;
+    Messages::notice(this, QStringLiteral("建帐成功！"), QStringLiteral("数据已清空！"));
+    m_clear->setEnabled(false);
+    m_start->setEnabled(true);
+    closeScreen();
+}
+
+VESTROLO_REGISTER_SCREEN("syscsh", SystemInit)
+
+} // namespace vestrolo

@@ -1,0 +1,40 @@
+// tsquery — 退房查询
+// The check-out query `tsquery`: every check-out record, or those whose
+// guest name or ID number meets a condition. It only reads.
+#include "screens/patterns/queryscreen.h"
+#include "widgets/registry.h"
+
+namespace vestrolo {
+
+namespace {
+
+QuerySettings checkoutQuery()
+{
+    QuerySettings s;
+    s.formName = QStringLiteral("tsquery");
+    s.caption = QStringLiteral("退房查询");
+    s.search.table = Tables::checkouts;
+    s.search.fields = {QStringLiteral("姓名"), QStringLiteral("证件号码")};
+    s.search.initialField = QStringLiteral("姓名");
+    s.search.rules = RuleSet::Prefix;
+    s.search.orderForAll = Order::by(QStringLiteral("凭证号码"));
+    s.search.orderForOthers = Order::stored();
+    s.search.notFound = QStringLiteral("无符合条件的记录！");
+    // The check-out table itself, in stored order, until the first search.
+    s.atOpening = Order::stored();
+    return s;
+}
+
+class CheckOutQuery : public QueryScreen {
+    Q_OBJECT
+public:
+    CheckOutQuery() : QueryScreen(checkoutQuery()) {}
+};
+
+} // namespace
+
+VESTROLO_REGISTER_SCREEN("tsquery", CheckOutQuery)
+
+} // namespace vestrolo
+
+#include "checkoutquery.moc"

@@ -1,0 +1,112 @@
+// sftx — 宿费提醒
+// The fee reminder `sftx`: the open stays whose reminder date is a chosen
+// day (today when the screen opens), or every open stay, by voucher number.
+// It only reads.
+#include "screens/patterns/queryscreen.h"
+#include "widgets/registry.h"
+#include "store/clock.h"
+#include "store/resultset.h"
+#include "store/store.h"
+#include "widgets/boxes.h"
+#include "widgets/messages.h"
+#include "widgets/resultgrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vestrolo {
+
+namespace {
+
+const QString kVoucher = QStringLiteral("凭证号码");
+const QString kSettled = QStringLiteral("是否结帐");
+const QString kReminder = QStringLiteral("提醒日期");
+
+class FeeReminder : public Screen {
+    Q_OBJECT
+public:
+    FeeReminder() : Screen(QStringLiteral("sftx"), QStringLiteral("宿费提醒"), QueryScreen::windowTraits())
+    {
+        m_day = new DateBox(kReminder);
+        m_day->setFixedWidth(m_day->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 24);
+        m_day->setDate(Clock::today());
+        auto *label = new QLabel(QStringLiteral("请输入提醒日期："));
+        label->setBuddy(m_day);
+        auto *due = new QPushButton(QStringLiteral("到时提醒"));
+        auto *allOpen = new QPushButton(QStringLiteral("所有被提醒"));
+        auto *exit = new QPushButton(QStringLiteral("退 出"));
+        for (QPushButton *b : {due, allOpen, exit}) {
+            b->setAutoDefault(false);
+            b->setMinimumWidth(90);
+        }
+
+        m_grid = new ResultGrid(Schema::table(Tables::stays), QStringLiteral("grid"));
+        m_grid->setMinimumSize(820, 320);
+
+        auto *top = new QHBoxLayout;
+        top->addWidget(label);
+        top->addWidget(m_day);
+        top->addSpacing(12);
+        top->addWidget(due);
+        top->addWidget(allOpen);
+        top->addStretch();
+        auto *bottom = new QHBoxLayout;
+        bottom->addStretch();
+        bottom->addWidget(exit);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(10);
+        layout->addLayout(top);
+        layout->addWidget(m_grid, 1);
+        layout->addLayout(bottom);
+
+        connect(due, &QPushButton::clicked, this, [this] { listDue(true); });
+        connect(allOpen, &QPushButton::clicked, this, &FeeReminder::listAllOpen);
+        connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
+
+        // The stays due today are in sight as the screen opens; only a press
+        // of "到时提醒" tells when there are none.
+        listDue(false);
+    }
+
+private:
+    Condition open(const Table &stays) const { return Condition::equals(stays.def(), kSettled, false); }
+
+    void listDue(bool pressed)
+    {
+        if (m_day->isEmpty()) {
+            Messages::notice(this, QStringLiteral("操作失败！"), QStringLiteral("请输入提醒日期！"));
+            m_day->setFocus();
+            return;
+        }
+        guarded(this, [&] {
+            const Table stays = Store::current().table(Tables::stays);
+            const std::shared_ptr<ResultSet> result = stays.query(
+                Condition::equals(stays.def(), kReminder, m_day->date()) && open(stays), Order::by(kVoucher));
+            m_grid->setResultSet(result);
+            if (pressed && result->isEmpty())
+                Messages::notice(this, QStringLiteral("信息窗口"), QStringLiteral("无需要提醒的记录"));
+        });
+    }
+
+    void listAllOpen()
+    {
+        guarded(this, [&] {
+            const Table stays = Store::current().table(Tables::stays);
+            m_grid->setResultSet(stays.query(open(stays), Order::by(kVoucher)));
+        });
+    }
+
+    DateBox *m_day;
+    ResultGrid *m_grid;
+};
+
+} // namespace
+
+VESTROLO_REGISTER_SCREEN("sftx", FeeReminder)
+
+} // namespace vestrolo
+
+#include "feereminder.moc"

@@ -1,0 +1,115 @@
+// zsquery — 住宿查询
+// The lodging query `zsquery`: the settled stays, the open ones, all of
+// them, or those whose guest name or ID number meets a condition, chosen in
+// an option group. It only reads.
+#include "screens/patterns/queryscreen.h"
+#include "widgets/registry.h"
+#include "store/resultset.h"
+#include "store/store.h"
+#include "widgets/messages.h"
+#include "widgets/resultgrid.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vestrolo {
+
+namespace {
+
+const QString kVoucher = QStringLiteral("凭证号码");
+const QString kSettled = QStringLiteral("是否结帐");
+
+QuerySettings lodgingQuery()
+{
+    QuerySettings s;
+    s.formName = QStringLiteral("zsquery");
+    s.caption = QStringLiteral("住宿查询");
+    s.search.table = Tables::stays;
+    s.search.fields = {QStringLiteral("姓名"), QStringLiteral("证件号码")};
+    s.search.offersAll = false;
+    s.search.rules = RuleSet::Prefix;
+    s.search.orderForOthers = Order::stored();
+    s.search.valueLength = 20;
+    s.search.notFound = QStringLiteral("无符合条件的记录！");
+    s.search.heading = false;
+    s.search.ownButton = false; // "查询" runs what the option group chooses
+    // The registrations table itself, in stored order, until the first query.
+    s.atOpening = Order::stored();
+    return s;
+}
+
+class LodgingQuery : public QueryScreen {
+    Q_OBJECT
+public:
+    enum Option { Settled, Open, Everything, ByCondition };
+
+    LodgingQuery() : QueryScreen(lodgingQuery())
+    {
+        auto *group = new QGroupBox;
+        group->setObjectName(QStringLiteral("options"));
+        auto *row = new QHBoxLayout(group);
+        m_options = new QButtonGroup(this);
+        const QStringList captions{QStringLiteral("已结帐"), QStringLiteral("未结帐"), QStringLiteral("全部"),
+                                   QStringLiteral("选择条件")};
+        for (int i = 0; i < captions.size(); ++i) {
+            auto *option = new QRadioButton(captions[i]);
+            m_options->addButton(option, i);
+            row->addWidget(option);
+            row->addSpacing(12);
+        }
+        row->addStretch();
+        topArea()->addWidget(group);
+        m_options->button(Everything)->setChecked(true);
+        connect(m_options, &QButtonGroup::idToggled, this, [this](int, bool on) {
+            if (on)
+                optionChosen();
+        });
+        optionChosen();
+
+        auto *query = new QPushButton(QStringLiteral("查询"));
+        query->setObjectName(QStringLiteral("query"));
+        addButton(query);
+        connect(query, &QPushButton::clicked, this, &LodgingQuery::runQuery);
+    }
+
+private:
+    // The condition boxes are open only for a search by condition; what they
+    // hold stays while they are closed.
+    void optionChosen() { conditionSearch()->setInputsEnabled(m_options->checkedId() == ByCondition); }
+
+    void runQuery()
+    {
+        const int option = m_options->checkedId();
+        if (option == ByCondition) {
+            conditionSearch()->search();
+        } else {
+            guarded(this, [&] {
+                const Table stays = Store::current().table(Tables::stays);
+                const Condition condition = option == Everything
+                    ? Condition::all()
+                    : Condition::equals(stays.def(), kSettled, option == Settled);
+                const std::shared_ptr<ResultSet> result = stays.query(condition, Order::by(kVoucher));
+                grid()->setResultSet(result);
+                if (result->isEmpty())
+                    Messages::notice(this, QStringLiteral("操作失败"),
+                                     option == Everything ? QStringLiteral("无记录！")
+                                                          : QStringLiteral("无符合条件的记录！"));
+            });
+        }
+        update();
+    }
+
+    QButtonGroup *m_options;
+};
+
+} // namespace
+
+VESTROLO_REGISTER_SCREEN("zsquery", LodgingQuery)
+
+} // namespace vestrolo
+
+#include "lodgingquery.moc"

@@ -1,0 +1,288 @@
+// kfydquery — 客房预定查询
+// The reservation query `kfydquery`: reservations found by guest name or ID
+// number under the whole-value rules, listed on one page and shown one at a
+// time on the other, where four buttons step through the reservations table
+// itself (stored order until the first query, then ID-number order). It
+// only reads.
+#include "screens/patterns/conditionsearch.h"
+#include "screens/patterns/formgrid.h"
+#include "screens/patterns/queryscreen.h"
+#include "widgets/registry.h"
+#include "store/resultset.h"
+#include "store/store.h"
+#include "store/tablecursor.h"
+#include "widgets/boxes.h"
+#include "widgets/messages.h"
+#include "widgets/resultgrid.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <array>
+
+namespace vestrolo {
+
+namespace {
+
+const QString kIdNumber = QStringLiteral("证件号码");
+
+SearchSettings reservationSearch()
+{
+    SearchSettings s;
+    s.table = Tables::reservations;
+    s.fields = {QStringLiteral("姓名"), kIdNumber};
+    s.initialField = QStringLiteral("姓名");
+    s.rules = RuleSet::WholeValue;
+    s.orderForAll = Order::by(kIdNumber);
+    // A name searched with "like", ">" or "<" leaves most of a large table
+    // to look at: the rows found are sorted, not read in ID-number order.
+    s.orderForOthers = Order::sortedBy(kIdNumber);
+    s.valueLength = 20;
+    s.notFound = QStringLiteral("无记录！");
+    return s;
+}
+
+// One box of the record page.
+struct Shown {
+    const char16_t *label;
+    const char16_t *column;
+    int line;
+    int pair;
+    int span = 1;
+};
+// Three label and box pairs a line; the long texts take a line of their own.
+constexpr Shown kShown[] = {
+    {u"日期：", u"日期", 0, 0},         {u"时间：", u"时间", 0, 1},         {u"操作员：", u"操作员", 0, 2},
+    {u"姓名：", u"姓名", 1, 0},         {u"证件名称：", u"证件名称", 1, 1}, {u"证件号码：", u"证件号码", 1, 2},
+    {u"工作单位：", u"工作单位", 2, 0, 3},
+    {u"详细地址：", u"详细地址", 3, 0, 3},
+    {u"客房类型：", u"客房类型", 4, 0}, {u"房间价格：", u"房间价格", 4, 1}, {u"预住日期：", u"预住日期", 4, 2},
+    {u"预住天数：", u"预住天数", 5, 0}, {u"预付金额：", u"预付金额", 5, 1}, {u"联系电话：", u"联系电话", 5, 2},
+    {u"备注：", u"备注", 6, 0, 3},
+};
+
+class ReservationQuery : public Screen {
+    Q_OBJECT
+public:
+    enum Step { First, Previous, Next, Last };
+
+    ReservationQuery()
+        : Screen(QStringLiteral("kfydquery"), QStringLiteral("客房预定查询"), QueryScreen::windowTraits()),
+          m_cursor(Tables::reservations, kIdNumber)
+    {
+        const TableDef &def = Schema::table(Tables::reservations);
+        m_search = new ConditionSearch(reservationSearch());
+
+        auto *recordPage = new QWidget;
+        recordPage->setObjectName(QStringLiteral("recordpage"));
+        auto *form = new FormGrid(recordPage);
+        const int digit = fontMetrics().horizontalAdvance(u'0');
+        for (const Shown &shown : kShown) {
+            const ColumnDef &column = def.columnOrThrow(QString::fromUtf16(shown.column));
+            QLineEdit *box = nullptr;
+            switch (column.type) {
+            case ColumnType::Amount:
+                box = new FixedBox(FixedBox::AmountMask, column.name);
+                break;
+            case ColumnType::Days:
+                box = new FixedBox(FixedBox::DaysMask, column.name);
+                break;
+            case ColumnType::Date:
+                box = new DateBox(column.name);
+                break;
+            default:
+                box = new TextBox(Tables::reservations, column.name);
+                break;
+            }
+            box->setReadOnly(true);
+            box->setFocusPolicy(Qt::ClickFocus);
+            if (shown.span == 1)
+                box->setFixedWidth(digit * 22);
+            form->add(shown.line, shown.pair, QString::fromUtf16(shown.label), box, shown.span);
+            m_boxes.push_back({&column, box});
+        }
+        form->setRowStretch(7, 1);
+        form->setColumnStretch(6, 1);
+        recordPage->setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background-color: palette(window); }"));
+
+        m_list = new ResultGrid(def, QStringLiteral("list"));
+        m_list->setMinimumSize(820, 300);
+        m_search->showResultsIn(m_list);
+        m_pages = new QTabWidget;
+        m_pages->setObjectName(QStringLiteral("pages"));
+        m_pages->addTab(recordPage, QStringLiteral("客房预定信息"));
+        m_pages->addTab(m_list, QStringLiteral("客房预定信息列表"));
+
+        auto *buttons = new QHBoxLayout;
+        const QStringList captions{QStringLiteral("第一个"), QStringLiteral("上一个"), QStringLiteral("下一个"),
+                                   QStringLiteral("最后一个")};
+        const QStringList names{QStringLiteral("first"), QStringLiteral("previous"), QStringLiteral("next"),
+                                QStringLiteral("last")};
+        for (int i = 0; i < 4; ++i) {
+            auto *b = new QPushButton(captions[i]);
+            b->setObjectName(names[i]);
+            b->setAutoDefault(false);
+            b->setMinimumWidth(80);
+            connect(b, &QPushButton::clicked, this, [this, i] { step(Step(i)); });
+            buttons->addWidget(b);
+            m_navigation[size_t(i)] = b;
+        }
+        buttons->addStretch();
+        auto *exit = new QPushButton(QStringLiteral("退出"));
+        exit->setAutoDefault(false);
+        exit->setMinimumWidth(80);
+        buttons->addWidget(exit);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(10);
+        layout->addWidget(m_search);
+        layout->addWidget(m_pages, 1);
+        layout->addLayout(buttons);
+
+        connect(m_search, &ConditionSearch::searched, this, &ReservationQuery::searched);
+        connect(m_pages, &QTabWidget::currentChanged, this, &ReservationQuery::pageShown);
+        connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
+
+        // Opening: the first reservation in stored order, and the whole
+        // table on the list page.
+        guarded(this, [this] {
+            m_cursor.toFirst();
+            showCurrent();
+            m_list->setResultSet(Store::current().table(Tables::reservations).query(Condition::all()));
+        });
+        enable(true, true, true, true);
+    }
+
+private:
+    void enable(bool first, bool previous, bool next, bool last)
+    {
+        const std::array<bool, 4> on{first, previous, next, last};
+        for (size_t i = 0; i < 4; ++i)
+            m_navigation[i]->setEnabled(on[i]);
+    }
+
+    void showCurrent()
+    {
+        const Row row = m_cursor.row().value_or(Row());
+        for (const auto &[column, box] : m_boxes) {
+            const QVariant value = row.value(column->name);
+            switch (column->type) {
+            case ColumnType::Amount:
+            case ColumnType::Days:
+                static_cast<FixedBox *>(box)->setValue(value.value<Fixed2>());
+                break;
+            case ColumnType::Date:
+                static_cast<DateBox *>(box)->setDate(value.toDate());
+                break;
+            default:
+                box->setText(value.toString());
+                box->setCursorPosition(0);
+                break;
+            }
+        }
+    }
+
+    void pageShown(int index)
+    {
+        const bool recordPage = index == 0;
+        enable(recordPage, recordPage, recordPage, recordPage);
+        update();
+    }
+
+    void searched(ConditionSearch::Outcome outcome)
+    {
+        if (outcome == ConditionSearch::Outcome::NothingFound) {
+            // The table and the record page stay as they were.
+            m_noResult = true;
+            enable(false, false, false, false);
+            return;
+        }
+        m_noResult = false;
+        guarded(this, [this] {
+            m_cursor.setKeyOrder(true);
+            // The first reservation found itself: with ID numbers repeated
+            // (or left empty) the first of that number may be another guest's.
+            const std::shared_ptr<ResultSet> result = m_search->result();
+            if (result->isEmpty())
+                m_cursor.clear();
+            else
+                m_cursor.moveTo(result->row(0));
+            showCurrent();
+        });
+        enable(true, true, true, true);
+        m_navigation[First]->setFocus(Qt::OtherFocusReason);
+    }
+
+    void step(Step step)
+    {
+        const QString firstNotice = QStringLiteral("已是第一个记录");
+        const QString lastNotice = QStringLiteral("已经是最后一条记录");
+        if (m_noResult) {
+            // Nothing was found to step through.
+            if (step == Previous)
+                Messages::notice(this, QStringLiteral("信息窗口"), firstNotice);
+            else if (step == Next)
+                Messages::notice(this, QStringLiteral("管理窗口"), lastNotice);
+            enable(false, false, false, false);
+            return;
+        }
+        QString notice;
+        guarded(this, [&] {
+            switch (step) {
+            case First:
+                m_cursor.toFirst();
+                enable(false, false, true, true);
+                break;
+            case Last:
+                m_cursor.toLast();
+                enable(true, true, false, false);
+                break;
+            case Previous:
+                if (m_cursor.toPrevious()) {
+                    enable(true, true, true, true);
+                } else {
+                    m_cursor.toFirst();
+                    enable(false, false, true, true);
+                    notice = firstNotice;
+                }
+                break;
+            case Next:
+                if (!m_cursor.row()) {
+                    // No current reservation: an empty table, or the row
+                    // stood on is gone.
+                    m_cursor.toLast();
+                    enable(false, false, false, false);
+                    notice = lastNotice;
+                } else if (m_cursor.toNext()) {
+                    enable(true, true, true, true);
+                } else {
+                    m_cursor.toLast();
+                    enable(true, true, false, false);
+                    notice = lastNotice;
+                }
+                break;
+            }
+            showCurrent();
+        });
+        if (!notice.isEmpty())
+            Messages::notice(this, step == Previous ? QStringLiteral("信息窗口") : QStringLiteral("管理窗口"), notice);
+    }
+
+    ConditionSearch *m_search;
+    QTabWidget *m_pages;
+    ResultGrid *m_list;
+    std::array<QPushButton *, 4> m_navigation{};
+    std::vector<std::pair<const ColumnDef *, QLineEdit *>> m_boxes;
+    TableCursor m_cursor;
+    bool m_noResult = false;
+};
+
+} // namespace
+
+VESTROLO_REGISTER_SCREEN("kfydquery", ReservationQuery)
+
+} // namespace vestrolo
+
+#include "reservationquery.moc"

@@ -1,0 +1,202 @@
+// operatorlist — 增删用户
+#include "screens/setup/operatorlist.h"
+
+#include "store/password.h"
+#include "store/runstate.h"
+#include "store/store.h"
+#include "widgets/messages.h"
+
+#include <QPushButton>
+
+namespace vestrolo {
+
+namespace {
+const QString kNumber = QStringLiteral("操作员编号");
+const QString kName = QStringLiteral("操作员姓名");
+const QString kPassword = QStringLiteral("密码");
+const QString kLevel = QStringLiteral("权限级别");
+const QString kFailed = QStringLiteral("操作失败！");
+
+// The area flags an operator gets with his level when he is created.
+std::array<bool, 7> flagsOfLevel(const QString &level)
+{
+    if (level == u"1")
+        return {true, true, true, true, true, true, true};
+    if (level == u"2")
+        return {true, true, true, true, true, false, false};
+    if (level == u"3")
+        return {true, true, true, true, false, false, false};
+    return {};
+}
+} // namespace
+
+RecordSettings OperatorList::operatorSettings()
+{
+    RecordSettings s;
+    s.formName = QStringLiteral("operatorlist");
+    s.caption = QStringLiteral("增删用户");
+    s.table = Tables::purview;
+    s.keyColumn = kNumber;
+    s.keyPrefix = QStringLiteral("CZY");
+    s.fields = {
+        {.label = QStringLiteral("操作员编号："), .column = kNumber},
+        {.label = QStringLiteral("权限级别："), .column = kLevel, .readOnlyInModify = true},
+        {.label = QStringLiteral("操作员姓名："), .column = kName},
+        {.label = QStringLiteral("密码："), .column = kPassword, .kind = FieldKind::Password},
+    };
+    s.focusOnAdd = kLevel;
+    s.updateColumns = {kNumber, kLevel, kName, kPassword};
+    s.title = QStringLiteral("操作员管理");
+    s.requiredColumn = kNumber;
+    s.requiredMessage = QStringLiteral("操作员编号编号不能为空");
+    s.existsQuestion = QStringLiteral("该操作员已经存在，要修改吗？");
+    s.exitInEdit = false;
+    s.navigationInAdd = false;
+    return s;
+}
+
+WindowTraits OperatorList::windowTraits()
+{
+    WindowTraits traits;
+    traits.closeBox = false;
+    traits.maximizeBox = false;
+    traits.stayOnTop = true;
+    return traits;
+}
+
+OperatorList::OperatorList() : RecordMaintenance(operatorSettings())
+{
+    setObjectName(QStringLiteral("operatorlist"));
+    setWindowTitle(QStringLiteral("增删用户"));
+}
+
+bool OperatorList::noOperatorYet() const
+{
+    return table().count() == 0;
+}
+
+bool OperatorList::allowsChanges()
+{
+    // The operators are the system administrator's to keep; before there is
+    // any operator, the first one is created here by whoever installs.
+    bool allowed = false;
+    guarded(this, [&] { allowed = RunState::instance().purview() == 1 || noOperatorYet(); });
+    if (!allowed)
+        Messages::notice(this, kFailed, QStringLiteral("只有系统管理员才能增删用户！"));
+    return allowed;
+}
+
+bool OperatorList::isEditable(const RecordField &field, State state) const
+{
+    if (field.column == kLevel && state == State::Add) {
+        bool first = false;
+        guarded(const_cast<OperatorList *>(this), [&] { first = noOperatorYet(); });
+        return !first;
+    }
+    return RecordMaintenance::isEditable(field, state);
+}
+
+void OperatorList::afterAdd()
+{
+    // The first operator is the system administrator.
+    if (noOperatorYet()) {
+        setBoxValue(kLevel, QStringLiteral("1"));
+        if (QWidget *name = box(kName))
+            name->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+Row OperatorList::newRow(const Row &values) const
+{
+    const QString level = values.text(kLevel);
+    Row row;
+    row.set(kNumber, values.text(kNumber));
+    row.set(kName, values.text(kName));
+    row.set(kPassword, Password::hash(values.text(kPassword)));
+    row.set(kLevel, level);
+    const std::array<bool, 7> flags = flagsOfLevel(level);
+    for (int i = 0; i < 7; ++i)
+        row.set(RunState::areaFlagNames()[i], flags[size_t(i)]);
+    return row;
+}
+
+Row OperatorList::changedColumns(const Row &values) const
+{
+    Row changes;
+    changes.set(kNumber, values.text(kNumber));
+    changes.set(kLevel, values.text(kLevel));
+    changes.set(kName, values.text(kName));
+    // An empty password box when changing an operator keeps his password.
+    if (state() == State::Add || !values.text(kPassword).isEmpty())
+        changes.set(kPassword, Password::hash(values.text(kPassword)));
+    return changes;
+}
+
+void OperatorList::refuseLevel(const QString &message)
+{
+    Messages::notice(this, kFailed, message);
+    if (QWidget *level = box(kLevel))
+        level->setFocus(Qt::OtherFocusReason);
+}
+
+void OperatorList::save()
+{
+    if (!allowsChanges())
+        return;
+    const Row values = takeValues();
+    bool first = false;
+    if (!guarded(this, [&] { first = noOperatorYet(); }))
+        return;
+    if (first) {
+        // The system administrator: stored at once, with every area.
+        guarded(this, [&] {
+            Row administrator = values;
+            administrator.set(kLevel, QStringLiteral("1"));
+            qint64 id = 0;
+            {
+                Transaction transaction;
+                if (table().count() == 0)
+                    id = table().insert(newRow(administrator));
+                transaction.commit();
+            }
+            emit tableChanged();
+            makeCurrent(id);
+            enterBrowse();
+        });
+        return;
+    }
+    if (!askToSave()) {
+        cancel();
+        return;
+    }
+    if (values.text(kNumber).isEmpty()) {
+        Messages::notice(this, kFailed, QStringLiteral("操作员编号编号不能为空"));
+        cancel();
+        return;
+    }
+    const QString level = values.text(kLevel);
+    if (level == u"1") {
+        refuseLevel(QStringLiteral("级别1为系统管理员，不能有多个，请重新输入！"));
+        return;
+    }
+    if (level > u"4") {
+        refuseLevel(QStringLiteral("级别不能大于4，请重新输入"));
+        return;
+    }
+    if (level != u"2" && level != u"3" && level != u"4") {
+        // Nothing can be stored with such a level: say so rather than
+        // report a save that did not happen.
+        refuseLevel(QStringLiteral("级别只能是2、3或4，请重新输入！"));
+        return;
+    }
+    if (!storeValues(values))
+        return;
+    enterBrowse();
+}
+
+void OperatorList::exit()
+{
+    emit hideRequested();
+}
+
+} // namespace vestrolo

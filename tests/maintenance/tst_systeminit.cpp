@@ -1,0 +1,214 @@
+// The initialisation screen: what each data item clears, the two ways of
+// clearing, and that base data, operators and a failed clearing stay whole.
+#include "smallhouse.h"
+#include "store/store.h"
+#include "testhost.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QtTest>
+
+using namespace vestrolo;
+using namespace vestrolo::test;
+
+class SystemInitTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHost> host;
+    QPointer<Screen> screen;
+    const QStringList captions{u"客房预定"_qs, u"住宿登记"_qs, u"退宿结帐"_qs, u"房态"_qs, u"挂帐数据"_qs};
+    const QStringList baseTables{Tables::purview, Tables::employees, Tables::roomTypes, Tables::creditUnits,
+                                 Tables::departments, Tables::ownUnit};
+
+    QCheckBox *item(const QString &caption) { return find<QCheckBox>(screen, caption); }
+    QPushButton *start() { return button(screen, u"开始"_qs); }
+    QPushButton *clearTicked() { return button(screen, u"建账"_qs); }
+    QPushButton *clearAll() { return button(screen, u"清空所有数据"_qs); }
+    // "开始", "建账", "清空所有数据", check boxes: E enabled, - disabled.
+    QString state()
+    {
+        QString s;
+        for (QAbstractButton *b : {static_cast<QAbstractButton *>(start()), static_cast<QAbstractButton *>(clearTicked()),
+                                   static_cast<QAbstractButton *>(clearAll())})
+            s += b->isEnabled() ? u'E' : u'-';
+        s += u' ';
+        for (const QString &caption : captions)
+            s += item(caption)->isEnabled() ? u'E' : u'-';
+        return s;
+    }
+    QStringList roomStatus()
+    {
+        QStringList status;
+        for (const Row &room : host->rows(Tables::rooms))
+            status << room.text(u"房态"_qs);
+        return status;
+    }
+    qint64 count(const QString &table) { return host->table(table).count(); }
+
+private slots:
+    void init()
+    {
+        host = std::make_unique<TestHost>();
+        fillSmallHouse(*host);
+        host->loginAs(1, u"管理员"_qs);
+        screen = host->open(u"syscsh"_qs);
+        QVERIFY(screen);
+    }
+    void cleanup() { host.reset(); }
+
+    void opensLockedInAWindowOfItsOwn()
+    {
+        QCOMPARE(screen->windowTitle(), u"系统初始化"_qs);
+        QVERIFY(screen->isWindow());
+        QCOMPARE(screen->frame(), screen.data());
+        QCOMPARE(find<QGroupBox>(screen, u"items"_qs)->title(), u" 基础数据"_qs);
+        QCOMPARE(find<QLabel>(screen, u"hint"_qs)->text(), u"提示：建立新帐，所有数据将清空。"_qs);
+        for (const QString &caption : captions)
+            QVERIFY(!item(caption)->isChecked());
+        QCOMPARE(state(), u"E-- -----"_qs);
+        // A locked screen clears nothing, whatever is clicked.
+        click(item(u"客房预定"_qs));
+        click(clearTicked());
+        QVERIFY(!item(u"客房预定"_qs)->isChecked());
+        QCOMPARE(count(Tables::reservations), 2);
+        click(start());
+        QCOMPARE(state(), u"-EE EEEEE"_qs);
+    }
+
+    void clearsTheTickedItemsOnly_data()
+    {
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QList<qint64>>("counts"); // reservations, stays, check-outs, ledger lines
+        QTest::addColumn<QStringList>("rooms");
+        const QStringList untouched{u"入住"_qs, u"维修"_qs, u"空闲"_qs};
+        const QStringList free{u"空闲"_qs, u"空闲"_qs, u"空闲"_qs};
+        // Room 101 stays occupied with no registration left.
+        QTest::newRow("registrations") << QStringList{u"住宿登记"_qs} << QList<qint64>{2, 0, 1, 2} << untouched;
+        QTest::newRow("registrations and status") << QStringList{u"住宿登记"_qs, u"房态"_qs} << QList<qint64>{2, 0, 1, 2} << free;
+        QTest::newRow("status only, repairs too") << QStringList{u"房态"_qs} << QList<qint64>{2, 2, 1, 2} << free;
+        QTest::newRow("reservations, check-outs, ledger")
+            << QStringList{u"客房预定"_qs, u"退宿结帐"_qs, u"挂帐数据"_qs} << QList<qint64>{0, 2, 0, 0} << untouched;
+    }
+    void clearsTheTickedItemsOnly()
+    {
+        QFETCH(QStringList, ticked);
+        QFETCH(QList<qint64>, counts);
+        QFETCH(QStringList, rooms);
+        const Snapshot base = snapshot(*host, baseTables);
+        const QList<QStringList> roomRows = snapshot(*host, {Tables::rooms})[Tables::rooms];
+
+        click(start());
+        for (const QString &caption : ticked)
+            click(item(caption));
+        click(clearTicked());
+
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(u"建帐成功！"_qs, u"数据已清空！"_qs)});
+        QCOMPARE((QList<qint64>{count(Tables::reservations), count(Tables::stays), count(Tables::checkouts),
+                                count(Tables::ledger)}),
+                 counts);
+        QCOMPARE(roomStatus(), rooms);
+        QCOMPARE(snapshot(*host, baseTables), base);
+        // The rooms themselves stay, only their status may change.
+        const QList<QStringList> roomsAfter = snapshot(*host, {Tables::rooms})[Tables::rooms];
+        QCOMPARE(roomsAfter.size(), roomRows.size());
+        for (qsizetype i = 0; i < roomRows.size(); ++i) {
+            QStringList before = roomRows[i], after = roomsAfter[i];
+            before.removeAt(4), after.removeAt(4); // 房态, after the place
+            QCOMPARE(after, before);
+        }
+        QCOMPARE(state(), u"E-E EEEEE"_qs);
+        for (const QString &caption : captions)
+            QCOMPARE(item(caption)->isChecked(), ticked.contains(caption));
+    }
+
+    void nothingTickedClearsNothing()
+    {
+        const Snapshot before = snapshot(*host, allTables());
+        click(start());
+        click(clearTicked());
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(u"操作失败！"_qs, u"请选择要清空的数据项！"_qs)});
+        QCOMPARE(snapshot(*host, allTables()), before);
+        QCOMPARE(state(), u"-EE EEEEE"_qs);
+    }
+
+    void startAgainClearsWithTheSameTicks()
+    {
+        click(start());
+        click(item(u"客房预定"_qs));
+        click(clearTicked());
+        host->insert(Tables::reservations, reservation(u"孙八"_qs, u"1"_qs));
+        QCOMPARE(count(Tables::reservations), 1);
+        click(start());
+        QCOMPARE(state(), u"-EE EEEEE"_qs);
+        click(clearTicked());
+        QCOMPARE(count(Tables::reservations), 0);
+        QCOMPARE(host->messages().boxes().size(), 2);
+        QCOMPARE(host->messages().unansweredQuestions(), 0);
+    }
+
+    void clearEverythingAsksOnce_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void clearEverythingAsksOnce()
+    {
+        QFETCH(bool, yes);
+        const Snapshot before = snapshot(*host, allTables());
+        const Snapshot base = snapshot(*host, baseTables);
+        click(start());
+        host->messages().answer({yes});
+        click(clearAll());
+        settle();
+        const Box asked = question(u"系统初始化"_qs, u"真的想要清空数据吗？"_qs);
+        if (!yes) {
+            QCOMPARE(host->messages().boxes(), QList<Box>{asked});
+            QCOMPARE(snapshot(*host, allTables()), before);
+            QVERIFY(screen);
+            QCOMPARE(state(), u"-EE EEEEE"_qs);
+            return;
+        }
+        QCOMPARE(host->messages().boxes(), (QList<Box>{asked, notice(u"建帐成功！"_qs, u"数据已清空！"_qs)}));
+        for (const QString &table : {Tables::reservations, Tables::stays, Tables::checkouts, Tables::ledger})
+            QCOMPARE(count(table), 0);
+        QCOMPARE(roomStatus(), (QStringList{u"空闲"_qs, u"空闲"_qs, u"空闲"_qs}));
+        QCOMPARE(snapshot(*host, baseTables), base);
+        QVERIFY(!screen);
+    }
+
+    // A failure half way (here the ledger refuses to be emptied) leaves
+    // every item as it was, also those cleared before it.
+    void aFailedClearingChangesNothing_data()
+    {
+        QTest::addColumn<bool>("everything");
+        QTest::newRow("ticked") << false;
+        QTest::newRow("everything") << true;
+    }
+    void aFailedClearingChangesNothing()
+    {
+        QFETCH(bool, everything);
+        Store::current().exec(u"CREATE TRIGGER refuse BEFORE DELETE ON tabgzmx BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_qs);
+        const Snapshot before = snapshot(*host, allTables());
+        click(start());
+        if (everything) {
+            host->messages().yes();
+            click(clearAll());
+        } else {
+            for (const QString &caption : captions)
+                click(item(caption));
+            click(clearTicked());
+        }
+        settle();
+        QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
+        QVERIFY(host->messages().last().text.contains(u"disk I/O error"_qs));
+        QCOMPARE(snapshot(*host, allTables()), before);
+        QVERIFY(screen);
+        QCOMPARE(state(), u"-EE EEEEE"_qs);
+        QVERIFY(!Store::current().inTransaction());
+    }
+};
+
+QTEST_MAIN(SystemInitTest)
+#include "tst_systeminit.moc"
