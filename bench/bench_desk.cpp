@@ -3,9 +3,9 @@
 // check-out screen, a check-out save, opening the room status view and a
 // click on a room, each through the real screens. Every one must stay flat
 // as the stays grow; the query plans below show that none scans the stays.
-#include "screens/rooms/roomstatus.h"
 #include "benchkit.h"
 #include "house.h"
+#include "screens/rooms/roomstatus.h"
 #include "shell/shell.h"
 #include "store/clock.h"
 #include "store/runstate.h"

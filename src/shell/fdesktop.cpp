@@ -1,7 +1,7 @@
 #include "shell/fdesktop.h"
 
-#include "widgets/registry.h"
 #include "store/runstate.h"
+#include "widgets/registry.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -1,12 +1,12 @@
 #include "shell/login.h"
 
-#include "widgets/registry.h"
 #include "store/password.h"
 #include "store/runstate.h"
 #include "store/store.h"
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 #include "widgets/stepcombo.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "shell/mainwindow.h"
 #include "shell/menumain.h"
-#include "widgets/registry.h"
 #include "store/runstate.h"
+#include "widgets/registry.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
 #include "store/backupmedia.h"
 
-#include "store/backupfiles.h"
+#include "store/backupformat.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // A: whose free space the tests set, the round trip back to the backed-up
 // rows, and every failure leaving the data as it was.
 #include "smallhouse.h"
-#include "store/backupfiles.h"
+#include "store/backupformat.h"
 #include "store/backupmedia.h"
 #include "store/store.h"
 #include "testhost.h"

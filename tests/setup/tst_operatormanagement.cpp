@@ -1,8 +1,8 @@
 // The operator screen: proving one's password and setting a new one, the
 // system administrator's operator list, and the first run of a fresh
 // installation.
-#include "screens/setup/operatormanagement.h"
 #include "screens/setup/operatorlist.h"
+#include "screens/setup/operatormanagement.h"
 #include "store/password.h"
 #include "store/runstate.h"
 #include "testhost.h"

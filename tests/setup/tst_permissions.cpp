@@ -1,10 +1,10 @@
 // The permissions screen: levels and area flags within the rules of the
 // levels.
 #include "shell/mainwindow.h"
-#include "widgets/registry.h"
 #include "store/runstate.h"
 #include "stubscreen.h"
 #include "testhost.h"
+#include "widgets/registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

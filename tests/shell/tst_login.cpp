@@ -1,9 +1,9 @@
 // The login screen: names and passwords against the operators, the failure
 // counter, the first-run path.
 #include "shell/login.h"
-#include "widgets/registry.h"
 #include "store/runstate.h"
 #include "testhost.h"
+#include "widgets/registry.h"
 
 #include <QComboBox>
 #include <QLineEdit>

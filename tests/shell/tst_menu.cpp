@@ -1,10 +1,10 @@
 // The main menu and the desktop toolbar: pads, entries, gating by the login
 // variables, opening screens by form name.
 #include "shell/mainwindow.h"
-#include "widgets/registry.h"
 #include "store/runstate.h"
 #include "stubscreen.h"
 #include "testhost.h"
+#include "widgets/registry.h"
 
 #include <QAction>
 #include <QLabel>

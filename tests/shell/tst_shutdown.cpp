@@ -1,11 +1,11 @@
 // Start-up and shutdown: the splash screen's hand-over to the login, and
 // every request to quit closing each open window once.
 #include "shell/mainwindow.h"
-#include "widgets/registry.h"
 #include "shell/splash.h"
 #include "store/runstate.h"
 #include "stubscreen.h"
 #include "testhost.h"
+#include "widgets/registry.h"
 
 #include <QAction>
 #include <QMdiArea>

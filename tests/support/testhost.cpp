@@ -1,11 +1,11 @@
 #include "testhost.h"
 
 #include "shell/mainwindow.h"
-#include "widgets/registry.h"
 #include "store/clock.h"
 #include "store/password.h"
 #include "store/runstate.h"
 #include "store/store.h"
+#include "widgets/registry.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,13 +3,13 @@
 
 #include "screens/patterns/deskentry.h"
 #include "screens/patterns/formgrid.h"
-#include "widgets/registry.h"
 #include "store/clock.h"
 #include "store/ledger.h"
 #include "store/runstate.h"
 #include "store/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
 #include <QComboBox>

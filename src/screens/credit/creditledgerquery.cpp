@@ -1,13 +1,13 @@
 // gzquery — 挂帐单位清单
 #include "screens/credit/creditledgerquery.h"
 
-#include "widgets/registry.h"
 #include "store/clock.h"
 #include "store/ledger.h"
 #include "store/store.h"
 #include "store/textrules.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
 #include <QComboBox>

@@ -2,7 +2,6 @@
 #include "screens/desk/checkin.h"
 
 #include "screens/patterns/formgrid.h"
-#include "widgets/registry.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/stayrules.h"
@@ -10,6 +9,7 @@
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 #include "widgets/stepcombo.h"
 
 #include <QComboBox>

@@ -2,13 +2,13 @@
 #include "screens/desk/checkout.h"
 
 #include "screens/patterns/formgrid.h"
-#include "widgets/registry.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/store.h"
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,8 +2,8 @@
 #include "screens/help/helpbrowser.h"
 
 #include "screens/help/helptopics.h"
-#include "widgets/registry.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

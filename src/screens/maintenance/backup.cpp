@@ -2,12 +2,12 @@
 #include "screens/maintenance/backup.h"
 
 #include "screens/patterns/pathscreen.h"
-#include "widgets/registry.h"
-#include "store/backupfiles.h"
 #include "store/backupmedia.h"
+#include "store/backupwriter.h"
 #include "store/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,13 +2,13 @@
 #include "screens/maintenance/restore.h"
 
 #include "screens/patterns/pathscreen.h"
-#include "widgets/registry.h"
-#include "store/backupfiles.h"
 #include "store/backupmedia.h"
+#include "store/restorestaging.h"
 #include "store/store.h"
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 
 #include <QDir>
 #include <QHBoxLayout>

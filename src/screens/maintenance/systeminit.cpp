@@ -1,11 +1,11 @@
 // syscsh — 系统初始化
 #include "screens/maintenance/systeminit.h"
 
-#include "widgets/registry.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 #include "store/table.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -3,12 +3,12 @@
 // day (today when the screen opens), or every open stay, by voucher number.
 // It only reads.
 #include "screens/patterns/queryscreen.h"
-#include "widgets/registry.h"
 #include "store/clock.h"
 #include "store/resultset.h"
 #include "store/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
 #include <QHBoxLayout>

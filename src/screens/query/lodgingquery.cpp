@@ -3,10 +3,10 @@
 // them, or those whose guest name or ID number meets a condition, chosen in
 // an option group. It only reads.
 #include "screens/patterns/queryscreen.h"
-#include "widgets/registry.h"
 #include "store/resultset.h"
 #include "store/store.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
 #include <QButtonGroup>

@@ -7,12 +7,12 @@
 #include "screens/patterns/conditionsearch.h"
 #include "screens/patterns/formgrid.h"
 #include "screens/patterns/queryscreen.h"
-#include "widgets/registry.h"
 #include "store/resultset.h"
 #include "store/store.h"
 #include "store/tablecursor.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 // The employees screen `ygmanage`: the house's staff list with number,
 // name, sex, category, post, hire date, salary and remarks.
 #include "screens/patterns/recordmaintenance.h"
-#include "widgets/registry.h"
 #include "store/numberedkey.h"
 #include "store/runstate.h"
 #include "store/schema.h"
+#include "widgets/registry.h"
 
 #include <QLineEdit>
 

@@ -3,10 +3,11 @@
 // descriptive fields of every room; the only place a room is created,
 // changed, removed or put under repair.
 #include "screens/patterns/recordmaintenance.h"
-#include "widgets/registry.h"
 #include "store/store.h"
 #include "widgets/boxes.h"
+#include "widgets/listbox.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 
 namespace vestrolo {
 

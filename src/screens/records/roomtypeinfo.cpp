@@ -2,8 +2,8 @@
 // The room types screen `kflxmanage`: the types of room of the house with
 // their prices, which rooms, reservations and check-in take over.
 #include "screens/patterns/recordmaintenance.h"
-#include "widgets/registry.h"
 #include "store/schema.h"
+#include "widgets/registry.h"
 
 namespace vestrolo {
 

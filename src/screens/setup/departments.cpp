@@ -2,8 +2,8 @@
 // The departments screen `bmdy`: the house's business departments with
 // their telephone and the person in charge.
 #include "screens/patterns/recordmaintenance.h"
-#include "widgets/registry.h"
 #include "store/schema.h"
+#include "widgets/registry.h"
 
 namespace vestrolo {
 

@@ -1,12 +1,12 @@
 // fpurview — 权限管理
 #include "screens/setup/permissions.h"
 
-#include "widgets/registry.h"
 #include "store/runstate.h"
 #include "store/store.h"
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,0 +1,235 @@
+#include "store/backupformat.h"
+
+#include "store/store.h"
+
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+namespace vestrolo {
+
+namespace {
+
+// A stable 64-bit hash of bytes (the same on every machine and version, so
+// that a backup checks out wherever it is restored): 8 bytes at a time,
+// multiplied and folded, then mixed.
+quint64 mix(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+quint64 hashBytes(quint64 h, const char *bytes, qsizetype length)
+{
+    constexpr quint64 kMultiplier = 0x9e3779b97f4a7c15ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8)
+        h = (h ^ qFromLittleEndian<quint64>(bytes + i)) * kMultiplier;
+    quint64 tail = 0;
+    for (qsizetype k = 0; i + k < length; ++k)
+        tail |= quint64(quint8(bytes[i + k])) << (8 * k);
+    return mix((h ^ tail ^ quint64(length)) * kMultiplier);
+}
+
+// The checksum of a table part: the sum (modulo 2^64) of a hash of every
+// row's values with its place, so that a value changed on the disk shows
+// even where the file itself is sound.
+void checksumStep(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    quint64 h = 0x243f6a8885a308d3ULL;
+    for (int i = 0; i < count; ++i) {
+        const int type = sqlite3_value_type(values[i]);
+        h = mix(h ^ quint64(type) ^ (quint64(i) << 8));
+        if (type == SQLITE_INTEGER) {
+            h = mix(h ^ quint64(sqlite3_value_int64(values[i])));
+        } else if (type == SQLITE_FLOAT) {
+            const double number = sqlite3_value_double(values[i]);
+            h = hashBytes(h, reinterpret_cast<const char *>(&number), sizeof number);
+        } else if (type != SQLITE_NULL) {
+            const void *bytes = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(values[i]))
+                                                    : sqlite3_value_blob(values[i]);
+            h = hashBytes(h, static_cast<const char *>(bytes), sqlite3_value_bytes(values[i]));
+        }
+    }
+    *sum += h;
+}
+
+void checksumFinal(sqlite3_context *context)
+{
+    const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
+}
+
+} // namespace
+
+// --- sizes and texts ----------------------------------------------------------
+
+QString BackupFiles::extension() { return QStringLiteral(".sqlite"); }
+
+qint64 BackupFiles::rowSize(const TableDef &table)
+{
+    qint64 size = 0;
+    for (const ColumnDef &c : table.columns) {
+        switch (c.type) {
+        case ColumnType::Text:
+        case ColumnType::Clock:
+            size += 3 * c.width;
+            break;
+        case ColumnType::LongText:
+            break;
+        case ColumnType::Amount:
+        case ColumnType::Days:
+        case ColumnType::Number:
+        case ColumnType::Integer:
+            size += 8;
+            break;
+        case ColumnType::Date:
+            size += 10;
+            break;
+        case ColumnType::DateTime:
+            size += 19;
+            break;
+        case ColumnType::Logical:
+            size += 1;
+            break;
+        }
+    }
+    return size;
+}
+
+QString BackupFiles::diskNumber(int disk) { return QString::number(disk).rightJustified(3, u' '); }
+
+qint64 DiskPlan::rows() const
+{
+    qint64 total = 0;
+    for (const TablePart &p : parts)
+        total += p.rows;
+    return total;
+}
+
+// --- the file format ----------------------------------------------------------
+
+namespace BackupFormat {
+
+QString inFile(const QString &name) { return quoted(kFileAlias) + u'.' + quoted(name); }
+
+QString columnList(const TableDef &table)
+{
+    QStringList names;
+    for (const ColumnDef &c : table.columns)
+        names << quoted(c.name);
+    return names.join(u',');
+}
+
+QString columnRecord(const TableDef &table) { return table.columnNames().join(u','); }
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+void addChecksumFunction(Store &store)
+{
+    const QVariant handle = store.connection().driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
+                                                                                   : nullptr;
+    if (!db || sqlite3_create_function(db, "vestrolo_checksum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                       checksumStep, checksumFinal) != SQLITE_OK)
+        throw StoreError(QStringLiteral("数据库不能计算校验和。"));
+}
+
+qint64 checksum(Store &store, const QString &from, const QString &place, const QString &columns, const QString &where,
+                const QVariantList &values)
+{
+    QSqlQuery q = store.exec(QStringLiteral("SELECT vestrolo_checksum(%1, %2) FROM %3%4").arg(place, columns, from, where), values);
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+Attached::Attached(Store &store, const QString &path) : m_store(store)
+{
+    m_store.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {path});
+}
+
+Attached::~Attached()
+{
+    QSqlQuery detach(m_store.connection());
+    detach.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
+}
+
+FileHeader readHeader(Store &store, const QString &path)
+{
+    const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
+    FileHeader header;
+    try {
+        {
+            QSqlQuery check = store.exec(QStringLiteral("PRAGMA %1.quick_check").arg(quoted(kFileAlias)));
+            if (!check.next() || check.value(0).toString() != u"ok")
+                throw foreign;
+        }
+        {
+            QSqlQuery q = store.exec(QStringLiteral("SELECT format, version, backup, name, disk, last FROM %1").arg(inFile(kHeader)));
+            if (!q.next() || q.value(0).toString() != kFormat || q.value(1).toInt() != kVersion)
+                throw foreign;
+            header.backup = q.value(2).toString();
+            header.name = q.value(3).toString();
+            header.disk = q.value(4).toInt();
+            header.last = q.value(5).toInt() != 0;
+            if (q.next())
+                throw foreign;
+        }
+        QSqlQuery q = store.exec(
+            QStringLiteral("SELECT tablename, columns, part, rows, final, checksum FROM %1 ORDER BY seq").arg(inFile(kParts)));
+        while (q.next())
+            header.parts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+                                    q.value(3).toLongLong(), q.value(4).toInt() != 0, q.value(5).toLongLong()});
+    } catch (const BackupError &) {
+        throw;
+    } catch (const StoreError &) {
+        throw foreign;
+    }
+    const BackupError otherLayout(BackupError::Foreign,
+                                  QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
+    for (const PartHeader &part : header.parts) {
+        const TableDef *def = nullptr;
+        for (const TableDef &t : Schema::tables())
+            if (t.name == part.table)
+                def = &t;
+        if (!def || part.columns != columnRecord(*def) || part.rows < 0)
+            throw otherLayout;
+        if (part.rows == 0)
+            continue;
+        try {
+            QStringList columns;
+            {
+                QSqlQuery info = store.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(kFileAlias), quoted(part.table)));
+                while (info.next())
+                    columns << info.value(1).toString();
+            }
+            if (columns != QStringList{kPlace} + def->columnNames())
+                throw otherLayout;
+            QSqlQuery count = store.exec(QStringLiteral("SELECT count(*) FROM %1").arg(inFile(part.table)));
+            if (!count.next() || count.value(0).toLongLong() != part.rows
+                || checksum(store, inFile(part.table), quoted(kPlace), columnList(*def)) != part.checksum)
+                throw foreign;
+        } catch (const BackupError &) {
+            throw;
+        } catch (const StoreError &) {
+            throw foreign;
+        }
+    }
+    return header;
+}
+
+} // namespace BackupFormat
+
+} // namespace vestrolo

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "store/schema.h"
+#include "store/storeerror.h"
+
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+namespace vestrolo {
+
+class Store;
+
+// A backup of the eleven tables is a series of backup files, one for each
+// disk (one in all for a folder). A backup file is a small SQLite database:
+// a header says which backup it belongs to, which disk it is and which part
+// of which table it holds; every table with rows on that disk follows with
+// those rows and their places in stored order. The catalogue `bak` lists the
+// files of the last backup by name and disk number.
+namespace BackupFiles {
+QString extension(); // ".sqlite"
+// What every row counts for beyond its own size when a disk is planned.
+constexpr qint64 kRowReserve = 2800;
+// The size in bytes of a row of the table: text at its full width in UTF-8
+// (3 bytes a character), numbers 8, dates 10, dates with time 19, logicals 1.
+// A long text counts with its real length in each row, on top of this.
+qint64 rowSize(const TableDef &table);
+// A disk number as the messages write it: right-aligned in 3 characters.
+QString diskNumber(int disk);
+} // namespace BackupFiles
+
+// A backup file that is missing, unreadable, not one of ours, of another
+// backup, or that could not be written. The message names the file and what
+// is wrong with it.
+class BackupError : public StoreError {
+public:
+    enum Kind { Missing, Unreadable, Foreign, OtherBackup, WrongDisk, Incomplete, WriteFailed };
+    BackupError(Kind kind, const QString &message) : StoreError(message), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// The rows of one table that one backup file holds: those after
+// `afterRowId` up to and including `lastRowId`, in stored order.
+struct TablePart {
+    const TableDef *table = nullptr;
+    int part = 0;          // 0 for the table's first file
+    qint64 afterRowId = 0;
+    qint64 lastRowId = 0;
+    qint64 rows = 0;
+    bool final = false;    // no row of the table follows
+};
+
+// What goes onto one disk.
+struct DiskPlan {
+    std::vector<TablePart> parts;
+    bool finishesBackup = false; // every table is complete with this disk
+    qint64 rows() const;
+};
+
+struct CatalogueEntry {
+    QString name; // `diskinfo`
+    int disk = 0; // `diskno`
+};
+
+// What the backup writer and the restore share of the file format: the names
+// inside a backup file, the checksum of a table part and the reading of a
+// file's header. Not for the screens.
+namespace BackupFormat {
+
+inline const QString kFormat = QStringLiteral("Vestrolo backup");
+inline constexpr int kVersion = 1;
+inline const QString kFileAlias = QStringLiteral("vestrolo_file");
+// The column that keeps each row's place in stored order.
+inline const QString kPlace = QStringLiteral("vestrolo_row");
+inline const QString kHeader = QStringLiteral("vestrolo_backup");
+inline const QString kParts = QStringLiteral("vestrolo_parts");
+
+// A table of the attached file, as SQL.
+QString inFile(const QString &name);
+// The table's columns, quoted and separated by commas.
+QString columnList(const TableDef &table);
+// The header's record of the columns, to tell a file of another layout.
+QString columnRecord(const TableDef &table);
+
+// A path as the messages show it.
+QString shown(const QString &path);
+// Makes vestrolo_checksum(...) known to the store's connection.
+void addChecksumFunction(Store &store);
+// vestrolo_checksum over the rows of `from` (optionally those meeting `where`).
+qint64 checksum(Store &store, const QString &from, const QString &place, const QString &columns, const QString &where = {},
+                const QVariantList &values = {});
+
+// A backup file attached to the connection for as long as the object lives.
+class Attached {
+public:
+    Attached(Store &store, const QString &path);
+    ~Attached();
+    Attached(const Attached &) = delete;
+    Attached &operator=(const Attached &) = delete;
+
+private:
+    Store &m_store;
+};
+
+struct PartHeader {
+    QString table;
+    QString columns;
+    int part = 0;
+    qint64 rows = 0;
+    bool final = false;
+    qint64 checksum = 0;
+};
+
+struct FileHeader {
+    QString backup;
+    QString name;
+    int disk = 0;
+    bool last = false;
+    std::vector<PartHeader> parts;
+};
+
+// Reads and checks the attached file: our header, an intact file, tables of
+// the layout of this system with as many rows as the header says. Throws
+// BackupError(Foreign) otherwise.
+FileHeader readHeader(Store &store, const QString &path);
+
+} // namespace BackupFormat
+
+} // namespace vestrolo

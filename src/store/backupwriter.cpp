@@ -1,0 +1,262 @@
+#include "store/backupwriter.h"
+
+#include "store/backupmedia.h"
+#include "store/clock.h"
+#include "store/store.h"
+#include "store/table.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vestrolo {
+
+using namespace BackupFormat;
+
+namespace {
+
+bool hasLongText(const TableDef &table)
+{
+    return std::any_of(table.columns.begin(), table.columns.end(), [](const ColumnDef &c) { return c.type == ColumnType::LongText; });
+}
+
+// The planning size of a row as SQL over the table's columns.
+QString rowCostSql(const TableDef &table)
+{
+    QString sql = QString::number(BackupFiles::rowSize(table) + BackupFiles::kRowReserve);
+    for (const ColumnDef &c : table.columns)
+        if (c.type == ColumnType::LongText)
+            sql += QStringLiteral(" + length(CAST(%1 AS BLOB))").arg(quoted(c.name));
+    return sql;
+}
+
+// Flushes a file, or the entry of a folder, to the disk.
+bool syncToDisk(const QString &path, bool folder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+BackupWriter::BackupWriter(Store &store)
+    : m_store(store), m_backupId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_cursors(Schema::tables().size())
+{
+    addChecksumFunction(m_store);
+}
+
+bool BackupWriter::finished() const
+{
+    return std::all_of(m_cursors.begin(), m_cursors.end(), [](const Cursor &c) { return c.final; });
+}
+
+DiskPlan BackupWriter::plan(qint64 freeBytes) const
+{
+    DiskPlan plan;
+    qint64 budget = std::max<qint64>(freeBytes, 0);
+    const std::vector<TableDef> &tables = Schema::tables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const Cursor &cursor = m_cursors[i];
+        if (cursor.final)
+            continue;
+        const TableDef &def = tables[i];
+        const qint64 leastCost = BackupFiles::rowSize(def) + BackupFiles::kRowReserve;
+        const qint64 most = budget / leastCost;
+        qint64 rows = 0;
+        qint64 last = cursor.lastRowId;
+        qint64 used = 0;
+        bool final = false;
+        if (!hasLongText(def)) {
+            // Every row costs the same: as many as fit, or all that are left.
+            QSqlQuery left = m_store.exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
+                                          {cursor.lastRowId});
+            left.next();
+            const qint64 remaining = left.value(0).toLongLong();
+            rows = std::min(remaining, most);
+            final = rows == remaining;
+            if (final && rows > 0) {
+                last = left.value(1).toLongLong();
+            } else if (rows > 0) {
+                QSqlQuery end = m_store.exec(
+                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(def.qualifiedName()),
+                    {cursor.lastRowId, rows - 1});
+                end.next();
+                last = end.value(0).toLongLong();
+            }
+            used = rows * leastCost;
+        } else {
+            if (most > 0) {
+                // The longest run of the next rows whose sizes add up to no
+                // more than the budget.
+                QSqlQuery q = m_store.exec(
+                    QStringLiteral("SELECT count(*), coalesce(max(rid), 0), coalesce(max(used), 0) FROM ("
+                                   " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
+                                   "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?)"
+                                   ") WHERE used <= ?")
+                        .arg(rowCostSql(def), def.qualifiedName()),
+                    {cursor.lastRowId, most, budget});
+                q.next();
+                rows = q.value(0).toLongLong();
+                if (rows > 0)
+                    last = q.value(1).toLongLong();
+                used = q.value(2).toLongLong();
+            }
+            QSqlQuery more = m_store.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()),
+                                          {last});
+            more.next();
+            final = !more.value(0).toBool();
+        }
+        if (rows == 0 && !final)
+            break; // the disk is full before this table's next row
+        plan.parts.push_back({&def, cursor.nextPart, cursor.lastRowId, last, rows, final});
+        budget -= used;
+        if (!final)
+            break;
+    }
+    plan.finishesBackup = true;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        bool final = m_cursors[i].final;
+        for (const TablePart &p : plan.parts)
+            if (p.table == &tables[i])
+                final = p.final;
+        plan.finishesBackup = plan.finishesBackup && final;
+    }
+    return plan;
+}
+
+qint64 BackupWriter::bytesNeeded() const
+{
+    qint64 total = 0;
+    const std::vector<TableDef> &tables = Schema::tables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (m_cursors[i].final)
+            continue;
+        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
+                                       .arg(rowCostSql(tables[i]), tables[i].qualifiedName()),
+                                   {m_cursors[i].lastRowId});
+        q.next();
+        total += q.value(0).toLongLong();
+    }
+    return total;
+}
+
+QString BackupWriter::newName(const BackupTarget &target) const
+{
+    const QStringList catalogued = m_store.table(Tables::backupCatalogue).texts(QStringLiteral("diskinfo"));
+    const QDateTime now = Clock::now();
+    // A month of seconds: past that every name of the month is taken.
+    for (int step = 0; step < 31 * 24 * 3600; ++step) {
+        const QString name = now.addSecs(step).toString(QStringLiteral("ddhhmmss"));
+        const bool used = std::any_of(m_written.begin(), m_written.end(), [&](const CatalogueEntry &e) { return e.name == name; });
+        const QString path = target.filePath(name);
+        if (!used && !catalogued.contains(name) && !QFileInfo::exists(path)
+            && !QFileInfo::exists(path + QStringLiteral(".part")))
+            return name;
+    }
+    throw BackupError(BackupError::WriteFailed, QStringLiteral("%1 中的备份文件名已经用完。").arg(shown(target.folder())));
+}
+
+void BackupWriter::write(const DiskPlan &plan, const QString &path, const QString &name, int disk)
+{
+    const QString part = path + QStringLiteral(".part");
+    auto failed = [&](const QString &why) {
+        QFile::remove(part);
+        return BackupError(BackupError::WriteFailed, QStringLiteral("备份文件 %1 写入失败：%2").arg(shown(path), why));
+    };
+    if (QFileInfo::exists(path) || QFileInfo::exists(part))
+        throw failed(QStringLiteral("文件已经存在。"));
+    try {
+        {
+            Attached file(m_store, part);
+            // Small pages keep a file of few rows small; no journal: the file
+            // is new and is thrown away when anything fails.
+            m_store.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
+            m_store.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+            m_store.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
+            Transaction transaction(m_store);
+            m_store.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
+                                        "last INTEGER, written TEXT)")
+                             .arg(inFile(kHeader)));
+            m_store.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
+                         {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0,
+                          Clock::now().toString(Qt::ISODate)});
+            m_store.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
+                                        "rows INTEGER, final INTEGER, checksum INTEGER)")
+                             .arg(inFile(kParts)));
+            for (const TablePart &p : plan.parts) {
+                const qint64 sum = p.rows == 0 ? 0
+                                               : checksum(m_store, p.table->qualifiedName(), QStringLiteral("rowid"), columnList(*p.table),
+                                                          QStringLiteral(" WHERE rowid > ? AND rowid <= ?"), {p.afterRowId, p.lastRowId});
+                m_store.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
+                                 .arg(inFile(kParts)),
+                             {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
+                if (p.rows == 0)
+                    continue;
+                m_store.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
+                                 .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table)));
+                QSqlQuery copy = m_store.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 "
+                                                             "WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
+                                                  .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table),
+                                                       p.table->qualifiedName()),
+                                              {p.afterRowId, p.lastRowId});
+                if (copy.numRowsAffected() != p.rows)
+                    throw failed(QStringLiteral("数据在备份时改变了。"));
+            }
+            transaction.commit();
+        }
+        if (!syncToDisk(part, false))
+            throw failed(QStringLiteral("不能写到磁盘上。"));
+        if (!QFile::rename(part, path))
+            throw failed(QStringLiteral("不能命名文件。"));
+        syncToDisk(QFileInfo(path).absolutePath(), true);
+    } catch (const BackupError &) {
+        throw;
+    } catch (const StoreError &error) {
+        throw failed(error.message());
+    }
+    // Read back what was written before the file counts as written.
+    try {
+        Attached file(m_store, path);
+        const FileHeader header = readHeader(m_store, path);
+        bool same = header.backup == m_backupId && header.name == name && header.disk == disk
+            && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
+        for (size_t i = 0; same && i < plan.parts.size(); ++i)
+            same = header.parts[i].table == plan.parts[i].table->name && header.parts[i].rows == plan.parts[i].rows;
+        if (!same)
+            throw BackupError(BackupError::WriteFailed, QString());
+    } catch (const StoreError &) {
+        QFile::remove(path);
+        throw BackupError(BackupError::WriteFailed,
+                          QStringLiteral("备份文件 %1 写入后读出的内容不对，磁盘可能已经损坏。").arg(shown(path)));
+    }
+    const std::vector<TableDef> &tables = Schema::tables();
+    for (const TablePart &p : plan.parts) {
+        Cursor &cursor = m_cursors[size_t(p.table - tables.data())];
+        cursor.lastRowId = p.lastRowId;
+        cursor.nextPart = p.part + 1;
+        cursor.final = p.final;
+    }
+    m_written.push_back({name, disk});
+}
+
+void BackupWriter::record()
+{
+    Table catalogue = m_store.table(Tables::backupCatalogue);
+    Transaction transaction(m_store);
+    catalogue.empty();
+    for (const CatalogueEntry &entry : m_written)
+        catalogue.insert(Row().set(QStringLiteral("diskinfo"), entry.name).set(QStringLiteral("diskno"), QVariant(qint64(entry.disk))));
+    transaction.commit();
+}
+
+} // namespace vestrolo

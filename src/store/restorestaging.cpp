@@ -1,0 +1,171 @@
+#include "store/restorestaging.h"
+
+#include "store/store.h"
+#include "store/table.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <optional>
+
+namespace vestrolo {
+
+using namespace BackupFormat;
+
+namespace {
+
+QString staged(const TableDef &table) { return QStringLiteral("temp.") + quoted(QStringLiteral("vestrolo_restore_") + table.name); }
+
+// Copies a backup file off its disk, so that reading it never writes to the
+// disk and the disk may leave the drive once it has been read.
+enum class CopyResult { Done, Unreadable, NoRoom };
+CopyResult copyOff(const QString &from, QTemporaryFile &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return CopyResult::Unreadable;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return CopyResult::Unreadable;
+        if (to.write(chunk) != chunk.size())
+            return CopyResult::NoRoom;
+    }
+    if (source.error() != QFileDevice::NoError)
+        return CopyResult::Unreadable;
+    return to.flush() ? CopyResult::Done : CopyResult::NoRoom;
+}
+
+} // namespace
+
+RestoreStaging::RestoreStaging(Store &store) : m_store(store), m_cursors(Schema::tables().size())
+{
+    addChecksumFunction(m_store);
+    for (const TableDef &def : Schema::tables()) {
+        m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(def)));
+        m_store.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(staged(def), columnList(def)));
+    }
+}
+
+RestoreStaging::~RestoreStaging()
+{
+    for (const TableDef &def : Schema::tables()) {
+        QSqlQuery drop(m_store.connection());
+        drop.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(def)));
+    }
+}
+
+bool RestoreStaging::complete() const
+{
+    return std::all_of(m_cursors.begin(), m_cursors.end(), [](const Cursor &c) { return c.final; });
+}
+
+void RestoreStaging::add(const QString &path, const CatalogueEntry &entry)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw BackupError(BackupError::Missing, QStringLiteral("没有找到备份文件 %1。").arg(shown(path)));
+    QTemporaryFile copy(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
+    if (!copy.open())
+        throw StoreError(QStringLiteral("数据目录不能写入：%1").arg(shown(m_store.dataFolder())));
+    const CopyResult copied = info.isFile() ? copyOff(path, copy) : CopyResult::Unreadable;
+    if (copied == CopyResult::Unreadable)
+        throw BackupError(BackupError::Unreadable, QStringLiteral("备份文件 %1 不能读取。").arg(shown(path)));
+    if (copied == CopyResult::NoRoom)
+        throw StoreError(QStringLiteral("数据目录 %1 所在的磁盘空间不足，不能读入备份文件。").arg(shown(m_store.dataFolder())));
+    copy.close();
+
+    std::optional<Attached> file;
+    try {
+        file.emplace(m_store, copy.fileName());
+    } catch (const StoreError &) {
+        throw BackupError(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
+    }
+    const FileHeader header = readHeader(m_store, path);
+    const BackupError other(BackupError::OtherBackup, QStringLiteral("文件 %1 不属于上次的备份。").arg(shown(path)));
+    if (header.name != entry.name || (!m_backupId.isEmpty() && header.backup != m_backupId) || m_sawLast)
+        throw other;
+    if (header.disk != entry.disk)
+        throw BackupError(BackupError::WrongDisk, QStringLiteral("文件 %1 是第%2张盘上的，不是第%3张盘上的。")
+                                                      .arg(shown(path), BackupFiles::diskNumber(header.disk),
+                                                           BackupFiles::diskNumber(entry.disk)));
+
+    // Each table's parts must follow on from what the earlier disks held.
+    const std::vector<TableDef> &tables = Schema::tables();
+    std::vector<Cursor> after = m_cursors;
+    for (const PartHeader &part : header.parts) {
+        const auto def = std::find_if(tables.begin(), tables.end(), [&](const TableDef &t) { return t.name == part.table; });
+        Cursor &cursor = after[size_t(def - tables.begin())];
+        if (cursor.final || part.part != cursor.nextPart)
+            throw other;
+        if (part.rows > 0) {
+            QSqlQuery places = m_store.exec(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
+            places.next();
+            if (places.value(0).toLongLong() <= cursor.lastRowId)
+                throw other;
+            cursor.lastRowId = places.value(1).toLongLong();
+        }
+        cursor.nextPart = part.part + 1;
+        cursor.final = part.final;
+    }
+    const bool allFinal = std::all_of(after.begin(), after.end(), [](const Cursor &c) { return c.final; });
+    if (header.last != allFinal)
+        throw other;
+
+    Transaction transaction(m_store);
+    for (const PartHeader &part : header.parts) {
+        if (part.rows == 0)
+            continue;
+        const TableDef &def = Schema::table(part.table);
+        m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 ORDER BY %3")
+                         .arg(staged(def), columnList(def), quoted(kPlace), inFile(part.table)));
+    }
+    transaction.commit();
+    m_cursors = after;
+    m_backupId = header.backup;
+    m_sawLast = header.last;
+}
+
+void RestoreStaging::replaceTables()
+{
+    if (!complete())
+        throw BackupError(BackupError::Incomplete, QStringLiteral("备份不完整：备份记录中的文件没有包括全部数据。"));
+    // The write transaction is sole use of every table while its rows are
+    // replaced; another program writing makes it wait, then fail.
+    std::optional<Transaction> transaction;
+    try {
+        transaction.emplace(m_store);
+    } catch (const StoreError &) {
+        throw StoreError(QStringLiteral("数据表正被其他程序使用，现在不能恢复，请稍后再试！"));
+    }
+    for (const TableDef &def : Schema::tables()) {
+        // The table's indexes are built again once its rows are in, which
+        // is several times faster than keeping them up to date row by row.
+        QStringList names;
+        QStringList indexes;
+        {
+            QSqlQuery q = m_store.exec(
+                QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+                {def.name});
+            while (q.next()) {
+                names << q.value(0).toString();
+                indexes << q.value(1).toString();
+            }
+        }
+        for (const QString &name : names)
+            m_store.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
+        m_store.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+        m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                         .arg(def.qualifiedName(), columnList(def), staged(def)));
+        for (const QString &index : indexes)
+            m_store.exec(index);
+    }
+    transaction->commit();
+    // The journal of so large a write gives its room back to the disk.
+    QSqlQuery checkpoint(m_store.connection());
+    checkpoint.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
+}
+
+} // namespace vestrolo
