@@ -6,6 +6,7 @@
 // Beside them SQLite alone for the same work, the query plans, and the peak
 // memory of the run.
 #include "benchkit.h"
+#include "house.h"
 #include "shell/shell.h"
 #include "store/clock.h"
 #include "store/ledger.h"
@@ -87,7 +88,7 @@ void build(Store &store, qint64 lines)
 
 Store &openLedger(qint64 lines)
 {
-    const QString cached = QStringLiteral("/tmp/vestrolo-bench/ledger-%1").arg(lines);
+    const QString cached = QStringLiteral("%1/ledger-%2").arg(cacheRoot()).arg(lines);
     const QString work = cached + QStringLiteral("-work");
     if (!QFile::exists(cached + QStringLiteral("/roommanage.sqlite"))) {
         std::fprintf(stderr, "building a ledger of %lld lines ...\n", lines);

@@ -126,6 +126,12 @@ void build(Store &store, const HouseSize &size)
 
 } // namespace
 
+QString cacheRoot()
+{
+    const QString named = qEnvironmentVariable("VESTROLO_BENCH_CACHE");
+    return named.isEmpty() ? QStringLiteral("/tmp/vestrolo-bench") : named;
+}
+
 QString guestName(qint64 n)
 {
     const qint64 s = n % kSurnames.size();

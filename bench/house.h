@@ -7,6 +7,10 @@
 
 namespace vestrolo::bench {
 
+// Where the synthetic houses are kept: $VESTROLO_BENCH_CACHE, or
+// /tmp/vestrolo-bench (two benchmarks run at once each name their own).
+QString cacheRoot();
+
 // The size of a synthetic house.
 struct HouseSize {
     int rooms = 1000;
@@ -18,7 +22,7 @@ struct HouseSize {
 // room, the other stays settled with their check-out records, and a ledger
 // line for every stay settled on credit. Built once and kept under
 // `cacheFolder` (a copy is opened, so benchmarks may write to it).
-Store &openHouse(const HouseSize &size, const QString &cacheFolder = QStringLiteral("/tmp/vestrolo-bench"));
+Store &openHouse(const HouseSize &size, const QString &cacheFolder = cacheRoot());
 
 // Milliseconds of the fastest of `repeat` runs.
 double fastestMs(const std::function<void()> &work, int repeat = 5);

@@ -1,54 +1,234 @@
 #include "store/resultset.h"
 
+#include "store/snapshot.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 
-#include <QSqlQuery>
-#include <atomic>
+#include <algorithm>
+#include <sqlite3.h>
+#include <unordered_map>
 
 namespace vestrolo {
 
 namespace {
-std::atomic<int> g_nextSet{1};
-}
 
-ResultSet::ResultSet(Store &store, const TableDef &table, const Condition &condition, const Order &order)
-    : m_store(&store), m_table(&table), m_tempName(QStringLiteral("result_%1").arg(g_nextSet++))
-{
-    store.exec(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, rid INTEGER NOT NULL)").arg(m_tempName));
-    const QString where = condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
-    store.exec(QStringLiteral("INSERT INTO temp.%1 (rid) SELECT rowid FROM %2%3%4")
-                   .arg(m_tempName, table.qualifiedName(), where, order.sql()),
-               condition.values);
-    QSqlQuery q = store.exec(QStringLiteral("SELECT count(*) FROM temp.%1").arg(m_tempName));
-    q.next();
-    m_size = q.value(0).toLongLong();
-}
+// Rows read by one statement when a page asks for places out of order.
+constexpr qint64 kBatch = 250;
 
-ResultSet::~ResultSet()
-{
-    if (Store::isOpen() && &Store::current() == m_store) {
-        try {
-            m_store->exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(m_tempName));
-        } catch (...) {
-            // The set is gone with its screen; a failed drop only leaves a
-            // temporary table that ends with the connection.
+// One statement on a SQLite connection, finalized when it goes. The result
+// set steps through SQLite itself: a million row places cost SQLite's own
+// time, not a driver's per-row values.
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("数据库语句错误：%1"));
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int index, const QVariant &value)
+    {
+        int rc = SQLITE_OK;
+        switch (value.metaType().id()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(m_statement, index);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_statement, index, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("数据库操作失败：%1"));
+    }
+    void bind(const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            bind(i + 1, values[i]);
+    }
+
+    // True while there is a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("数据库操作失败：%1"));
+        return false;
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    QVariant value(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column)),
+                                              sqlite3_column_bytes(m_statement, column)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                                       sqlite3_column_bytes(m_statement, column)));
+        default:
+            return {};
         }
     }
+
+private:
+    [[noreturn]] void fail(const QString &message) const
+    {
+        throw StoreError(message.arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+qint64 single(sqlite3 *db, const QString &sql)
+{
+    Statement q(db, sql);
+    return q.step() ? q.integer(0) : 0;
+}
+
+QString columnList(const TableDef &table)
+{
+    QStringList parts{QStringLiteral("rowid")};
+    for (const ColumnDef &c : table.columns)
+        parts << quoted(c.name);
+    return parts.join(QStringLiteral(", "));
+}
+
+Row rowFrom(const TableDef &table, const Statement &q)
+{
+    Row row;
+    row.setRowId(q.integer(0));
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const ColumnDef &c = table.columns[i];
+        row.set(c.name, Store::fromStored(c, q.value(int(i) + 1)));
+    }
+    return row;
+}
+
+} // namespace
+
+ResultSet::ResultSet(Store &store, const TableDef &table, const Condition &condition, const Order &order, Values values)
+    : m_store(&store), m_table(&table), m_condition(condition), m_order(order), m_values(values)
+{
+    find();
+}
+
+ResultSet::~ResultSet() = default;
+
+bool ResultSet::wholeTableInStoredOrder() const { return m_condition.isAll() && m_order.columns.isEmpty(); }
+
+sqlite3 *ResultSet::reader() const
+{
+    if (m_snapshot)
+        return m_snapshot->handle();
+    // The table itself is read through the store's own connection, while
+    // that store is open.
+    return Store::isOpen() && &Store::current() == m_store ? m_store->handle() : nullptr;
+}
+
+void ResultSet::find()
+{
+    if (m_values == Values::AsQueried) {
+        m_snapshot.reset();
+        m_snapshot = std::make_unique<Snapshot>(*m_store);
+    }
+    sqlite3 *db = reader();
+    if (!db)
+        throw StoreError(QStringLiteral("数据库没有打开"));
+    m_rowIds.clear();
+    m_rowIds.shrink_to_fit();
+    m_run = false;
+    m_firstRowId = 0;
+    m_size = 0;
+    const QString table = m_table->qualifiedName();
+    if (wholeTableInStoredOrder()) {
+        // Rows that were only ever appended (or emptied all at once) have
+        // consecutive rowids: a row's place in the list gives its rowid.
+        const qint64 count = single(db, QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        if (count == 0) {
+            m_run = true;
+            return;
+        }
+        const qint64 low = single(db, QStringLiteral("SELECT min(rowid) FROM %1").arg(table));
+        const qint64 high = single(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
+        if (high - low + 1 == count) {
+            m_run = true;
+            m_firstRowId = low;
+            m_size = count;
+            return;
+        }
+    }
+    Statement q(db, QStringLiteral("SELECT rowid FROM %1%2%3")
+                        .arg(table, m_condition.isAll() ? QString() : QStringLiteral(" WHERE ") + m_condition.sql,
+                             m_order.sql()));
+    q.bind(m_condition.values);
+    while (q.step())
+        m_rowIds.push_back(q.integer(0));
+    m_size = qint64(m_rowIds.size());
 }
 
 std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
 {
-    std::vector<Row> result;
-    if (count <= 0 || first >= m_size)
+    if (count <= 0 || first < 0 || first >= m_size)
+        return {};
+    const qint64 wanted = std::min(count, m_size - first);
+    std::vector<Row> result(static_cast<size_t>(wanted));
+    sqlite3 *db = reader();
+    if (!db)
+        return result; // the store is gone: nothing to show
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columnList(*m_table), m_table->qualifiedName());
+    if (m_run) {
+        const qint64 low = m_firstRowId + first;
+        Statement q(db, select + QStringLiteral("rowid BETWEEN ? AND ?"));
+        q.bind(1, low);
+        q.bind(2, low + wanted - 1);
+        while (q.step()) {
+            Row row = rowFrom(*m_table, q);
+            result[size_t(row.rowId() - low)] = std::move(row);
+        }
         return result;
-    const Table table(*m_store, *m_table);
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM temp.%2 r LEFT JOIN %3 t ON t.rowid = r.rid "
-                                               "WHERE r.seq > ? AND r.seq <= ? ORDER BY r.seq")
-                                    .arg(table.selectColumnsSql(QStringLiteral("t")), m_tempName,
-                                         m_table->qualifiedName()),
-                                {first, first + count});
-    while (q.next())
-        result.push_back(table.rowFromQuery(q));
+    }
+    for (qint64 start = 0; start < wanted; start += kBatch) {
+        const qint64 n = std::min(kBatch, wanted - start);
+        std::unordered_map<qint64, size_t> place;
+        QStringList marks;
+        for (qint64 i = 0; i < n; ++i) {
+            place.emplace(m_rowIds[size_t(first + start + i)], size_t(start + i));
+            marks << QStringLiteral("?");
+        }
+        Statement q(db, select + QStringLiteral("rowid IN (%1)").arg(marks.join(u',')));
+        for (qint64 i = 0; i < n; ++i)
+            q.bind(int(i) + 1, m_rowIds[size_t(first + start + i)]);
+        while (q.step()) {
+            Row row = rowFrom(*m_table, q);
+            const auto at = place.find(row.rowId());
+            if (at != place.end())
+                result[at->second] = std::move(row);
+        }
+    }
     return result;
 }
 
@@ -61,12 +241,46 @@ Row ResultSet::row(qint64 index) const
 std::vector<qint64> ResultSet::rowIds(qint64 first, qint64 count) const
 {
     std::vector<qint64> ids;
-    QSqlQuery q = m_store->exec(
-        QStringLiteral("SELECT rid FROM temp.%1 WHERE seq > ? AND seq <= ? ORDER BY seq").arg(m_tempName),
-        {first, first + count});
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
+    if (count <= 0 || first < 0 || first >= m_size)
+        return ids;
+    const qint64 wanted = std::min(count, m_size - first);
+    ids.reserve(size_t(wanted));
+    for (qint64 i = first; i < first + wanted; ++i)
+        ids.push_back(m_run ? m_firstRowId + i : m_rowIds[size_t(i)]);
     return ids;
+}
+
+ResultSet::Change ResultSet::refresh()
+{
+    if (m_values == Values::AsQueried)
+        return Change::None;
+    if (!m_run || m_size == 0) {
+        const qint64 before = m_size;
+        find();
+        if (before == 0)
+            return m_size == 0 ? Change::None : Change::Appended;
+        return Change::Renewed;
+    }
+    sqlite3 *db = reader();
+    if (!db)
+        throw StoreError(QStringLiteral("数据库没有打开"));
+    const QString table = m_table->qualifiedName();
+    const qint64 last = m_firstRowId + m_size - 1;
+    const qint64 low = single(db, QStringLiteral("SELECT min(rowid) FROM %1").arg(table));
+    const qint64 high = single(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
+    if (low != m_firstRowId || high < last) {
+        find();
+        return Change::Renewed;
+    }
+    if (high == last)
+        return Change::None;
+    const qint64 added = single(db, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2").arg(table).arg(last));
+    if (added != high - last) {
+        find();
+        return Change::Renewed;
+    }
+    m_size += added;
+    return Change::Appended;
 }
 
 } // namespace vestrolo

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "store/snapshot.h"
 #include "store/storeerror.h"
 #include "store/table.h"
 
@@ -74,6 +75,7 @@ void Store::close()
 
 Store::~Store()
 {
+    m_readers.reset();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -111,6 +113,12 @@ void Store::openIn(const QString &folder)
         exec(QStringLiteral("PRAGMA bakdb.synchronous=FULL"));
         exec(QStringLiteral("PRAGMA bakdb.secure_delete=ON"));
         createMissingTables();
+        // Query results read through connections of their own, each holding
+        // a snapshot while its window shows it; once the last snapshot ends
+        // and a checkpoint has run, the WAL shrinks back to this size.
+        exec(QStringLiteral("PRAGMA journal_size_limit = 8388608"));
+        m_handle = sqliteHandle(m_db);
+        m_readers = std::make_shared<ReaderPool>(databasePath(), catalogPath());
     } catch (const StoreError &) {
         m_db.close();
         if (!existed) {

@@ -7,9 +7,13 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <memory>
+
+struct sqlite3;
 
 namespace vestrolo {
 
+class ReaderPool;
 class Table;
 
 // The database `roommanage` and the backup catalogue `bak` of one data
@@ -34,6 +38,10 @@ public:
     QString databasePath() const;
     QString catalogPath() const;
     QSqlDatabase &connection() { return m_db; }
+    // The SQLite handle of the connection, for what Qt's driver does not offer.
+    sqlite3 *handle() const { return m_handle; }
+    // The connections that query results read their snapshots through.
+    std::shared_ptr<ReaderPool> readers() const { return m_readers; }
 
     Table table(const QString &name);
 
@@ -56,6 +64,8 @@ private:
     void createMissingTables();
 
     QSqlDatabase m_db;
+    sqlite3 *m_handle = nullptr;
+    std::shared_ptr<ReaderPool> m_readers;
     QString m_folder;
     QString m_connectionName;
     int m_transactionDepth = 0;

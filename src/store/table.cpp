@@ -211,4 +211,9 @@ std::shared_ptr<ResultSet> Table::query(const Condition &condition, const Order 
     return std::make_shared<ResultSet>(*m_store, *m_def, condition, order);
 }
 
+std::shared_ptr<ResultSet> Table::view(const Order &order) const
+{
+    return std::make_shared<ResultSet>(*m_store, *m_def, Condition::all(), order, ResultSet::Values::Current);
+}
+
 } // namespace vestrolo

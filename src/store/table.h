@@ -86,8 +86,12 @@ public:
     // Removes every row.
     void empty();
 
-    // Runs a query into a read-only result set in the given order.
+    // Runs a query into a read-only result set in the given order: a copy
+    // whose rows keep the values they had when the query ran.
     std::shared_ptr<ResultSet> query(const Condition &condition, const Order &order = Order::stored()) const;
+    // The table itself in the given order, as a result set whose rows show
+    // what the table holds whenever they are read.
+    std::shared_ptr<ResultSet> view(const Order &order = Order::stored()) const;
 
     // Row from a query whose columns are "rowid" followed by every column.
     Row rowFromQuery(const QSqlQuery &query, int firstColumn = 1) const;

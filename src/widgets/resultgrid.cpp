@@ -17,20 +17,49 @@ ResultSetModel::ResultSetModel(const TableDef &table, QObject *parent) : QAbstra
     });
 }
 
+namespace {
+int rowsOf(const ResultSet *result)
+{
+    return result ? int(std::min<qint64>(result->size(), std::numeric_limits<int>::max())) : 0;
+}
+} // namespace
+
 void ResultSetModel::setResultSet(std::shared_ptr<ResultSet> result)
 {
     beginResetModel();
     m_result = std::move(result);
+    m_rowCount = rowsOf(m_result.get());
     m_pages.clear();
     m_pageAge.clear();
     endResetModel();
 }
 
+void ResultSetModel::refresh()
+{
+    if (!m_result)
+        return;
+    const ResultSet::Change change = m_result->refresh();
+    m_pages.clear();
+    m_pageAge.clear();
+    const int now = rowsOf(m_result.get());
+    if (change == ResultSet::Change::Appended && now > m_rowCount) {
+        beginInsertRows({}, m_rowCount, now - 1);
+        m_rowCount = now;
+        endInsertRows();
+    } else if (change != ResultSet::Change::None || now != m_rowCount) {
+        beginResetModel();
+        m_rowCount = now;
+        endResetModel();
+        return;
+    }
+    // Rows already shown may hold other values now.
+    if (m_rowCount > 0)
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+}
+
 int ResultSetModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_result)
-        return 0;
-    return int(std::min<qint64>(m_result->size(), std::numeric_limits<int>::max()));
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int ResultSetModel::columnCount(const QModelIndex &parent) const

@@ -310,11 +310,52 @@ private slots:
         QCOMPARE(result->row(0).text(u"房间号"_qs), u"1"_qs);
         QCOMPARE(result->row(1).text(u"房间号"_qs), u"10"_qs);
         QCOMPARE(result->rows(109, 10).size(), size_t(2));
+        auto itself = rooms.view(Order::by(u"房间号"_qs));
         rooms.remove(Condition::whole(rooms.def(), u"房间号"_qs, u"10"_qs));
-        QCOMPARE(result->size(), 111);                        // the set keeps what it found
-        QCOMPARE(result->row(1).text(u"房间号"_qs), QString()); // a row deleted since shows empty
+        rooms.updateByKey(u"房间号"_qs, u"1"_qs, Row().set(u"房态"_qs, u"维修"_qs));
+        QCOMPARE(result->size(), 111);                          // the set keeps what it found
+        QCOMPARE(result->row(1).text(u"房间号"_qs), u"10"_qs);    // a copy: a row deleted since stays
+        QCOMPARE(result->row(0).text(u"房态"_qs), u"空闲"_qs);    // and keeps the values it had
+        QCOMPARE(itself->row(1).text(u"房间号"_qs), QString()); // the table itself: a deleted row shows empty
+        QCOMPARE(itself->row(0).text(u"房态"_qs), u"维修"_qs);    // and a changed one as it stands
         auto stored = rooms.query(Condition::all());
         QCOMPARE(stored->row(0).text(u"房间号"_qs), u"300"_qs); // stored order
+        QCOMPARE(stored->rows(0, 400).size(), size_t(299));
+        QCOMPARE(stored->row(298).text(u"房间号"_qs), u"1"_qs);
+    }
+
+    // The table itself in stored order takes in rows added at its end
+    // without finding the others again, and finds them again when rows went.
+    void tableItselfTakesInWhatIsAdded()
+    {
+        TestHost host({.startShell = false});
+        Table rooms = host.table(Tables::rooms);
+        auto itself = rooms.view();
+        QCOMPARE(itself->size(), 0);
+        rooms.insert(room(u"101"_qs));
+        QCOMPARE(itself->refresh(), ResultSet::Change::Appended);
+        QCOMPARE(itself->size(), 1);
+        QCOMPARE(itself->refresh(), ResultSet::Change::None);
+        rooms.insert(room(u"102"_qs));
+        rooms.insert(room(u"103"_qs));
+        QCOMPARE(itself->refresh(), ResultSet::Change::Appended);
+        QCOMPARE(itself->row(2).text(u"房间号"_qs), u"103"_qs);
+        rooms.remove(Condition::whole(rooms.def(), u"房间号"_qs, u"101"_qs));
+        QCOMPARE(itself->refresh(), ResultSet::Change::Renewed);
+        QCOMPARE(itself->size(), 2);
+        QCOMPARE(itself->row(0).text(u"房间号"_qs), u"102"_qs);
+        // Rows with gaps between their places are listed all the same.
+        rooms.insert(room(u"104"_qs));
+        rooms.remove(Condition::whole(rooms.def(), u"房间号"_qs, u"103"_qs));
+        auto gapped = rooms.view();
+        QCOMPARE(gapped->size(), 2);
+        QCOMPARE(gapped->row(1).text(u"房间号"_qs), u"104"_qs);
+        auto copy = rooms.query(Condition::all());
+        rooms.empty();
+        QCOMPARE(copy->row(1).text(u"房间号"_qs), u"104"_qs);
+        QCOMPARE(gapped->refresh(), ResultSet::Change::Renewed);
+        QCOMPARE(gapped->size(), 0);
+        QCOMPARE(copy->refresh(), ResultSet::Change::None);
     }
 
     void passwordsAreSaltedHashes()

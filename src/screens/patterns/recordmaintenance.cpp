@@ -370,7 +370,7 @@ void RecordMaintenance::exit()
 
 void RecordMaintenance::showWholeTable()
 {
-    m_list->setResultSet(table().query(Condition::all()));
+    m_list->setResultSet(table().view());
 }
 
 void RecordMaintenance::pageShown(int index)

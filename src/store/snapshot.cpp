@@ -1,0 +1,130 @@
+#include "store/snapshot.h"
+
+#include "store/store.h"
+#include "store/storeerror.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace vestrolo {
+
+namespace {
+// A few idle readers cover the result windows a clerk keeps open; more are
+// opened when needed and closed when given back.
+constexpr size_t kIdleKept = 4;
+
+void run(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+}
+} // namespace
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+ReaderPool::ReaderPool(const QString &databasePath, const QString &catalogPath)
+    : m_databasePath(databasePath), m_catalogPath(catalogPath)
+{
+}
+
+ReaderPool::~ReaderPool()
+{
+    for (const QString &name : m_idle)
+        closeConnection(name);
+}
+
+QString ReaderPool::take()
+{
+    if (!m_idle.empty()) {
+        QString name = m_idle.back();
+        m_idle.pop_back();
+        return name;
+    }
+    const QString name = QStringLiteral("reader-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw StoreError(QStringLiteral("无法打开数据库：%1").arg(reason));
+        }
+        sqlite3 *handle = sqliteHandle(db);
+        try {
+            if (!handle)
+                throw StoreError(QStringLiteral("数据库驱动不是 SQLite。"));
+            // A reader never writes, not even by mistake.
+            run(handle, "PRAGMA query_only = ON");
+            // The catalogue beside the tables, as the store's connection has it.
+            sqlite3_stmt *attach = nullptr;
+            const QByteArray path = m_catalogPath.toUtf8();
+            const bool attached = sqlite3_prepare_v2(handle, "ATTACH DATABASE ? AS bakdb", -1, &attach, nullptr) == SQLITE_OK
+                && sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT) == SQLITE_OK
+                && sqlite3_step(attach) == SQLITE_DONE;
+            sqlite3_finalize(attach);
+            if (!attached)
+                throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+    }
+    return name;
+}
+
+void ReaderPool::giveBack(const QString &name)
+{
+    if (m_idle.size() < kIdleKept)
+        m_idle.push_back(name);
+    else
+        closeConnection(name);
+}
+
+void ReaderPool::closeConnection(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+Snapshot::Snapshot(Store &store)
+{
+    std::shared_ptr<ReaderPool> pool = store.readers();
+    m_pool = pool;
+    m_name = pool->take();
+    m_handle = sqliteHandle(QSqlDatabase::database(m_name, false));
+    try {
+        // A deferred BEGIN: the snapshot is taken by the first read.
+        run(m_handle, "BEGIN");
+    } catch (...) {
+        ReaderPool::closeConnection(m_name);
+        throw;
+    }
+}
+
+Snapshot::~Snapshot()
+{
+    const bool ended = sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (std::shared_ptr<ReaderPool> pool = m_pool.lock(); pool && ended)
+        pool->giveBack(m_name);
+    else
+        ReaderPool::closeConnection(m_name);
+}
+
+} // namespace vestrolo
