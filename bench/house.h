@@ -21,7 +21,8 @@ struct HouseSize {
 // rooms (about 40 % occupied, 5 % under repair), one open stay per occupied
 // room, the other stays settled with their check-out records, and a ledger
 // line for every stay settled on credit. Built once and kept under
-// `cacheFolder` (a copy is opened, so benchmarks may write to it).
+// `cacheFolder` (a copy is opened, so benchmarks may write to it). The copy
+// holds no statistics (sqlite_stat1), as an installation has none.
 Store &openHouse(const HouseSize &size, const QString &cacheFolder = cacheRoot());
 
 // Milliseconds of the fastest of `repeat` runs.

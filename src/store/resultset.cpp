@@ -5,6 +5,7 @@
 #include "store/storeerror.h"
 
 #include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -130,6 +131,42 @@ Row rowFrom(const TableDef &table, const Statement &q)
 
 } // namespace
 
+void ResultSet::Places::clear()
+{
+    m_narrow = {};
+    m_wide = {};
+    m_isWide = false;
+    m_size = 0;
+}
+
+void ResultSet::Places::push(qint64 rowId)
+{
+    if (!m_isWide && (rowId < 0 || rowId > qint64(std::numeric_limits<quint32>::max()))) {
+        m_wide.reserve(size_t(m_size + 1));
+        for (qint64 i = 0; i < m_size; ++i)
+            m_wide.push_back(at(i));
+        m_narrow = {};
+        m_isWide = true;
+    }
+    if (m_isWide) {
+        m_wide.push_back(rowId);
+    } else {
+        if (m_size % kBlock == 0) {
+            m_narrow.emplace_back();
+            m_narrow.back().reserve(size_t(kBlock));
+        }
+        m_narrow.back().push_back(quint32(rowId));
+    }
+    ++m_size;
+}
+
+qint64 ResultSet::Places::at(qint64 index) const
+{
+    if (m_isWide)
+        return m_wide[size_t(index)];
+    return m_narrow[size_t(index / kBlock)][size_t(index % kBlock)];
+}
+
 ResultSet::ResultSet(Store &store, const TableDef &table, const Condition &condition, const Order &order, Values values)
     : m_store(&store), m_table(&table), m_condition(condition), m_order(order), m_values(values)
 {
@@ -158,8 +195,7 @@ void ResultSet::find()
     sqlite3 *db = reader();
     if (!db)
         throw StoreError(QStringLiteral("数据库没有打开"));
-    m_rowIds.clear();
-    m_rowIds.shrink_to_fit();
+    m_places.clear();
     m_run = false;
     m_firstRowId = 0;
     m_size = 0;
@@ -186,8 +222,8 @@ void ResultSet::find()
                              m_order.sql()));
     q.bind(m_condition.values);
     while (q.step())
-        m_rowIds.push_back(q.integer(0));
-    m_size = qint64(m_rowIds.size());
+        m_places.push(q.integer(0));
+    m_size = m_places.size();
 }
 
 std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
@@ -216,12 +252,12 @@ std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
         std::unordered_map<qint64, size_t> place;
         QStringList marks;
         for (qint64 i = 0; i < n; ++i) {
-            place.emplace(m_rowIds[size_t(first + start + i)], size_t(start + i));
+            place.emplace(m_places.at(first + start + i), size_t(start + i));
             marks << QStringLiteral("?");
         }
         Statement q(db, select + QStringLiteral("rowid IN (%1)").arg(marks.join(u',')));
         for (qint64 i = 0; i < n; ++i)
-            q.bind(int(i) + 1, m_rowIds[size_t(first + start + i)]);
+            q.bind(int(i) + 1, m_places.at(first + start + i));
         while (q.step()) {
             Row row = rowFrom(*m_table, q);
             const auto at = place.find(row.rowId());
@@ -246,7 +282,7 @@ std::vector<qint64> ResultSet::rowIds(qint64 first, qint64 count) const
     const qint64 wanted = std::min(count, m_size - first);
     ids.reserve(size_t(wanted));
     for (qint64 i = first; i < first + wanted; ++i)
-        ids.push_back(m_run ? m_firstRowId + i : m_rowIds[size_t(i)]);
+        ids.push_back(m_run ? m_firstRowId + i : m_places.at(i));
     return ids;
 }
 

@@ -72,10 +72,26 @@ private:
     std::unique_ptr<Snapshot> m_snapshot;
     qint64 m_size = 0;
     // The rows' places: a run of consecutive rowids from m_firstRowId, or
-    // the list m_rowIds.
+    // the list m_places.
+    class Places {
+    public:
+        void clear();
+        void push(qint64 rowId);
+        qint64 at(qint64 index) const;
+        qint64 size() const { return m_size; }
+
+    private:
+        // Blocks of a fixed size: no block is ever copied to grow, and
+        // places that fit 32 bits (every place, in practice) take 4 bytes.
+        static constexpr qint64 kBlock = 65536;
+        std::vector<std::vector<quint32>> m_narrow;
+        std::vector<qint64> m_wide; // all places, once one does not fit
+        bool m_isWide = false;
+        qint64 m_size = 0;
+    };
     bool m_run = false;
     qint64 m_firstRowId = 0;
-    std::vector<qint64> m_rowIds;
+    Places m_places;
 };
 
 } // namespace vestrolo

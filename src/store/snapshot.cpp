@@ -65,8 +65,10 @@ QString ReaderPool::take()
         try {
             if (!handle)
                 throw StoreError(QStringLiteral("数据库驱动不是 SQLite。"));
-            // A reader never writes, not even by mistake.
+            // A reader never writes, not even by mistake; it reads a page
+            // of rows at a time, so a small cache serves it.
             run(handle, "PRAGMA query_only = ON");
+            run(handle, "PRAGMA cache_size = -1024");
             // The catalogue beside the tables, as the store's connection has it.
             sqlite3_stmt *attach = nullptr;
             const QByteArray path = m_catalogPath.toUtf8();
