@@ -42,19 +42,23 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
         qint64 rowid = 0;
     };
     QHash<QString, Last> last;
+    // Each statement is prepared once and run again for every unit.
+    QSqlQuery found = store.prepared(next);
+    QSqlQuery q = store.prepared(lastLine);
     QString stored = QStringLiteral(""); // not null: a null text binds as NULL; lines without a unit are left out
     for (;;) {
-        QSqlQuery found = store.exec(next, oneFlag ? QVariantList{cleared.first() ? 1 : 0, stored} : QVariantList{stored});
+        Store::run(found, oneFlag ? QVariantList{cleared.first() ? 1 : 0, stored} : QVariantList{stored});
         if (!found.next())
             break;
         stored = found.value(0).toString();
+        found.finish();
         QString name = stored;
         while (name.endsWith(u' '))
             name.chop(1);
         if (name.isEmpty())
             continue;
         for (const bool flagValue : cleared) {
-            QSqlQuery q = store.exec(lastLine, {flagValue ? 1 : 0, stored});
+            Store::run(q, {flagValue ? 1 : 0, stored});
             if (!q.next())
                 continue;
             Last &best = last[name];

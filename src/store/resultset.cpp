@@ -1,6 +1,7 @@
 #include "store/resultset.h"
 
 #include "store/snapshot.h"
+#include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 
@@ -15,94 +16,6 @@ namespace {
 
 // Rows read by one statement when a page asks for places out of order.
 constexpr qint64 kBatch = 250;
-
-// One statement on a SQLite connection, finalized when it goes. The result
-// set steps through SQLite itself: a million row places cost SQLite's own
-// time, not a driver's per-row values.
-class Statement {
-public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("数据库语句错误：%1"));
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    void bind(int index, const QVariant &value)
-    {
-        int rc = SQLITE_OK;
-        switch (value.metaType().id()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            rc = sqlite3_bind_null(m_statement, index);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_statement, index, value.toDouble());
-            break;
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            fail(QStringLiteral("数据库操作失败：%1"));
-    }
-    void bind(const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            bind(i + 1, values[i]);
-    }
-
-    // True while there is a row.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail(QStringLiteral("数据库操作失败：%1"));
-        return false;
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    QVariant value(int column) const
-    {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER:
-            return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_statement, column));
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column)),
-                                              sqlite3_column_bytes(m_statement, column)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
-                                       sqlite3_column_bytes(m_statement, column)));
-        default:
-            return {};
-        }
-    }
-
-private:
-    [[noreturn]] void fail(const QString &message) const
-    {
-        throw StoreError(message.arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
-    }
-
-    sqlite3 *m_db;
-    sqlite3_stmt *m_statement = nullptr;
-};
 
 qint64 single(sqlite3 *db, const QString &sql)
 {

@@ -37,6 +37,28 @@ QString nonNull(const QString &text) { return text.isNull() ? QStringLiteral("")
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// A stored date, yyyy-MM-dd. Read digit by digit: a grid reads thousands of
+// them a page, and Qt's format parser is many times slower.
+QDate storedDate(const QString &text)
+{
+    auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return QDate::fromString(text, kDateFormat);
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return QDate();
+    return QDate(year, month, day);
+}
 } // namespace
 
 QString Store::defaultDataFolder()
@@ -175,15 +197,26 @@ Table Store::table(const QString &name)
 
 QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
 {
+    QSqlQuery query = prepared(sql);
+    run(query, values);
+    return query;
+}
+
+QSqlQuery Store::prepared(const QString &sql)
+{
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw StoreError(QStringLiteral("数据库语句错误：%1").arg(query.lastError().text()));
-    for (const QVariant &v : values)
-        query.addBindValue(v);
+    return query;
+}
+
+void Store::run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
     if (!query.exec())
         throw StoreError(QStringLiteral("数据库操作失败：%1").arg(query.lastError().text()));
-    return query;
 }
 
 QVariant Store::emptyValue(const ColumnDef &column)
@@ -264,7 +297,7 @@ QVariant Store::fromStored(const ColumnDef &column, const QVariant &stored)
         return QVariant(stored.toLongLong() != 0);
     case ColumnType::Date: {
         const QString text = stored.toString();
-        return QVariant(text.isEmpty() ? QDate() : QDate::fromString(text, kDateFormat));
+        return QVariant(text.isEmpty() ? QDate() : storedDate(text));
     }
     case ColumnType::DateTime: {
         const QString text = stored.toString();

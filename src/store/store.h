@@ -47,6 +47,9 @@ public:
 
     // Runs one statement whose text comes from the code, with bound values.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A statement prepared once, for run() again and again with new values.
+    QSqlQuery prepared(const QString &sql);
+    static void run(QSqlQuery &query, const QVariantList &values);
     // Every statement of a write goes through here so that the first write
     // of an implicit save opens nothing half-done: see Transaction.
     bool inTransaction() const { return m_transactionDepth > 0; }

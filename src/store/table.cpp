@@ -1,6 +1,7 @@
 #include "store/table.h"
 
 #include "store/resultset.h"
+#include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 
@@ -123,13 +124,36 @@ std::vector<Row> Table::select(const Condition &condition, const Order &order) c
 QStringList Table::texts(const QString &column, const Condition &condition, const Order &order) const
 {
     m_def->columnOrThrow(column);
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4")
-                                    .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
-                                condition.values);
+    // Lists fill combo boxes and views of every room: stepped through SQLite
+    // itself, without the driver's cost per row.
+    Statement q(m_store->handle(), QStringLiteral("SELECT %1 FROM %2%3%4")
+                                       .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()));
+    q.bind(condition.values);
     QStringList values;
-    while (q.next())
-        values << q.value(0).toString();
+    while (q.step())
+        values << q.text(0);
     return values;
+}
+
+std::vector<QStringList> Table::texts(const QStringList &columns, const Condition &condition, const Order &order) const
+{
+    QStringList names;
+    for (const QString &column : columns) {
+        m_def->columnOrThrow(column);
+        names << quoted(column);
+    }
+    Statement q(m_store->handle(), QStringLiteral("SELECT %1 FROM %2%3%4")
+                                       .arg(names.join(u','), m_def->qualifiedName(), whereClause(condition), order.sql()));
+    q.bind(condition.values);
+    std::vector<QStringList> rows;
+    while (q.step()) {
+        QStringList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < int(columns.size()); ++i)
+            row << q.text(i);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 qint64 Table::count(const Condition &condition) const

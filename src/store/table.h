@@ -69,6 +69,9 @@ public:
     // One column of the rows found, e.g. the names of a combo box.
     QStringList texts(const QString &column, const Condition &condition = Condition::all(),
                       const Order &order = Order::stored()) const;
+    // Several columns of the rows found as text, row by row.
+    std::vector<QStringList> texts(const QStringList &columns, const Condition &condition,
+                                   const Order &order = Order::stored()) const;
     qint64 count(const Condition &condition = Condition::all()) const;
     // The highest value of a text column in text order ("" for an empty table).
     QString maxText(const QString &column, const Condition &condition = Condition::all()) const;

@@ -151,10 +151,39 @@ QString ResultSetModel::displayText(const ColumnDef &column, const QVariant &val
     }
 }
 
+namespace {
+// The row numbers beside a grid. Qt sizes a header by measuring the text of
+// two hundred of its sections each time rows come in; row numbers are as
+// wide as their digits, so the widest one is known from the row count.
+class RowNumbers : public QHeaderView {
+public:
+    explicit RowNumbers(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const int digits = int(QString::number(std::max(count(), 1)).size());
+        if (digits != m_digits) {
+            m_digits = digits;
+            m_size = QHeaderView::sectionSizeFromContents(logicalIndex);
+            const int widest = fontMetrics().horizontalAdvance(QString(digits, u'0'));
+            const int shown = fontMetrics().horizontalAdvance(QString::number(logicalIndex + 1));
+            m_size.setWidth(m_size.width() + widest - shown);
+        }
+        return m_size;
+    }
+
+private:
+    mutable int m_digits = 0;
+    mutable QSize m_size;
+};
+} // namespace
+
 ResultGrid::ResultGrid(const TableDef &table, const QString &objectName, QWidget *parent)
     : QTableView(parent), m_model(new ResultSetModel(table, this))
 {
     setObjectName(objectName);
+    setVerticalHeader(new RowNumbers(this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

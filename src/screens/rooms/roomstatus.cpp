@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace vestrolo {
 
@@ -34,6 +37,22 @@ constexpr Status kStatuses[] = {
     {u"空闲", u":/images/空闲大.bmp", u"freeCount"},
     {u"维修", u":/images/维修.bmp", u"repairCount"},
 };
+
+// A status picture at a size, read and scaled once a run: every opening
+// of the view gives a thousand rooms their icons.
+QPixmap statusPicture(int status, int size)
+{
+    const QString path = QString::fromUtf16(kStatuses[status].picture);
+    const QString key = path + u'@' + QString::number(size);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(path);
+        if (picture.width() != size || picture.height() != size)
+            picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
 
 WindowTraits statusTraits()
 {
@@ -140,13 +159,12 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     m_rooms->setMinimumSize(640, 400);
 
     auto *legend = new QHBoxLayout;
-    for (const Status &status : kStatuses) {
+    for (int i = 0; i < 3; ++i) {
         auto *picture = new QLabel;
-        picture->setObjectName(QStringLiteral("legend") + QString::fromUtf16(status.word));
-        picture->setPixmap(QPixmap(QString::fromUtf16(status.picture)).scaled(24, 24, Qt::KeepAspectRatio,
-                                                                              Qt::SmoothTransformation));
+        picture->setObjectName(QStringLiteral("legend") + QString::fromUtf16(kStatuses[i].word));
+        picture->setPixmap(statusPicture(i, 24));
         legend->addWidget(picture);
-        legend->addWidget(new QLabel(QString::fromUtf16(status.word)));
+        legend->addWidget(new QLabel(QString::fromUtf16(kStatuses[i].word)));
         legend->addSpacing(16);
     }
     legend->addStretch();
@@ -179,9 +197,6 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     layout->addWidget(m_rooms, 1);
     layout->addLayout(counts);
 
-    // The lodging window is made with the status window, hidden.
-    m_lodging = new LodgingWindow;
-
     connect(m_rooms, &QListWidget::itemClicked, this, &RoomStatus::roomClicked);
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     guarded(this, [this] { load(); });
@@ -207,27 +222,68 @@ QString RoomStatus::usageRate(qint64 occupied, qint64 total)
 
 void RoomStatus::load()
 {
+    // One pass along the index on status and room number: each status's
+    // rooms come in number order (text order, ties in stored order). A room
+    // of another status counts only in the total. Trailing blanks of a
+    // status do not count: "空闲 " rooms are free too, read after the plain
+    // "空闲" ones, and put into number order among them.
     Table rooms = Store::current().table(Tables::rooms);
+    const QString status = col(u"房态");
     const QString number = col(u"房间号");
-    const qint64 total = rooms.count();
+    const std::vector<QStringList> all =
+        rooms.texts({status, number}, Condition::all(), Order{{status, number}});
+    struct Room {
+        QByteArray number; // as the database orders text
+    };
+    std::vector<Room> groups[3];
+    QString readAs[3];
+    bool mixed[3] = {false, false, false};
+    for (const QStringList &room : all) {
+        const QString &stored = room[0];
+        QStringView word(stored);
+        while (word.endsWith(u' '))
+            word.chop(1);
+        for (int i = 0; i < 3; ++i) {
+            if (word != QStringView(kStatuses[i].word))
+                continue;
+            mixed[i] = mixed[i] || (!groups[i].empty() && readAs[i] != stored);
+            readAs[i] = stored;
+            groups[i].push_back({room[1].toUtf8()});
+        }
+    }
+    // The list is still empty and unseen: it takes in its items at once
+    // afterwards, instead of laying itself out anew for each.
+    QAbstractItemModel *items = m_rooms->model();
+    const bool wasBlocked = items->blockSignals(true);
     const QList<QLineEdit *> countBoxes{m_occupied, m_free, m_repair};
     for (int i = 0; i < 3; ++i) {
-        const Status &status = kStatuses[i];
-        const QStringList numbers =
-            rooms.texts(number, Condition::whole(rooms.def(), col(u"房态"), QString::fromUtf16(status.word)),
-                        Order::by(number));
-        const QIcon icon(QString::fromUtf16(status.picture));
-        for (const QString &n : numbers)
-            m_rooms->addItem(new QListWidgetItem(icon, n.trimmed()));
-        countBoxes[i]->setText(QString::number(numbers.size()));
-        if (i == 0)
-            m_rate->setText(usageRate(numbers.size(), total));
+        if (mixed[i])
+            std::stable_sort(groups[i].begin(), groups[i].end(),
+                             [](const Room &a, const Room &b) { return a.number < b.number; });
+        const QIcon icon(statusPicture(i, 48));
+        for (const Room &room : groups[i])
+            m_rooms->addItem(new QListWidgetItem(icon, QString::fromUtf8(room.number).trimmed()));
+        countBoxes[i]->setText(QString::number(groups[i].size()));
     }
+    items->blockSignals(wasBlocked);
+    m_rooms->reset();
+    m_rate->setText(usageRate(qint64(groups[0].size()), qint64(all.size())));
+}
+
+LodgingWindow *RoomStatus::lodging()
+{
+    // Made, hidden, the first time it is needed: a view opened only to see
+    // the rooms never pays for its grid.
+    if (!m_lodging && !m_lodgingMade) {
+        m_lodging = new LodgingWindow;
+        m_lodgingMade = true;
+    }
+    return m_lodging;
 }
 
 void RoomStatus::roomClicked(QListWidgetItem *item)
 {
-    if (!item || !m_lodging)
+    if (!item || !lodging())
         return;
     if (!m_lodgingFrame) {
         WindowTraits traits;
