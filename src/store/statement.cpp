@@ -60,6 +60,8 @@ bool Statement::step()
     return false;
 }
 
+void Statement::reset() { sqlite3_reset(m_statement); }
+
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
 QString Statement::text(int column) const

@@ -25,6 +25,8 @@ public:
     void bind(const QVariantList &values);
     // True while there is a row.
     bool step();
+    // Ready to run again; the bound values stay.
+    void reset();
     qint64 integer(int column) const;
     QString text(int column) const;
     // The value as Qt's driver gives it: qint64, double, QString, QByteArray

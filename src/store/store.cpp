@@ -105,6 +105,14 @@ Store::~Store()
     }
 }
 
+QStringList Store::connectionSettings()
+{
+    // WAL with synchronous=FULL: a committed save survives a power cut.
+    // Deleted rows are overwritten at once.
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA secure_delete=ON"), QStringLiteral("PRAGMA foreign_keys=OFF")};
+}
+
 QString Store::databasePath() const { return m_folder + QStringLiteral("/roommanage.sqlite"); }
 QString Store::catalogPath() const { return m_folder + QStringLiteral("/bak.sqlite"); }
 
@@ -125,11 +133,8 @@ void Store::openIn(const QString &folder)
     if (!m_db.open())
         throw StoreError(QStringLiteral("无法打开数据库：%1").arg(m_db.lastError().text()));
     try {
-        // WAL with synchronous=FULL: a committed save survives a power cut.
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA secure_delete=ON"));
-        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        for (const QString &setting : connectionSettings())
+            exec(setting);
         exec(QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
         exec(QStringLiteral("PRAGMA bakdb.journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA bakdb.synchronous=FULL"));

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -33,6 +34,9 @@ public:
     static Store &current();
     static bool isOpen();
     static void close();
+
+    // What every connection that writes the database is set to.
+    static QStringList connectionSettings();
 
     QString dataFolder() const { return m_folder; }
     QString databasePath() const;

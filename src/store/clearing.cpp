@@ -1,0 +1,236 @@
+#include "store/clearing.h"
+
+#include "store/schema.h"
+#include "store/statement.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace vestrolo {
+
+namespace {
+
+// Rows deleted by one statement: some tens of milliseconds of work.
+constexpr qint64 kChunk = 20000;
+// Taking an index off costs about a fifth of deleting the table's rows.
+constexpr qint64 kIndexShare = 5;
+// The percentages the commit and the checkpoint after it start at.
+constexpr int kCommitAt = 90;
+constexpr int kCheckpointAt = 95;
+
+qint64 single(sqlite3 *db, const QString &sql, const QVariantList &values = {})
+{
+    Statement q(db, sql);
+    q.bind(values);
+    return q.step() ? q.integer(0) : 0;
+}
+
+} // namespace
+
+DataClearing::DataClearing(const QString &databasePath, std::vector<Item> items, QObject *parent)
+    : QObject(parent), m_path(databasePath), m_items(std::move(items))
+{
+}
+
+DataClearing::~DataClearing()
+{
+    if (m_thread) {
+        cancel();
+        m_thread->wait();
+    }
+}
+
+void DataClearing::start()
+{
+    m_thread.reset(QThread::create([this] { work(); }));
+    m_thread->start();
+}
+
+bool DataClearing::cancel()
+{
+    if (m_committing)
+        return false;
+    m_cancelled = true;
+    std::lock_guard lock(m_mutex);
+    if (m_db)
+        sqlite3_interrupt(m_db); // a long statement stops at once
+    m_decided.notify_all();
+    return true;
+}
+
+void DataClearing::post(std::function<void()> inMainThread)
+{
+    QMetaObject::invokeMethod(this, std::move(inMainThread), Qt::QueuedConnection);
+}
+
+void DataClearing::checkStopped() const
+{
+    if (m_cancelled)
+        throw Stopped{};
+}
+
+void DataClearing::run(const QString &sql)
+{
+    Statement q(m_db, sql);
+    while (q.step()) {
+    }
+}
+
+void DataClearing::decide()
+{
+    // The main thread's word: every 取消 pressed before this moment counts,
+    // none after it.
+    {
+        std::lock_guard lock(m_mutex);
+        m_commit = !m_cancelled;
+        m_committing = *m_commit;
+    }
+    m_decided.notify_all();
+    if (m_committing)
+        emit committing();
+}
+
+bool DataClearing::commitAllowed()
+{
+    post([this] { decide(); });
+    std::unique_lock lock(m_mutex);
+    m_decided.wait(lock, [this] { return m_commit.has_value() || m_cancelled; });
+    return m_commit.value_or(false);
+}
+
+void DataClearing::work()
+{
+    Outcome outcome = Outcome::Done;
+    QString error;
+    sqlite3 *db = nullptr;
+    const QByteArray path = m_path.toUtf8();
+    bool open = false;
+    try {
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw StoreError(QStringLiteral("无法打开数据库：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        {
+            std::lock_guard lock(m_mutex);
+            m_db = db;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        for (const QString &setting : Store::connectionSettings())
+            run(setting);
+        // The checkpoint after the commit is a step of its own, here, not
+        // the next save's wait in the window.
+        run(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        checkStopped();
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (sqlite3_errcode(db) == SQLITE_BUSY)
+                outcome = Outcome::Busy;
+            else
+                throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        } else {
+            open = true;
+        }
+        if (open) {
+            // How much each item is, to tell how far the whole has come.
+            struct Plan {
+                QString table;
+                qint64 rows = 0;
+                QStringList indexNames, indexSql;
+            };
+            std::vector<Plan> plans;
+            qint64 total = 0;
+            for (const Item &item : m_items) {
+                Plan plan;
+                plan.table = Schema::table(item.table).qualifiedName();
+                plan.rows = single(db, QStringLiteral("SELECT count(*) FROM %1").arg(plan.table));
+                if (!item.freesRooms) {
+                    Statement q(db, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
+                                                   "AND tbl_name = ? AND sql IS NOT NULL"));
+                    q.bind(1, item.table);
+                    while (q.step()) {
+                        plan.indexNames << q.text(0);
+                        plan.indexSql << q.text(1);
+                    }
+                }
+                total += plan.rows + plan.rows / kIndexShare * plan.indexNames.size();
+                plans.push_back(plan);
+            }
+            qint64 done = 0;
+            int shown = -1;
+            auto advance = [&](qint64 units) {
+                done += units;
+                const int percent = total > 0 ? int(done * kCommitAt / total) : kCommitAt;
+                if (percent != shown) {
+                    shown = percent;
+                    post([this, percent] { emit progressed(percent); });
+                }
+            };
+            for (size_t i = 0; i < m_items.size(); ++i) {
+                checkStopped();
+                post([this, i] { emit itemStarted(int(i)); });
+                const Plan &plan = plans[i];
+                if (m_items[i].freesRooms) {
+                    Statement free(db, QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(plan.table));
+                    free.bind(1, QStringLiteral("空闲"));
+                    free.step();
+                    advance(plan.rows);
+                    continue;
+                }
+                for (const QString &name : plan.indexNames) {
+                    checkStopped();
+                    run(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
+                    advance(plan.rows / kIndexShare);
+                }
+                Statement chunk(db, QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 ORDER BY rowid LIMIT ?)")
+                                        .arg(plan.table));
+                for (;;) {
+                    checkStopped();
+                    chunk.bind(1, kChunk);
+                    chunk.step();
+                    const qint64 deleted = sqlite3_changes64(db);
+                    chunk.reset();
+                    if (deleted == 0)
+                        break;
+                    advance(deleted);
+                }
+                for (const QString &sql : plan.indexSql)
+                    run(sql);
+            }
+            checkStopped();
+            if (!commitAllowed())
+                throw Stopped{};
+            // From here on nothing stops the work: the commit is whole.
+            post([this] { emit progressed(kCommitAt); });
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            open = false;
+            post([this] { emit progressed(kCheckpointAt); });
+            // What the clearing wrote goes into the database file now; a
+            // reader still holding an older snapshot keeps its part.
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            post([this] { emit progressed(100); });
+        }
+    } catch (const Stopped &) {
+        outcome = Outcome::Cancelled;
+    } catch (const StoreError &e) {
+        outcome = m_cancelled ? Outcome::Cancelled : Outcome::Failed;
+        error = e.message();
+    } catch (const std::exception &e) {
+        outcome = Outcome::Failed;
+        error = QStringLiteral("程序错误：%1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    if (open)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    {
+        std::lock_guard lock(m_mutex);
+        m_db = nullptr;
+    }
+    sqlite3_close_v2(db);
+    post([this, outcome, error] {
+        m_outcome = outcome;
+        m_error = error;
+        emit finished();
+    });
+}
+
+} // namespace vestrolo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class QThread;
+struct sqlite3;
+
+namespace vestrolo {
+
+// Clearing business data for new books: tables emptied and every room set
+// free, all in one transaction. On a large house this writes for seconds, so
+// the work runs in a thread of its own on a connection of its own, telling
+// how far it has come; the window that started it stays responsive (while
+// the transaction is open the store's connection still reads the tables as
+// they were). Until the commit it can be stopped, and then nothing has
+// changed.
+//
+// A table is emptied a few thousand rows at a time with its indexes taken
+// off and put back once it is empty: the rows go as fast as SQLite's own
+// "DELETE FROM", and each step is short enough to report and to stop after.
+class DataClearing : public QObject {
+    Q_OBJECT
+public:
+    struct Item {
+        QString table;
+        bool freesRooms = false; // sets every room's 房态 to "空闲" instead of emptying
+    };
+    enum class Outcome {
+        Running,
+        Done,      // committed
+        Cancelled, // stopped before the commit: nothing changed
+        Busy,      // another program holds the tables: nothing changed
+        Failed,    // the database refused: nothing changed (error())
+    };
+
+    DataClearing(const QString &databasePath, std::vector<Item> items, QObject *parent = nullptr);
+    ~DataClearing() override;
+
+    void start();
+    // Stops the work if it has not begun its commit; false when it has.
+    bool cancel();
+    Outcome outcome() const { return m_outcome; }
+    QString error() const { return m_error; }
+
+signals:
+    void itemStarted(int item);  // the index of the item now being cleared
+    void progressed(int percent);
+    void committing();           // from here on the work cannot be stopped
+    void finished();
+
+private:
+    struct Stopped {};
+    void work();
+    void post(std::function<void()> inMainThread);
+    void checkStopped() const;
+    void run(const QString &sql);
+    // Waits for the main thread's word whether to commit.
+    bool commitAllowed();
+    void decide();
+
+    QString m_path;
+    std::vector<Item> m_items;
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_cancelled{false};
+    bool m_committing = false; // main thread only
+    Outcome m_outcome = Outcome::Running;
+    QString m_error;
+
+    std::mutex m_mutex;
+    sqlite3 *m_db = nullptr; // guarded by m_mutex where the main thread interrupts it
+    std::condition_variable m_decided;
+    std::optional<bool> m_commit;
+};
+
+} // namespace vestrolo
