@@ -13,9 +13,7 @@ namespace vestrolo {
 
 namespace {
 
-// Rows deleted by one statement: some tens of milliseconds of work.
-constexpr qint64 kChunk = 20000;
-// Taking an index off costs about a fifth of deleting the table's rows.
+// Taking an index off costs about a fifth of emptying the table's rows.
 constexpr qint64 kIndexShare = 5;
 // The percentages the commit and the checkpoint after it start at.
 constexpr int kCommitAt = 90;
@@ -181,18 +179,9 @@ void DataClearing::work()
                     run(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
                     advance(plan.rows / kIndexShare);
                 }
-                Statement chunk(db, QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 ORDER BY rowid LIMIT ?)")
-                                        .arg(plan.table));
-                for (;;) {
-                    checkStopped();
-                    chunk.bind(1, kChunk);
-                    chunk.step();
-                    const qint64 deleted = sqlite3_changes64(db);
-                    chunk.reset();
-                    if (deleted == 0)
-                        break;
-                    advance(deleted);
-                }
+                checkStopped();
+                run(QStringLiteral("DELETE FROM %1").arg(plan.table));
+                advance(plan.rows);
                 for (const QString &sql : plan.indexSql)
                     run(sql);
             }
@@ -205,9 +194,12 @@ void DataClearing::work()
                 throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
             open = false;
             post([this] { emit progressed(kCheckpointAt); });
-            // What the clearing wrote goes into the database file now; a
-            // reader still holding an older snapshot keeps its part.
-            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            // What the clearing wrote goes into the database file now, and
+            // the WAL gives its room back to the disk. A reader holding an
+            // older snapshot (a result window) is not waited for: it keeps
+            // its part, and a later checkpoint finishes the work.
+            sqlite3_busy_timeout(db, 0);
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             post([this] { emit progressed(100); });
         }
     } catch (const Stopped &) {
