@@ -23,7 +23,12 @@ MainWindow::MainWindow() : m_ncover(new QMdiArea(this))
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The shutdown handler ends the run; the window stays until it does.
+    // Closing the window is a request to quit: the shutdown handler closes
+    // every screen first and ends the run. Until it has run, the window stays.
+    if (m_closingAllowed) {
+        event->accept();
+        return;
+    }
     event->ignore();
     emit quitRequested();
 }

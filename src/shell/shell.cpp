@@ -15,8 +15,16 @@ namespace vestrolo {
 
 Shell::Shell() : Shell(Options{}) {}
 
+void Shell::endApplication()
+{
+    // Leaves the event loop unconditionally. QCoreApplication::quit() would
+    // first ask every window to close again and give up at the first one
+    // that refuses, leaving the program running without a way out.
+    QCoreApplication::exit(0);
+}
+
 Shell::Shell(const Options &options)
-    : m_options(options), m_window(std::make_unique<MainWindow>()), m_endApplication([] { QCoreApplication::quit(); })
+    : m_options(options), m_window(std::make_unique<MainWindow>()), m_endApplication(endApplication)
 {
     Screen::setHost(this);
 }
@@ -172,6 +180,7 @@ void Shell::myquit()
         if (screen && !screen->isClosing())
             screen->closeScreen();
     m_quit = true;
+    m_window->allowClosing();
     m_endApplication();
 }
 

@@ -42,7 +42,9 @@ public:
     // The shutdown handler: closes every open form once, in opening order,
     // then ends the application.
     void myquit();
-    // What ending the application does (tests record it instead of quitting).
+    // What ending the application does: endApplication() (tests record it
+    // instead of quitting).
+    static void endApplication();
     void setEndApplication(std::function<void()> end) { m_endApplication = std::move(end); }
     bool hasQuit() const { return m_quit; }
 
