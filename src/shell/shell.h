@@ -53,6 +53,8 @@ protected:
 
 private:
     void watchActivation(QMdiSubWindow *sub);
+    // After a window went away: the window in front gets the keyboard focus.
+    void focusTheFrontWindow();
 
     Options m_options;
     std::unique_ptr<MainWindow> m_window;
@@ -60,6 +62,7 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_quit = false;
     bool m_quitting = false;
+    bool m_focusPending = false;
 };
 
 } // namespace vestrolo
