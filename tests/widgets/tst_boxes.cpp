@@ -139,6 +139,53 @@ private slots:
         QCOMPARE(RunState::instance().formatDate(QDate(2003, 7, 17)), u"2003.07.17"_qs);
     }
 
+    void emptyDateAndTimeBoxesShowNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("canBeEmptied"); // a clock box keeps its last real time
+        QTest::newRow("date") << u"date"_qs << u"030719"_qs << u"03.07.19"_qs << true;
+        QTest::newRow("clock") << u"clock"_qs << u"101500"_qs << u"10:15:00"_qs << false;
+        QTest::newRow("date and time") << u"datetime"_qs << u"030719101500"_qs << u"03.07.19 10:15:00"_qs << true;
+    }
+    void emptyDateAndTimeBoxesShowNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, canBeEmptied);
+        QLineEdit *box = kind == u"date" ? static_cast<QLineEdit *>(make<DateBox>(u"box"_qs))
+                       : kind == u"clock" ? static_cast<QLineEdit *>(make<ClockBox>(u"box"_qs))
+                                          : static_cast<QLineEdit *>(make<DateTimeBox>(u"box"_qs));
+        auto *next = make<QLineEdit>();
+        QCOMPARE(box->displayText(), QString());
+        // Typed into, the box shows where the digits go; left, what was typed.
+        box->setFocus();
+        QVERIFY(!box->displayText().trimmed().isEmpty());
+        typeInto(box, typed);
+        leave(box);
+        QCOMPARE(box->displayText(), shown);
+        // Emptied by the clerk or by the program, it shows nothing again.
+        typeInto(box, QString());
+        leave(box);
+        QCOMPARE(box->displayText(), canBeEmptied ? QString() : shown);
+        typeInto(box, typed);
+        leave(box);
+        if (auto *date = qobject_cast<DateBox *>(box))
+            date->clearDate();
+        else if (auto *clock = qobject_cast<ClockBox *>(box))
+            clock->setClockText(QString());
+        else
+            qobject_cast<DateTimeBox *>(box)->setDateTime(QDateTime());
+        QCOMPARE(box->displayText(), QString());
+        // A read-only box given the focus stays blank.
+        box->setReadOnly(true);
+        box->setFocus();
+        QCOMPARE(box->displayText(), QString());
+        next->setFocus();
+    }
+
     void passwordBoxShowsOnlyStars()
     {
         auto *box = make<PasswordBox>(u"pw"_qs);
