@@ -217,6 +217,34 @@ private slots:
         QCOMPARE(pressed, 1);
     }
 
+    void tabPassesOverReadOnlyBoxes()
+    {
+        Screen screen(u"form"_qs, u"form"_qs);
+        auto *layout = new QVBoxLayout(&screen);
+        auto *first = new QLineEdit;
+        auto *shows = new DateBox(u"shows"_qs);
+        auto *remarks = new MultiLineBox(u"remarks"_qs);
+        auto *last = new FixedBox(FixedBox::AmountMask, u"last"_qs);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(shows), static_cast<QWidget *>(remarks),
+                           static_cast<QWidget *>(last)})
+            layout->addWidget(w);
+        shows->setReadOnly(true);
+        remarks->setReadOnly(true);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        pressKey(first, Qt::Key_Tab);
+        QVERIFY(last->hasFocus());
+        pressKey(first, Qt::Key_Return);
+        QVERIFY(last->hasFocus());
+        // Open again, they are on the road again.
+        shows->setReadOnly(false);
+        remarks->setReadOnly(false);
+        pressKey(first, Qt::Key_Tab);
+        QVERIFY(shows->hasFocus());
+        pressKey(shows, Qt::Key_Tab);
+        QVERIFY(remarks->hasFocus());
+    }
+
     void textBoxAdmitsTheColumnWidth()
     {
         auto *box = make<TextBox>(Tables::creditUnits, u"单位全称"_qs);

@@ -44,7 +44,6 @@ void DeskEntry::setOpen(QWidget *input, bool open)
 {
     if (auto *line = qobject_cast<QLineEdit *>(input)) {
         line->setReadOnly(!open);
-        line->setFocusPolicy(open ? Qt::StrongFocus : Qt::ClickFocus);
         // The locked look follows the read-only property.
         line->style()->unpolish(line);
         line->style()->polish(line);

@@ -54,7 +54,6 @@ QLineEdit *countBox(const QString &objectName)
     auto *box = new QLineEdit;
     box->setObjectName(objectName);
     box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
     box->setAlignment(Qt::AlignRight);
     box->setMaximumWidth(80);
     return box;
