@@ -7,6 +7,7 @@
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -525,6 +526,24 @@ private slots:
                  notice(u"操作失败！"_qs, u"数据表正被其他程序使用，现在不能删除，请稍后再试！"_qs));
         QCOMPARE(stored(), QStringList{u"BM00001:一"_qs});
         QCOMPARE(shown(), u"BM00001"_qs);
+    }
+
+    void afterASaveOrACancelTheNextEntryStartsWithAdd()
+    {
+        open();
+        press(u"添加"_qs);
+        typeInto(box(kName), u"一"_qs);
+        host->messages().yes();
+        press(u"保存"_qs);
+        QCOMPARE(stored(), QStringList{u"BM00001:一"_qs});
+        QVERIFY(button(screen, u"添加"_qs)->hasFocus());
+        // A stray Enter then starts the next row instead of closing the screen.
+        pressKey(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(shown(), u"BM00002"_qs);
+        QVERIFY(box(kName)->hasFocus());
+        press(u"取消"_qs);
+        QVERIFY(button(screen, u"添加"_qs)->hasFocus());
+        QVERIFY(screenNamed(u"fixture"_qs));
     }
 
     void cancelDropsWhatWasTyped()

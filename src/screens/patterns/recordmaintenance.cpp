@@ -119,6 +119,10 @@ void RecordMaintenance::enterBrowse()
     m_state = State::Browse;
     applyEditability();
     switchNavigation(true);
+    // After a save or a cancel the next entry starts with "添加", not with
+    // whatever the focus fell to when "保存" went off ("退出" closes).
+    if (m_add->isEnabled())
+        m_add->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordMaintenance::windowActivated()
