@@ -67,6 +67,7 @@ AccountSettlement::AccountSettlement() : Screen(QStringLiteral("kerenjz"), kTitl
     buttons->addStretch();
 
     m_grid = new ResultGrid(Schema::table(Tables::ledger), QStringLiteral("ledger"));
+    m_grid->fitToText(QStringLiteral("摘要")); // the stay's date and days are read whole
     m_grid->setMinimumSize(900, 340);
 
     auto *layout = new QVBoxLayout(this);
