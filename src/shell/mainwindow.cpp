@@ -15,6 +15,8 @@ MainWindow::MainWindow() : m_ncover(new QMdiArea(this))
     m_ncover->setBackground(QBrush(QPixmap(QStringLiteral(":/images/Bgfl031.gif"))));
     m_ncover->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ncover->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing a window brings back the one used before it.
+    m_ncover->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_ncover);
     // No menu of the toolkit's own: no toolbar menu on a right click.
     setContextMenuPolicy(Qt::PreventContextMenu);
