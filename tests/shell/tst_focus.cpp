@@ -57,14 +57,19 @@ private slots:
         QVERIFY(hasTheKeys(login));
     }
 
-    void closingAScreenGivesTheKeysToTheOneBehind()
+    void closingAScreenBringsBackTheOneUsedBeforeIt()
     {
         host->loginAs(1);
-        Screen *behind = host->open(u"kfyd"_qs);
-        Screen *front = host->open(u"zsdj"_qs);
-        click(button(front, u"退出"_qs));
+        Screen *first = host->open(u"kfyd"_qs);
+        Screen *second = host->open(u"zsdj"_qs);
+        Screen *third = host->open(u"tiaofangdj"_qs);
+        click(button(third, u"退出"_qs));
         settle();
-        QVERIFY(hasTheKeys(behind));
+        QVERIFY(hasTheKeys(second));
+        bringToFront(first);
+        click(button(first, u"退出"_qs));
+        settle();
+        QVERIFY(hasTheKeys(second));
     }
 
     void hidingTheLodgingWindowGivesTheKeysToTheRooms()
