@@ -15,8 +15,9 @@ shift
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
           libsqlite3-dev libsodium-dev fonts-noto-cjk)
-# Making the Debian package: dpkg-shlibdeps names the libraries' packages.
-packages+=(dpkg-dev file)
+# Making the Debian package (dpkg-shlibdeps names the libraries' packages)
+# and checking its desktop menu entry.
+packages+=(dpkg-dev file desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
