@@ -1,5 +1,7 @@
 #include "widgets/screen.h"
 
+#include "widgets/composing.h"
+
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -65,6 +67,7 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     setAttribute(Qt::WA_DeleteOnClose);
     openList().append(this);
     trackFocusWindows();
+    Composing::install();
 }
 
 Screen::~Screen()
