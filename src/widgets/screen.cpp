@@ -1,6 +1,7 @@
 #include "widgets/screen.h"
 
 #include "widgets/boxes.h"
+#include "widgets/composing.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -110,6 +111,7 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     openList().append(this);
     trackFocusWindows();
     skipReadOnlyBoxes();
+    Composing::install();
 }
 
 Screen::~Screen()
