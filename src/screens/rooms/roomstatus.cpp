@@ -246,7 +246,10 @@ void RoomStatus::placeLodging()
     lodging.moveTo(std::max(0, (room.width() - lodging.width()) / 2), std::max(0, room.height() - lodging.height()));
     QRect statusRect = status->geometry();
     if (statusRect.bottom() >= lodging.top()) {
-        statusRect.moveTop(0);
+        // Up as far as needed, then shorter.
+        statusRect.moveBottom(lodging.top() - 1);
+        if (statusRect.top() < 0)
+            statusRect.moveTop(0);
         const int shortest = status->minimumSizeHint().height();
         if (statusRect.bottom() >= lodging.top())
             statusRect.setHeight(std::max(shortest, lodging.top()));
