@@ -124,6 +124,7 @@ void AccountSettlement::settle()
     m_unit->setCurrentIndex(-1);
     m_payer->clear();
     refresh();
+    m_unit->setFocus(); // the next settlement starts with its unit
 }
 
 VESTROLO_REGISTER_SCREEN("kerenjz", AccountSettlement)
