@@ -56,9 +56,15 @@ public:
     ResultSetModel *resultModel() const { return m_model; }
     // See ResultSetModel::refresh().
     void refresh() { m_model->refresh(); }
+    // The column is widened, whenever a result is shown, to the longest text
+    // among its first rows (never narrowed below its usual width).
+    void fitToText(const QString &column);
 
 private:
+    void fitColumns();
+
     ResultSetModel *m_model;
+    std::map<int, int> m_fitted; // column and its usual width
 };
 
 } // namespace vestrolo
