@@ -121,7 +121,7 @@ void DataClearing::work()
         run(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
         checkStopped();
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            if (sqlite3_errcode(db) == SQLITE_BUSY)
+            if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY)
                 outcome = Outcome::Busy;
             else
                 throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
@@ -168,9 +168,9 @@ void DataClearing::work()
                 post([this, i] { emit itemStarted(int(i)); });
                 const Plan &plan = plans[i];
                 if (m_items[i].freesRooms) {
-                    Statement free(db, QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(plan.table));
-                    free.bind(1, QStringLiteral("空闲"));
-                    free.step();
+                    Statement freeRooms(db, QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(plan.table));
+                    freeRooms.bind(1, QStringLiteral("空闲"));
+                    freeRooms.step();
                     advance(plan.rows);
                     continue;
                 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <sqlite3.h>
 #include <unordered_map>
 
 namespace vestrolo {
@@ -16,10 +15,14 @@ namespace {
 
 // Rows read by one statement when a page asks for places out of order.
 constexpr qint64 kBatch = 250;
+// A result of up to so many rows is kept as rows (a few megabytes at most)
+// rather than read through its snapshot.
+constexpr qint64 kHeldRows = 1000;
 
-qint64 single(sqlite3 *db, const QString &sql)
+qint64 single(sqlite3 *db, const QString &sql, const QVariantList &values = {})
 {
     Statement q(db, sql);
+    q.bind(values);
     return q.step() ? q.integer(0) : 0;
 }
 
@@ -101,10 +104,26 @@ sqlite3 *ResultSet::reader() const
 
 void ResultSet::find()
 {
-    if (m_values == Values::AsQueried) {
-        m_snapshot.reset();
-        m_snapshot = std::make_unique<Snapshot>(*m_store);
+    m_held.clear();
+    if (m_values != Values::AsQueried) {
+        findPlaces();
+        return;
     }
+    m_snapshot.reset();
+    m_snapshot = std::make_unique<Snapshot>(*m_store);
+    findPlaces();
+    // A few rows are copied at once and the snapshot ends: the WAL is held
+    // only while a large result is shown.
+    if (m_size <= kHeldRows) {
+        m_held = rows(0, m_size);
+        m_snapshot.reset();
+        m_holding = true;
+    }
+}
+
+void ResultSet::findPlaces()
+{
+    m_holding = false;
     sqlite3 *db = reader();
     if (!db)
         throw StoreError(QStringLiteral("数据库没有打开"));
@@ -144,6 +163,8 @@ std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
     if (count <= 0 || first < 0 || first >= m_size)
         return {};
     const qint64 wanted = std::min(count, m_size - first);
+    if (m_holding)
+        return {m_held.begin() + first, m_held.begin() + first + wanted};
     std::vector<Row> result(static_cast<size_t>(wanted));
     sqlite3 *db = reader();
     if (!db)
@@ -223,7 +244,7 @@ ResultSet::Change ResultSet::refresh()
     }
     if (high == last)
         return Change::None;
-    const qint64 added = single(db, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2").arg(table).arg(last));
+    const qint64 added = single(db, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > ?").arg(table), {last});
     if (added != high - last) {
         find();
         return Change::Renewed;

@@ -19,10 +19,11 @@ class Snapshot;
 // not even that), so a million rows cost a few megabytes at most.
 //
 // A query's result is a read-only copy: its rows show the values they had
-// when the query ran, whatever another window changes or deletes later. It
-// reads through a snapshot of its own (see Snapshot), which costs no copying
-// and ends with the set. The table itself (Values::Current) shows each row as
-// the table holds it when a page is read.
+// when the query ran, whatever another window changes or deletes later. A
+// result of up to a thousand rows copies them at once; a larger one reads
+// them through a snapshot of its own (see Snapshot), which costs no copying
+// and ends with the set. The table itself (Values::Current) shows each row
+// as the table holds it when a page is read.
 class ResultSet {
 public:
     enum class Values {
@@ -62,6 +63,7 @@ public:
 private:
     sqlite3 *reader() const;
     void find();
+    void findPlaces();
     bool wholeTableInStoredOrder() const;
 
     Store *m_store;
@@ -92,6 +94,9 @@ private:
     bool m_run = false;
     qint64 m_firstRowId = 0;
     Places m_places;
+    // A small copy keeps its rows themselves and no snapshot.
+    bool m_holding = false;
+    std::vector<Row> m_held;
 };
 
 } // namespace vestrolo

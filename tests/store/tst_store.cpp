@@ -324,6 +324,59 @@ private slots:
         QCOMPARE(stored->row(298).text(u"房间号"_qs), u"1"_qs);
     }
 
+    // A small result copies its rows and lets the WAL be checkpointed at
+    // once; a large one holds its snapshot, and with it the frames written
+    // since, until it goes.
+    void onlyALargeResultHoldsTheWal()
+    {
+        TestHost host({.startShell = false});
+        Table rooms = host.table(Tables::rooms);
+        {
+            Transaction t;
+            for (int i = 0; i < 1500; ++i)
+                rooms.insert(room(QString::number(1000 + i)));
+            t.commit();
+        }
+        // Frames in the WAL, and those a checkpoint could copy back.
+        auto checkpoint = [] {
+            QSqlQuery q = Store::current().exec(u"PRAGMA wal_checkpoint(PASSIVE)"_qs);
+            q.next();
+            return std::pair{q.value(1).toInt(), q.value(2).toInt()};
+        };
+        int n = 0;
+        auto save = [&] { rooms.updateByKey(u"房间号"_qs, u"1000"_qs, Row().set(u"备注"_qs, QString::number(++n))); };
+        auto small = rooms.query(Condition::whole(rooms.def(), u"房间号"_qs, u"1001"_qs));
+        save();
+        auto [log, copied] = checkpoint();
+        QCOMPARE(copied, log);
+        auto large = rooms.query(Condition::all());
+        QCOMPARE(large->size(), 1500);
+        save();
+        std::tie(log, copied) = checkpoint();
+        QVERIFY(copied < log);
+        QCOMPARE(large->row(0).text(u"备注"_qs), u"1"_qs); // as at its query
+        QCOMPARE(small->row(0).text(u"房间号"_qs), u"1001"_qs);
+        large.reset();
+        std::tie(log, copied) = checkpoint();
+        QCOMPARE(copied, log);
+    }
+
+    // Places beyond 32 bits (a rowid given by another program) are kept as
+    // they are.
+    void farPlacesAreKept()
+    {
+        TestHost host({.startShell = false});
+        Table rooms = host.table(Tables::rooms);
+        rooms.insert(room(u"101"_qs));
+        Store::current().exec(u"INSERT INTO tabkfinfo (rowid, \"房间号\", \"房态\") VALUES (8589934592, '102', '空闲')"_qs);
+        rooms.insert(room(u"103"_qs));
+        auto result = rooms.query(Condition::all(), Order::by(u"房间号"_qs));
+        QCOMPARE(result->size(), 3);
+        QCOMPARE(result->rowIds(0, 3), (std::vector<qint64>{1, 8589934592, 8589934593}));
+        QCOMPARE(result->row(2).text(u"房间号"_qs), u"103"_qs);
+        QCOMPARE(rooms.view()->row(1).text(u"房间号"_qs), u"102"_qs);
+    }
+
     // The table itself in stored order takes in rows added at its end
     // without finding the others again, and finds them again when rows went.
     void tableItselfTakesInWhatIsAdded()

@@ -18,7 +18,9 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmapCache>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -66,6 +68,45 @@ WindowTraits statusTraits()
 class RoomList : public QListWidget {
 public:
     QSize sizeHint() const override { return {640, 400}; }
+};
+
+// A room as the view shows it: its status picture, its number beneath. The
+// style's own drawing of an item measures and lays its text out three times
+// for every item painted; a room number is one short line.
+class RoomDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const bool selected = item.state.testFlag(QStyle::State_Selected);
+        const QRect picture(item.rect.x() + (item.rect.width() - item.decorationSize.width()) / 2, item.rect.y() + kGap,
+                            item.decorationSize.width(), item.decorationSize.height());
+        item.icon.paint(painter, picture, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+        const QFontMetrics metrics(item.font);
+        const int advance = metrics.horizontalAdvance(item.text);
+        const int width = std::min(advance + 2 * kGap, item.rect.width());
+        const QRect text(item.rect.x() + (item.rect.width() - width) / 2, picture.bottom() + 1 + kGap, width,
+                         metrics.height());
+        if (selected)
+            painter->fillRect(text, item.palette.brush(QPalette::Highlight));
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                          advance + 2 * kGap <= item.rect.width()
+                              ? item.text
+                              : metrics.elidedText(item.text, Qt::ElideMiddle, item.rect.width() - 2 * kGap));
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.decorationSize.width() + 2 * kGap + 16,
+                option.decorationSize.height() + 3 * kGap + option.fontMetrics.height()};
+    }
+
+private:
+    static constexpr int kGap = 2;
 };
 
 QLineEdit *countBox(const QString &objectName)
@@ -161,6 +202,7 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     m_rooms->setSortingEnabled(false);
     m_rooms->setUniformItemSizes(true);
     m_rooms->setWordWrap(true);
+    m_rooms->setItemDelegate(new RoomDelegate(m_rooms));
     // Room for about three rows of rooms at least; five or so when the
     // screen allows.
     m_rooms->setMinimumSize(640, 200);
@@ -239,10 +281,7 @@ void RoomStatus::load()
     const QString number = col(u"房间号");
     const std::vector<QStringList> all =
         rooms.texts({status, number}, Condition::all(), Order{{status, number}});
-    struct Room {
-        QByteArray number; // as the database orders text
-    };
-    std::vector<Room> groups[3];
+    std::vector<QString> groups[3];
     QString readAs[3];
     bool mixed[3] = {false, false, false};
     for (const QStringList &room : all) {
@@ -255,7 +294,7 @@ void RoomStatus::load()
                 continue;
             mixed[i] = mixed[i] || (!groups[i].empty() && readAs[i] != stored);
             readAs[i] = stored;
-            groups[i].push_back({room[1].toUtf8()});
+            groups[i].push_back(room[1]);
         }
     }
     // The list is still empty and unseen: it takes in its items at once
@@ -264,12 +303,12 @@ void RoomStatus::load()
     const bool wasBlocked = items->blockSignals(true);
     const QList<QLineEdit *> countBoxes{m_occupied, m_free, m_repair};
     for (int i = 0; i < 3; ++i) {
-        if (mixed[i])
+        if (mixed[i]) // in number order as the database orders text: by its UTF-8 bytes
             std::stable_sort(groups[i].begin(), groups[i].end(),
-                             [](const Room &a, const Room &b) { return a.number < b.number; });
+                             [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
         const QIcon icon(statusPicture(i, 48));
-        for (const Room &room : groups[i])
-            m_rooms->addItem(new QListWidgetItem(icon, QString::fromUtf8(room.number).trimmed()));
+        for (const QString &room : groups[i])
+            m_rooms->addItem(new QListWidgetItem(icon, room.trimmed()));
         countBoxes[i]->setText(QString::number(groups[i].size()));
     }
     items->blockSignals(wasBlocked);
