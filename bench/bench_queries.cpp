@@ -222,6 +222,7 @@ int main(int argc, char **argv)
         QSqlQuery dueDay = store.exec(QStringLiteral("SELECT max(\"提醒日期\") FROM tabdjb WHERE \"是否结帐\" = 0"));
         dueDay.next();
         const QDate due = QDate::fromString(dueDay.value(0).toString(), Qt::ISODate);
+        dueDay.finish();
         Clock::setFixed(QDateTime(due, QTime(9, 0)));
         Shell shell(Shell::Options{false});
         shell.setEndApplication([] {});
@@ -252,6 +253,7 @@ int main(int argc, char **argv)
         QSqlQuery idProbe = store.exec(QStringLiteral("SELECT \"证件号码\" FROM tabkfyd LIMIT 1 OFFSET 4711"));
         idProbe.next();
         const QString someId = idProbe.value(0).toString();
+        idProbe.finish();
 
         const std::vector<Listing> listings{
             {QStringLiteral("kfquery"), QStringLiteral("opening: every room by number"), {}, {}, rooms, Condition::all(),
@@ -389,7 +391,9 @@ int main(int argc, char **argv)
             const double tool = sqliteToolMs(store.databasePath(), work, kRepeat);
             std::printf("| %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(l.form), qPrintable(l.what), rowsShown,
                         ours, tool, tool > 0 ? ours / tool : 0.0);
-            plans << QStringLiteral("%1 %2: %3").arg(l.form, l.what, planOf(store, sql, l.condition.values));
+            // An opening counts the table and reads its first page by place.
+            const QString planned = work.front().sql == sql ? sql : work.front().sql;
+            plans << QStringLiteral("%1 %2: %3").arg(l.form, l.what, planOf(store, planned, work.front().values));
             settle();
         }
 

@@ -106,6 +106,7 @@ int main(int argc, char **argv)
                                       {stays / 2});
         middle.next();
         const std::vector<Case> cases = casesFor(middle.value(0).toString().left(16));
+        middle.finish(); // an open statement would hold its own read of the WAL
         const long openedHwm = peakKb();
 
         SearchSettings settings;
@@ -187,13 +188,14 @@ int main(int argc, char **argv)
         };
         saves(2000);
         const double walHeld = walMb(store);
+        // The next searches find a guest: small results, copied at once.
         grid.setResultSet(nullptr);
-        prefix.valueBox()->clear();
-        prepare(cases.front()); // the next search replaces the large result
-        prefix.search();
-        whole.comparisonBox()->setCurrentIndex(whole.comparisonBox()->findText(QStringLiteral("=")));
-        whole.valueBox()->setText(someone);
-        whole.search();
+        for (ConditionSearch *search : {&prefix, &whole}) {
+            search->fieldBox()->setCurrentIndex(int(settings.fields.indexOf(name)));
+            search->comparisonBox()->setCurrentIndex(search->comparisonBox()->findText(QStringLiteral("=")));
+            search->valueBox()->setText(someone);
+            search->search();
+        }
         saves(2000);
         const double walAfter = walMb(store);
 
@@ -203,7 +205,7 @@ int main(int argc, char **argv)
         std::printf("| the last page shown | %.1f |\n", lastPage);
         std::printf("\n| WAL | MB |\n|---|---:|\n");
         std::printf("| before | %.1f |\n| after 2,000 saves while the large result is open | %.1f |\n", walBefore, walHeld);
-        std::printf("| after 2,000 more saves once it is gone | %.1f |\n", walAfter);
+        std::printf("| after 2,000 more saves once it is gone (small results only) | %.1f |\n", walAfter);
         std::printf("\n| memory | kB |\n|---|---:|\n");
         std::printf("| peak RSS (VmHWM) at start | %ld |\n", startHwm);
         std::printf("| peak RSS (VmHWM) with the house open | %ld |\n", openedHwm);
