@@ -25,7 +25,7 @@ namespace vestrolo {
 // A table is emptied in steps that can be reported and stopped after: its
 // indexes are taken off one by one, its rows go at once ("DELETE FROM", as
 // fast as SQLite empties a table), and the indexes are put back on the empty
-// table. At a million rows no step takes more than about half a second.
+// table. At a million rows no step takes more than about a second.
 class DataClearing : public QObject {
     Q_OBJECT
 public:
