@@ -41,10 +41,12 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
         QString date;
         qint64 rowid = 0;
     };
+    const ColumnDef &flagColumn = ledgerDef().columnOrThrow(kCleared);
+    auto flagValue = [&](bool on) { return Store::toStored(flagColumn, on); };
     QHash<QString, Last> last;
     QString stored = QStringLiteral(""); // not null: a null text binds as NULL; lines without a unit are left out
     for (;;) {
-        QSqlQuery found = store.exec(next, oneFlag ? QVariantList{cleared.first() ? 1 : 0, stored} : QVariantList{stored});
+        QSqlQuery found = store.exec(next, oneFlag ? QVariantList{flagValue(cleared.first()), stored} : QVariantList{stored});
         if (!found.next())
             break;
         stored = found.value(0).toString();
@@ -53,8 +55,8 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
             name.chop(1);
         if (name.isEmpty())
             continue;
-        for (const bool flagValue : cleared) {
-            QSqlQuery q = store.exec(lastLine, {flagValue ? 1 : 0, stored});
+        for (const bool on : cleared) {
+            QSqlQuery q = store.exec(lastLine, {flagValue(on), stored});
             if (!q.next())
                 continue;
             Last &best = last[name];

@@ -365,8 +365,7 @@ private slots:
         start();
         typeInto(line(u"姓名"_qs), u"李四"_qs);
         QVERIFY(choose(combo(u"房间号"_qs), u"101"_qs));
-        Store::current().exec(
-            u"CREATE TEMP TRIGGER refuse BEFORE UPDATE ON tabkfinfo BEGIN SELECT RAISE(ABORT, 'disk full'); END"_qs);
+        host->refuse(Tables::rooms, u"UPDATE"_qs, u"disk full"_qs);
         save();
         QCOMPARE(host->messages().boxes().size(), 2);
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
@@ -374,7 +373,7 @@ private slots:
         QCOMPARE(host->table(Tables::stays).count(), 0);
         QCOMPARE(room(u"101"_qs).text(u"房态"_qs), u"空闲"_qs);
         QVERIFY(inEntry());
-        Store::current().exec(u"DROP TRIGGER refuse"_qs);
+        host->stopRefusing(Tables::rooms);
         save();
         QCOMPARE(host->messages().last(), kSaved);
         QCOMPARE(host->table(Tables::stays).count(), 1);

@@ -308,8 +308,7 @@ private slots:
         chooseStay(kCredit);
         QVERIFY(choose(combo(u"挂帐单位"_qs), u"杭州某某公司"_qs));
         // The last of the four writes fails.
-        Store::current().exec(
-            u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON tabgzmx BEGIN SELECT RAISE(ABORT, 'disk full'); END"_qs);
+        host->refuse(Tables::ledger, u"INSERT"_qs, u"disk full"_qs);
         save();
         QCOMPARE(host->messages().boxes().size(), 2);
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);

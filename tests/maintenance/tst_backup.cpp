@@ -564,7 +564,7 @@ private slots:
         const QString bak = folder(u"bak"_qs) + u'/';
         backUp(bak);
         changeTheData();
-        Store::current().exec(u"CREATE TRIGGER refuse BEFORE INSERT ON tabgzmx BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_qs);
+        host->refuse(Tables::ledger, u"INSERT"_qs, u"disk I/O error"_qs);
         const Snapshot changed = snapshot(*host, allTables());
         host->messages().clear();
         restore(bak);

@@ -467,17 +467,21 @@ private slots:
         QCOMPARE(stored(), QStringList{u"BM00001:第一"_qs});
     }
 
-    // Another program holding the database for writing: nothing is
-    // deleted, and the clerk is told.
+    // Another program (on a server: another desk) holding the table for
+    // writing: nothing is deleted, and the clerk is told.
     void aDeleteThatCannotHaveTheTableChangesNothing()
     {
         addDepartment(u"BM00001"_qs, u"一"_qs);
         open();
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"other"_qs);
-            other.setDatabaseName(host->dataFolder() + u"/roommanage.sqlite"_qs);
-            QVERIFY(other.open());
-            QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_qs);
+            QSqlDatabase other = host->connectAnotherDesk(u"other"_qs);
+            QVERIFY(other.isOpen());
+            if (host->onServer()) {
+                QSqlQuery(other).exec(u"BEGIN"_qs);
+                QVERIFY(QSqlQuery(other).exec(u"LOCK TABLE tabbmdy IN EXCLUSIVE MODE"_qs));
+            } else {
+                QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_qs);
+            }
             host->messages().yes();
             press(u"删除"_qs);
             QSqlQuery(other).exec(u"ROLLBACK"_qs);

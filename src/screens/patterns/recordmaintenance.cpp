@@ -335,18 +335,19 @@ void RecordMaintenance::remove()
         // The row shown, and every row without a key.
         const Condition doomed = Condition::raw(
             QStringLiteral("(%1) OR rtrim(%2, ' ') = ''").arg(shown.sql, quoted(m_settings.keyColumn)), shown.values);
-        {
-            // A write transaction is sole use of the table for the delete
-            // and its purge (secure delete overwrites the freed space).
-            std::optional<Transaction> transaction;
-            try {
-                transaction.emplace();
-            } catch (const StoreError &) {
-                Messages::notice(this, kFailed, QStringLiteral("数据表正被其他程序使用，现在不能删除，请稍后再试！"));
-                return;
-            }
-            t.remove(doomed);
-            transaction->commit();
+        try {
+            // The table is taken for sole use for the delete and its purge
+            // (secure delete overwrites the freed space).
+            Store &store = Store::current();
+            store.retrying([&] {
+                Transaction transaction(store);
+                t.takeForSoleUse();
+                t.remove(doomed);
+                transaction.commit();
+            });
+        } catch (const TableBusy &) {
+            Messages::notice(this, kFailed, QStringLiteral("数据表正被其他程序使用，现在不能删除，请稍后再试！"));
+            return;
         }
         emit tableChanged();
         m_cursor.setKeyOrder(false);
