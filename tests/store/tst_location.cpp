@@ -1,0 +1,128 @@
+// Which database a desk works on: ~/.config/Vestrolo/Vestrolo.conf names a
+// PostgreSQL server, or nothing and the desk keeps its own SQLite folder.
+#include "store/location.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+#include "testhost.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace vestrolo;
+using namespace vestrolo::test;
+
+class LocationTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QString configFile()
+    {
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Vestrolo"_qs, u"Vestrolo"_qs);
+        return settings.fileName();
+    }
+    static void writeConfig(const QString &text)
+    {
+        QDir().mkpath(QFileInfo(configFile()).absolutePath());
+        QFile file(configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(configFile().contains(u".qttest"_qs)); // never the user's own configuration
+    }
+    void cleanup() { QFile::remove(configFile()); }
+
+    void theConfigurationNamesTheDatabase_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("described");
+        QTest::newRow("nothing") << QString() << false << u"数据库：SQLite，位于 /data/database"_qs;
+        QTest::newRow("only the diskette drive") << u"[backup]\ndriveA=/media/fd\n"_qs << false
+                                                 << u"数据库：SQLite，位于 /data/database"_qs;
+        QTest::newRow("a server") << u"[database]\nhost=db.hotel.lan\nport=5433\nname=roommanage\nuser=desk\n"_qs << true
+                                  << u"数据库：PostgreSQL，服务器 db.hotel.lan:5433，数据库 roommanage，用户 desk"_qs;
+        QTest::newRow("a service") << u"[database]\nservice=hotel\n"_qs << true << u"数据库：PostgreSQL，service='hotel'"_qs;
+    }
+    void theConfigurationNamesTheDatabase()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, server);
+        QFETCH(QString, described);
+        writeConfig(config);
+        const DatabaseLocation location = DatabaseLocation::configured(u"/data/database"_qs);
+        QCOMPARE(location.backend == Backend::Postgres, server);
+        QCOMPARE(location.dataFolder, u"/data/database"_qs);
+        QCOMPARE(location.described(), described);
+    }
+
+    // A password written into the configuration would lie there in clear:
+    // the program refuses to start and says where the password belongs.
+    void aPasswordInTheConfigurationIsRefused_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("password") << u"[database]\nhost=db\npassword=secret\n"_qs << u"~/.pgpass"_qs;
+        QTest::newRow("empty password") << u"[database]\nhost=db\npassword=\n"_qs << u"~/.pgpass"_qs;
+        QTest::newRow("bad port") << u"[database]\nhost=db\nport=54x\n"_qs << u"端口 54x"_qs;
+    }
+    void aPasswordInTheConfigurationIsRefused()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, said);
+        writeConfig(config);
+        try {
+            DatabaseLocation::configured(u"/data/database"_qs);
+            QFAIL("the configuration was taken");
+        } catch (const StoreError &error) {
+            QVERIFY2(error.message().contains(said), qPrintable(error.message()));
+            QVERIFY(!error.message().contains(u"secret"_qs));
+        }
+    }
+
+    // The start-up reads the configuration and works on the server it names.
+    void theProgramOpensTheServerItIsConfiguredFor()
+    {
+        if (!TestServer::inUse())
+            QSKIP("needs the test server (VESTROLO_TEST_POSTGRES)");
+        QString host;
+        QString port;
+        for (const QString &pair : TestServer::connectionString().split(u' ', Qt::SkipEmptyParts)) {
+            if (pair.startsWith(u"host="_qs))
+                host = pair.mid(5);
+            else if (pair.startsWith(u"port="_qs))
+                port = pair.mid(5);
+        }
+        const QString database = TestServer::createDatabase();
+        writeConfig(u"[database]\nhost=%1\nport=%2\nname=%3\nuser=vestrolo\n"_qs.arg(host, port.isEmpty() ? u"5432"_qs : port, database));
+        QTemporaryDir dir;
+        {
+            Store &store = Store::open(DatabaseLocation::configured(dir.path() + u"/database"_qs));
+            QCOMPARE(store.backend(), Backend::Postgres);
+            store.table(Tables::rooms).insert(Row().set(u"房间号"_qs, u"101"_qs));
+            Store::close();
+        }
+        QSqlDatabase other = TestServer::connect(database, u"check"_qs);
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec(u"SELECT \"房间号\" FROM tabkfinfo"_qs) && q.next());
+            QCOMPARE(q.value(0).toString(), u"101"_qs);
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"check"_qs);
+        TestServer::dropDatabase(database);
+    }
+};
+
+QTEST_MAIN(LocationTest)
+#include "tst_location.moc"
