@@ -115,6 +115,16 @@ std::optional<Row> Ledger::latestLine(Store &store, const QString &unit)
 std::optional<Ledger::Settlement> Ledger::settle(Store &store, const QString &unit, Fixed2 repayment,
                                                  const QString &payer, const QDate &today, const QString &time)
 {
+    std::optional<Settlement> booked;
+    // The balance read and the line appended are one transaction: on a
+    // server a repayment booked by another desk meanwhile runs it again.
+    store.retrying([&] { booked = settleOnce(store, unit, repayment, payer, today, time); });
+    return booked;
+}
+
+std::optional<Ledger::Settlement> Ledger::settleOnce(Store &store, const QString &unit, Fixed2 repayment,
+                                                     const QString &payer, const QDate &today, const QString &time)
+{
     Transaction transaction(store);
     Table ledger = store.table(Tables::ledger);
     if (!ledger.first(ofUnit(unit) && openLines()))

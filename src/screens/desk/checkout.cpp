@@ -371,7 +371,10 @@ DeskEntry::Outcome CheckOut::save()
     Table stays = store.table(Tables::stays);
     Table checkouts = store.table(Tables::checkouts);
     QString refusal;
-    {
+    // One transaction; on a server a save of another desk that comes between
+    // runs it again.
+    store.retrying([&] {
+        refusal.clear();
         Transaction transaction(store);
         const std::optional<Row> stay = stays.findByKey(col(u"凭证号码"), voucher);
         // Another window may have settled the stay since it was chosen.
@@ -439,7 +442,7 @@ DeskEntry::Outcome CheckOut::save()
             }
             transaction.commit();
         }
-    }
+    });
     if (!refusal.isEmpty()) {
         refuse(kFailed, refusal, m_stays);
         return DeskEntry::Outcome::KeepEntry;

@@ -167,10 +167,12 @@ DeskEntry::Outcome ExtraDeposit::save()
     Table stays = store.table(Tables::stays);
     QString refusal;
     Fixed2 storedPaid;
-    QDate reminder = m_reminderDate->date();
-    {
-        // The deposit is raised from the value stored at this moment, so a
-        // deposit taken in another window meanwhile is never lost.
+    QDate reminder;
+    // The deposit is raised from the value stored at this moment, so a
+    // deposit taken in another window (or desk) meanwhile is never lost.
+    store.retrying([&] {
+        refusal.clear();
+        reminder = m_reminderDate->date();
         Transaction transaction(store);
         const std::optional<Row> stay = stays.findByKey(col(u"凭证号码"), m_chosen);
         if (!stay || stay->logical(col(u"是否结帐"))) {
@@ -188,7 +190,7 @@ DeskEntry::Outcome ExtraDeposit::save()
                               Row().set(col(u"预付金额"), storedPaid + extra).set(col(u"提醒日期"), reminder));
             transaction.commit();
         }
-    }
+    });
     if (!refusal.isEmpty()) {
         Messages::notice(this, kFailed, refusal);
         return DeskEntry::Outcome::IdleButtons;

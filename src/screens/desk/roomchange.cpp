@@ -167,9 +167,12 @@ DeskEntry::Outcome RoomChange::save()
     const QString number = col(u"房间号");
     QString refusal;
     bool targetTaken = false;
-    {
-        // The checks and the three writes happen under one write lock: a
-        // check-in or a room change in another window cannot come between.
+    // The checks and the three writes are one transaction: a check-in or a
+    // room change in another window cannot come between; on a server one of
+    // another desk that does runs it again.
+    store.retrying([&] {
+        refusal.clear();
+        targetTaken = false;
         Transaction transaction(store);
         const std::optional<Row> stay = stays.findByKey(col(u"凭证号码"), voucher);
         const std::optional<Row> targetRoom = rooms.findByKey(number, target);
@@ -188,7 +191,7 @@ DeskEntry::Outcome RoomChange::save()
             rooms.updateByKey(number, target, Row().set(col(u"房态"), kOccupied));
             transaction.commit();
         }
-    }
+    });
     if (!refusal.isEmpty()) {
         Messages::notice(this, kFailed, refusal);
         if (targetTaken) {

@@ -124,6 +124,8 @@ private:
     bool m_editLocked = false; // "修改" and "删除" off after a search that found nothing
     std::array<bool, 4> m_navigationOwn{true, true, true, true};
     bool m_navigationOn = true;
+    // The numbered key 添加 proposed (empty when none is pending).
+    QString m_proposedKey;
 
     std::array<QPushButton *, 4> m_navigation{};
     QPushButton *m_add = nullptr;
