@@ -442,6 +442,25 @@ private slots:
         settle();
         QVERIFY(!screenNamed(u"zsdj"_qs));
     }
+
+    // Rooms another desk fills or frees come and go in the free-room list
+    // while the clerk is at work (on a server); what was typed stays.
+    void theFreeRoomListFollowsOtherDesks()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        start();
+        typeInto(line(u"姓名"_qs), u"李四"_qs);
+        typeInto(combo(u"房间号"_qs), u"20"_qs);
+        QCOMPARE(items(combo(u"房间号"_qs)), (QStringList{u"101"_qs, u"102"_qs, u"201"_qs}));
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '102'"_qs,
+                                           u"UPDATE tabkfinfo SET \"房态\" = '空闲' WHERE \"房间号\" = '103'"_qs}),
+                 QString());
+        QTRY_COMPARE(items(combo(u"房间号"_qs)), (QStringList{u"101"_qs, u"103"_qs, u"201"_qs}));
+        QCOMPARE(combo(u"房间号"_qs)->currentText(), u"20"_qs);
+        QCOMPARE(shown(u"姓名"_qs), u"李四"_qs);
+        QVERIFY(inEntry());
+    }
 };
 
 QTEST_MAIN(ZsdjTest)

@@ -44,6 +44,13 @@ AnotherDesk::~AnotherDesk()
         m_thread.join();
 }
 
+QString AnotherDesk::save(const TestHost &host, const QStringList &statements)
+{
+    AnotherDesk desk(host, statements, 0);
+    desk.finished();
+    return desk.error();
+}
+
 bool AnotherDesk::finished()
 {
     if (m_thread.joinable())

@@ -24,6 +24,9 @@ public:
 
     // Waits for the commit; true when every statement and the commit went through.
     bool finished();
+    // A save of another desk that commits at once; returns its error, empty
+    // when it went through.
+    static QString save(const TestHost &host, const QStringList &statements);
     QString error() const { return m_error; }
 
 private:

@@ -146,21 +146,30 @@ CheckIn::CheckIn() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTra
         loadFreeRooms();
         m_type->reload();
     });
+    // Another desk's check-in or check-out changes which rooms are free; what
+    // the clerk typed or chose stays.
+    followOtherDesks({Tables::rooms}, [this] { refillItems(m_room, freeRooms()); });
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
 }
 
-void CheckIn::loadFreeRooms()
+QStringList CheckIn::freeRooms() const
 {
     // The free rooms by number; the room box admits other numbers as well.
     const QString number = col(u"房间号");
     Table rooms = Store::current().table(Tables::rooms);
-    const QStringList free =
-        rooms.texts(number, Condition::whole(rooms.def(), col(u"房态"), kFree), Order::by(number));
+    QStringList free = rooms.texts(number, Condition::whole(rooms.def(), col(u"房态"), kFree), Order::by(number));
+    for (QString &n : free)
+        n = n.trimmed();
+    return free;
+}
+
+void CheckIn::loadFreeRooms()
+{
+    const QStringList free = freeRooms();
     const QSignalBlocker block(m_room);
     m_room->clear();
-    for (const QString &n : free)
-        m_room->addItem(n.trimmed());
+    m_room->addItems(free);
     m_room->setCurrentIndex(-1);
     m_room->setEditText(QString());
 }

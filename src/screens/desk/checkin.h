@@ -26,6 +26,7 @@ public:
 private:
     bool start();
     DeskEntry::Outcome save();
+    QStringList freeRooms() const;
     void loadFreeRooms();
 
     void roomTextChanged(const QString &text);

@@ -184,6 +184,11 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
     layout->addWidget(m_entry);
 
     connect(m_stays, &QComboBox::activated, this, &CheckOut::stayChosen);
+    // Check-ins and check-outs of other desks show in the list of open stays.
+    followOtherDesks({Tables::stays}, [this] {
+        if (m_entry->state() == DeskEntry::State::Entry)
+            refillItems(m_stays, openStays());
+    });
     connect(m_leaveDate, &DateBox::dateEdited, this, &CheckOut::recompute);
     connect(m_kind, &QComboBox::activated, this, &CheckOut::kindChosen);
     connect(m_discount, &FixedBox::valueEdited, this, &CheckOut::recompute);
@@ -221,14 +226,20 @@ void CheckOut::showHeld()
         it.value()->setText(heldFor(m_held, it.key()).toString());
 }
 
-bool CheckOut::start()
+QStringList CheckOut::openStays() const
 {
     Table stays = Store::current().table(Tables::stays);
-    const QStringList open = stays.texts(col(u"凭证号码"), Condition::equals(stays.def(), col(u"是否结帐"), false),
-                                         Order::by(col(u"凭证号码")));
+    QStringList open = stays.texts(col(u"凭证号码"), Condition::equals(stays.def(), col(u"是否结帐"), false),
+                                   Order::by(col(u"凭证号码")));
+    for (QString &voucher : open)
+        voucher = voucher.trimmed();
+    return open;
+}
+
+bool CheckOut::start()
+{
     m_stays->clear();
-    for (const QString &voucher : open)
-        m_stays->addItem(voucher.trimmed());
+    m_stays->addItems(openStays());
     m_stays->setCurrentIndex(-1);
 
     const QDate today = Clock::today();

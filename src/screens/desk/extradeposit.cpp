@@ -87,22 +87,33 @@ ExtraDeposit::ExtraDeposit() : Screen(QStringLiteral("zjyj"), kTitle, DeskEntry:
     connect(m_extra, &FixedBox::valueEdited, this, &ExtraDeposit::extraChanged);
     connect(m_extra, &FixedBox::left, this, &ExtraDeposit::extraChanged);
 
+    // Other desks' check-ins and check-outs show in the list of open stays.
+    followOtherDesks({Tables::stays}, [this] {
+        if (m_entry->state() == DeskEntry::State::Entry)
+            refillItems(m_voucher, openStays());
+    });
+
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
 }
 
-bool ExtraDeposit::start()
+QStringList ExtraDeposit::openStays() const
 {
     // The stays that can take an extra deposit: open, paid by the guest.
     Table stays = Store::current().table(Tables::stays);
-    const QStringList vouchers =
-        stays.texts(col(u"凭证号码"),
-                    Condition::equals(stays.def(), col(u"是否结帐"), false)
-                        && Condition::whole(stays.def(), col(u"结款方式"), QStringLiteral("折扣")),
-                    Order::by(col(u"房间号")));
+    QStringList vouchers = stays.texts(col(u"凭证号码"),
+                                       Condition::equals(stays.def(), col(u"是否结帐"), false)
+                                           && Condition::whole(stays.def(), col(u"结款方式"), QStringLiteral("折扣")),
+                                       Order::by(col(u"房间号")));
+    for (QString &voucher : vouchers)
+        voucher = voucher.trimmed();
+    return vouchers;
+}
+
+bool ExtraDeposit::start()
+{
     m_voucher->clear();
-    for (const QString &voucher : vouchers)
-        m_voucher->addItem(voucher.trimmed());
+    m_voucher->addItems(openStays());
     m_voucher->setCurrentIndex(-1);
     clearStay();
     m_voucher->setFocus();
