@@ -321,6 +321,7 @@ void Store::listenToOtherDesks()
     m_listener = QSqlDatabase::cloneDatabase(m_main.db, newConnectionName(QStringLiteral("listener")));
     if (!m_listener.open())
         throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_listener.lastError().text()));
+    QSqlQuery(m_listener).exec(QStringLiteral("SET application_name = 'Vestrolo listener'"));
     QSqlDriver *driver = m_listener.driver();
     const qint64 own = m_serverProcess;
     QObject::connect(driver, &QSqlDriver::notification, driver,
@@ -424,6 +425,44 @@ QVariant Store::toStored(const ColumnDef &column, const QVariant &value)
 QVariant Store::fromStored(const ColumnDef &column, const QVariant &stored)
 {
     return Dialect::fromStored(Dialect::current(), column, stored);
+}
+
+int Store::otherDesks()
+{
+    if (backend() == Backend::SQLite)
+        return 0;
+    // Each program has one main connection named after it; its others are
+    // named by what they do.
+    QSqlQuery q = exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND application_name = 'Vestrolo' AND pid <> pg_backend_pid()"));
+    q.next();
+    return q.value(0).toInt();
+}
+
+TableSnapshot::TableSnapshot(Store &store) : m_store(store)
+{
+    if (store.backend() == Backend::SQLite)
+        return;
+    m_link.backend = Backend::Postgres;
+    m_link.name = newConnectionName(QStringLiteral("snapshot"));
+    m_link.db = QSqlDatabase::cloneDatabase(store.m_main.db, m_link.name);
+    if (!m_link.db.open())
+        throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_link.db.lastError().text()));
+    m_store.run(m_link, QStringLiteral("SET application_name = 'Vestrolo snapshot'"), {});
+    m_store.run(m_link, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), {});
+}
+
+TableSnapshot::~TableSnapshot()
+{
+    if (m_link.db.isValid()) {
+        QSqlQuery(m_link.db).exec(QStringLiteral("ROLLBACK"));
+        drop(m_link.db, m_link.name);
+    }
+}
+
+QSqlQuery TableSnapshot::exec(const QString &sql, const QVariantList &values)
+{
+    return m_link.db.isValid() ? m_store.run(m_link, sql, values) : m_store.exec(sql, values);
 }
 
 Transaction::Transaction(Store &store) : m_store(store), m_link(store.m_main) { begin(); }

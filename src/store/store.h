@@ -68,6 +68,10 @@ public:
     // (the outermost save is the one that is run again).
     void retrying(const std::function<void()> &save);
 
+    // How many other desks' programs are connected to the server now (0 on
+    // SQLite, where there is only this one).
+    int otherDesks();
+
     // Conversions between a row's values and what the open database stores.
     static QVariant toStored(const ColumnDef &column, const QVariant &value);
     static QVariant fromStored(const ColumnDef &column, const QVariant &stored);
@@ -84,6 +88,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class TableSnapshot;
     Store() = default;
     ~Store();
     void openIn(const DatabaseLocation &location);
@@ -101,6 +106,24 @@ private:
     Link m_catalogue;            // server only; on SQLite the catalogue is attached to the main link
     QSqlDatabase m_listener;     // server only: hears what other desks wrote
     qint64 m_serverProcess = 0;  // the server process of the main link, to tell our own writes
+};
+
+// The tables as they were at one moment, for as long as the object lives:
+// on a server a connection of its own in a REPEATABLE READ, READ ONLY
+// transaction, so that other desks' saves meanwhile are not seen (a backup
+// over several disks is of one moment). On SQLite it reads on the store's
+// own connection: nothing else writes while this desk's backup runs.
+class TableSnapshot {
+public:
+    explicit TableSnapshot(Store &store);
+    ~TableSnapshot();
+    TableSnapshot(const TableSnapshot &) = delete;
+    TableSnapshot &operator=(const TableSnapshot &) = delete;
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+
+private:
+    Store &m_store;
+    Store::Link m_link; // server only
 };
 
 // One save that writes several rows or tables: BEGIN IMMEDIATE (SQLite) or

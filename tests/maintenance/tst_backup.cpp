@@ -601,6 +601,70 @@ private slots:
         QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
         QCOMPARE(snapshot(*host, allTables()), backedUp);
     }
+
+    // A house moves to the server: backed up on this desk's SQLite database,
+    // restored onto the server, whose catalogue lies in the same data
+    // folder; and back again, with what was done on the server since.
+    void aHouseMovesFromSqliteToTheServerAndBack()
+    {
+        if (!host->onServer())
+            QSKIP("needs the test server (VESTROLO_TEST_POSTGRES)");
+        const QString first = folder(u"first"_qs) + u'/';
+        const QString second = folder(u"second"_qs) + u'/';
+        Store::close();
+        Store::open(host->dataFolder());
+        QCOMPARE(Store::current().backend(), Backend::SQLite);
+        fillSmallHouse(*host);
+        const Snapshot onSqlite = snapshot(*host, allTables());
+        backUp(first);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕。数据备份路径为："_qs + first));
+
+        host->reopen();
+        QCOMPARE(Store::current().backend(), Backend::Postgres);
+        QVERIFY(snapshot(*host, allTables()) != onSqlite);
+        restore(first);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
+        QCOMPARE(snapshot(*host, allTables()), onSqlite);
+        // New rows on the server come after the restored ones.
+        host->insert(Tables::reservations, reservation(u"孙八"_qs, u"8"_qs));
+        QCOMPARE(host->rows(Tables::reservations).back().rowId(), 3);
+
+        changeTheData();
+        const Snapshot onServer = snapshot(*host, allTables());
+        backUp(second);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕。数据备份路径为："_qs + second));
+        Store::close();
+        Store::open(host->dataFolder());
+        QCOMPARE(snapshot(*host, allTables()), onSqlite);
+        restore(second);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
+        QCOMPARE(snapshot(*host, allTables()), onServer);
+        host->reopen();
+    }
+
+    // Other desks' windows hold rows by their places, which a restore gives
+    // to other rows: on a server it waits until their programs are closed.
+    void aRestoreOnTheServerWaitsForTheOtherDesks()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        fillSmallHouse(*host);
+        const QString bak = folder(u"bak"_qs) + u'/';
+        backUp(bak);
+        changeTheData();
+        const Snapshot changed = snapshot(*host, allTables());
+        QSqlDatabase other = host->connectAnotherDesk(u"otherdesk"_qs);
+        QVERIFY(QSqlQuery(other).exec(u"SET application_name = 'Vestrolo'"_qs));
+        restore(bak);
+        QCOMPARE(host->messages().last(),
+                 notice(kRestore, u"恢复数据将替换全部数据，请先退出其他前台的程序（还有1台在使用数据库）。\n"_qs + kUnchanged));
+        QCOMPARE(snapshot(*host, allTables()), changed);
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"otherdesk"_qs);
+        restore(bak);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
+    }
 };
 
 QTEST_MAIN(BackupTest)
