@@ -5,9 +5,9 @@
 # which is stopped and removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-VESTROLO_WERROR=1 bash scripts/setup.sh
+VESTROLO_WERROR=1 bash scripts/setup.sh build-tests
 root=$(pwd)
-cd build
+cd build-tests
 
 status=0
 echo "== every suite on SQLite"

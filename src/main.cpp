@@ -10,8 +10,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vestrolo"));
+    // The desktop's menu entry and taskbar know the windows by the entry's name.
+    QApplication::setDesktopFileName(QStringLiteral("vestrolo"));
     vestrolo::Shell::applyLook();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/images/hicolor/%1x%1/apps/vestrolo.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     try {
         // ~/.config/Vestrolo/Vestrolo.conf may name a database server; by

@@ -1,5 +1,7 @@
 #include "shell/mainwindow.h"
 
+#include "widgets/picture.h"
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QPixmap>
@@ -12,7 +14,7 @@ MainWindow::MainWindow() : m_ncover(new QMdiArea(this))
     setWindowTitle(QStringLiteral("Vestrolo"));
     // The background window: beneath every other window for the whole run.
     m_ncover->setObjectName(QStringLiteral("ncover"));
-    m_ncover->setBackground(QBrush(QPixmap(QStringLiteral(":/images/Bgfl031.gif"))));
+    m_ncover->setBackground(QBrush(sharpPicture(QStringLiteral(":/images/Bgfl031.gif"))));
     m_ncover->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ncover->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_ncover);

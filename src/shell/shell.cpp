@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "shell/fitting.h"
 #include "shell/mainwindow.h"
 #include "shell/menumain.h"
 #include "store/runstate.h"
@@ -9,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 
 namespace vestrolo {
@@ -132,6 +134,7 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
         // Adding the sub-window gives it a system menu again.
         sub->setWindowFlags(Qt::SubWindow | buttons);
         sub->adjustSize();
+        fitInto(sub, m_window->ncover()->viewport()->size());
         if (traits.fixedSize)
             sub->setFixedSize(sub->size());
         if (traits.centred) {
@@ -146,6 +149,12 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
 
     widget->setParent(m_window.get(), Qt::Window | buttons);
     widget->adjustSize();
+    {
+        // The window system's title bar takes its share of the screen too.
+        const QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+        const int titleBar = widget->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        fitInto(widget, screen->availableGeometry().size() - QSize(0, titleBar));
+    }
     if (traits.fixedSize)
         widget->setFixedSize(widget->size());
     if (traits.centred) {

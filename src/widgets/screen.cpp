@@ -1,6 +1,7 @@
 #include "widgets/screen.h"
 
 #include "store/changefeed.h"
+#include "widgets/composing.h"
 #include "widgets/messages.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     setAttribute(Qt::WA_DeleteOnClose);
     openList().append(this);
     trackFocusWindows();
+    Composing::install();
 }
 
 Screen::~Screen()

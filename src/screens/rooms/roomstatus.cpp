@@ -5,6 +5,7 @@
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/picture.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -152,8 +153,7 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     for (const Status &status : kStatuses) {
         auto *picture = new QLabel;
         picture->setObjectName(QStringLiteral("legend") + QString::fromUtf16(status.word));
-        picture->setPixmap(QPixmap(QString::fromUtf16(status.picture)).scaled(24, 24, Qt::KeepAspectRatio,
-                                                                              Qt::SmoothTransformation));
+        picture->setPixmap(sharpPicture(QString::fromUtf16(status.picture), QSize(24, 24)));
         legend->addWidget(picture);
         legend->addWidget(new QLabel(QString::fromUtf16(status.word)));
         legend->addSpacing(16);
