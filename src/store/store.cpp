@@ -28,6 +28,9 @@ const QString kChannel = QStringLiteral("vestrolo");
 constexpr qint64 kCreateLock = 0x76657374726f6c6f; // "vestrolo"
 // How often a save is run again after serialization failures.
 constexpr int kAttempts = 25;
+// Held by a desk's save from before its transaction begins until after it
+// ends: the saves of all desks take turns.
+constexpr qint64 kSaveTurn = 0x7665737472736176; // "vestrsav"
 
 // SQLSTATEs of a transaction that lost against another one.
 bool isSerializationFailure(const QSqlError &error)
@@ -357,7 +360,21 @@ Backend Store::activeBackend() { return g_backend; }
 
 QSqlQuery Store::run(Link &link, const QString &sql, const QVariantList &values)
 {
+    // After an error the server has ended the transaction; nothing more of
+    // the save may run, least of all outside it.
+    if (link.aborted && link.depth > 0)
+        throw StoreError(QStringLiteral("数据库操作失败：保存已经中止。"));
     QSqlQuery query(link.db);
+    // On a server a failed statement ends the transaction: it is rolled back
+    // at once, while the statement is still there to be freed.
+    auto failed = [&](bool preparing) {
+        const QSqlError error = query.lastError();
+        if (link.backend == Backend::Postgres && link.depth > 0) {
+            QSqlQuery(link.db).exec(QStringLiteral("ROLLBACK"));
+            link.aborted = true;
+        }
+        fail(link, error, preparing);
+    };
     // The server's results are read whole: a statement run while the rows
     // of another are still coming would throw those away.
     query.setForwardOnly(link.backend == Backend::SQLite);
@@ -365,15 +382,15 @@ QSqlQuery Store::run(Link &link, const QString &sql, const QVariantList &values)
         // Statements that the server cannot prepare (BEGIN, SET, CREATE ...)
         // take no values.
         if (!query.exec(sql))
-            fail(link, query.lastError(), false);
+            failed(false);
         return query;
     }
     if (!query.prepare(sql))
-        fail(link, query.lastError(), true);
+        failed(true);
     for (const QVariant &v : values)
         query.addBindValue(v);
     if (!query.exec())
-        fail(link, query.lastError(), false);
+        failed(false);
     return query;
 }
 
@@ -402,6 +419,24 @@ void Store::retrying(const std::function<void()> &save)
         save();
         return;
     }
+    // The turn is taken outside any transaction, so that the save's own
+    // transaction begins after the one before it has committed.
+    try {
+        run(m_main, QStringLiteral("SELECT pg_advisory_lock(?)"), {kSaveTurn});
+    } catch (const TableBusy &) {
+        throw StoreError(QStringLiteral("其他前台正在保存，请稍后再保存一次。"));
+    }
+    struct Turn {
+        Store &store;
+        ~Turn()
+        {
+            try {
+                store.run(store.m_main, QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSaveTurn});
+            } catch (const StoreError &) {
+                // The turn ends with the connection at the latest.
+            }
+        }
+    } turn{*this};
     for (int attempt = 1;; ++attempt) {
         try {
             save();
@@ -473,6 +508,8 @@ void Transaction::begin()
 {
     m_outermost = m_link.depth == 0;
     if (m_outermost)
+        m_link.aborted = false;
+    if (m_outermost)
         m_store.run(m_link, m_link.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
                                                               : QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"),
                     {});
@@ -482,7 +519,7 @@ void Transaction::begin()
 Transaction::~Transaction()
 {
     --m_link.depth;
-    if (m_outermost && !m_done) {
+    if (m_outermost && !m_done && !m_link.aborted) {
         QSqlQuery rollback(m_link.db);
         rollback.exec(QStringLiteral("ROLLBACK"));
     }

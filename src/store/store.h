@@ -60,12 +60,15 @@ public:
     static Backend activeBackend();
 
     // Runs one save: `save` makes its Transaction, checks what it must and
-    // writes. On a server, a save that a save of another desk committed
-    // meanwhile made impossible is undone and run again from the start, a
-    // few times at most, without asking the clerk anything again: `save`
-    // reads inside its transaction everything it checks and sets every
-    // result anew on each run. Inside another transaction it simply runs
-    // (the outermost save is the one that is run again).
+    // writes. The saves of all desks take turns: on a server each waits for
+    // the one before it to commit before its transaction begins (SQLite's
+    // write transaction does the same for one desk), so that it reads what
+    // that one wrote. A save that another writer's commit still made
+    // impossible is undone and run again from the start, a few times at
+    // most, without asking the clerk anything again: `save` reads inside its
+    // transaction everything it checks and sets every result anew on each
+    // run. Inside another transaction it simply runs (the outermost save is
+    // the one that is run again).
     void retrying(const std::function<void()> &save);
 
     // How many other desks' programs are connected to the server now (0 on
@@ -83,7 +86,8 @@ public:
         QSqlDatabase db;
         QString name;
         Backend backend = Backend::SQLite;
-        int depth = 0; // nesting of transactions
+        int depth = 0;        // nesting of transactions
+        bool aborted = false; // the server ended the open transaction after an error
     };
 
 private:
