@@ -1,5 +1,6 @@
 #include "store/location.h"
 
+#include "store/configuration.h"
 #include "store/storeerror.h"
 
 #include <QDir>
@@ -44,8 +45,7 @@ DatabaseLocation DatabaseLocation::server(const QString &connectionString, const
 
 DatabaseLocation DatabaseLocation::configured(const QString &dataFolder)
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vestrolo"),
-                             QStringLiteral("Vestrolo"));
+    const QSettings settings(Configuration::path(), QSettings::IniFormat);
     auto value = [&](const char *key) {
         return settings.value(QStringLiteral("database/") + QLatin1StringView(key)).toString().trimmed();
     };

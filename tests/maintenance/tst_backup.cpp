@@ -1,6 +1,7 @@
 // Backup and restore: folders and series of diskettes through a fake drive
 // A: whose free space the tests set, the round trip back to the backed-up
 // rows, and every failure leaving the data as it was.
+#include "anotherdesk.h"
 #include "smallhouse.h"
 #include "store/backupformat.h"
 #include "store/backupmedia.h"
@@ -640,6 +641,37 @@ private slots:
         QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
         QCOMPARE(snapshot(*host, allTables()), onServer);
         host->reopen();
+    }
+
+    // Other desks go on working while a backup waits for its next disk:
+    // every disk holds the house as it was when the backup began, so the
+    // restore gives back that moment whole.
+    void aBackupOnTheServerIsOfOneMomentWhileOtherDesksWork()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        reservationsOnly(25);
+        drive->free = [this] { return 10 * reservationCost; };
+        const Snapshot atTheStart = snapshot(*host, allTables());
+        host->messages().whileShown = [this](const Box &box) {
+            static const QRegularExpression insert(u"^请插入第 *(\\d+)张(备份|恢复)盘$"_qs);
+            const QRegularExpressionMatch m = insert.match(box.text);
+            if (!m.hasMatch())
+                return;
+            if (m.captured(1).toInt() > 1 && m.captured(2) == u"备份") {
+                // Another desk stores a reservation and changes the first.
+                QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO tabkfyd (\"姓名\", \"证件号码\") VALUES ('别的前台', 'x')"_qs,
+                                                   u"UPDATE tabkfyd SET \"姓名\" = '改过' WHERE rowid = 1"_qs}),
+                         QString());
+            }
+            insertDisk(m.captured(1).toInt());
+        };
+        backUp(u"A:\\"_qs);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕,共  3张磁盘"_qs));
+        QCOMPARE(host->table(Tables::reservations).count(), 27);
+        restore(u"A:\\"_qs);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"恢复完毕,共  3张磁盘"_qs));
+        QCOMPARE(snapshot(*host, allTables()), atTheStart);
     }
 
     // Other desks' windows hold rows by their places, which a restore gives

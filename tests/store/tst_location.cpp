@@ -1,5 +1,7 @@
 // Which database a desk works on: ~/.config/Vestrolo/Vestrolo.conf names a
 // PostgreSQL server, or nothing and the desk keeps its own SQLite folder.
+#include "store/backupmedia.h"
+#include "store/configuration.h"
 #include "store/location.h"
 #include "store/store.h"
 #include "store/storeerror.h"
@@ -20,11 +22,7 @@ class LocationTest : public QObject {
     Q_OBJECT
 
 private:
-    static QString configFile()
-    {
-        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Vestrolo"_qs, u"Vestrolo"_qs);
-        return settings.fileName();
-    }
+    static QString configFile() { return Configuration::path(); }
     static void writeConfig(const QString &text)
     {
         QDir().mkpath(QFileInfo(configFile()).absolutePath());
@@ -37,7 +35,10 @@ private slots:
     void init()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(configFile().contains(u".qttest"_qs)); // never the user's own configuration
+        // Never the user's own configuration; the file is the one the
+        // documentation names.
+        QVERIFY(configFile().contains(u".qttest"_qs));
+        QVERIFY(configFile().endsWith(u"/Vestrolo/Vestrolo.conf"_qs));
     }
     void cleanup() { QFile::remove(configFile()); }
 
@@ -63,6 +64,13 @@ private slots:
         QCOMPARE(location.backend == Backend::Postgres, server);
         QCOMPARE(location.dataFolder, u"/data/database"_qs);
         QCOMPARE(location.described(), described);
+    }
+
+    // The same file names the folder that stands for drive A.
+    void theDisketteDriveIsReadFromTheSameFile()
+    {
+        writeConfig(u"[backup]\ndriveA=/media/fd\n[database]\nhost=db\n"_qs);
+        QCOMPARE(BackupMedia().driveA(), u"/media/fd"_qs);
     }
 
     // A password written into the configuration would lie there in clear:
