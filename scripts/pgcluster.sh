@@ -30,7 +30,8 @@ case "${1:-}" in
   start)
     durable=0
     [ "${2:-}" = "--durable" ] && durable=1
-    folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrolo-pg.XXXXXX")
+    # /tmp: a short path for the socket, and open to the unprivileged owner.
+    folder=$(mktemp -d /tmp/vestrolo-pg.XXXXXX)
     chmod 755 "$folder"
     [ "$(id -u)" -eq 0 ] && chown nobody "$folder"
     as_owner "$bindir/initdb" -D "$folder/data" -U vestrolo --auth=trust -E UTF8 --locale=C >"$folder/initdb.log" 2>&1 || {
