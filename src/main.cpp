@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QIcon>
 
+#ifdef VESTROLO_SCRIPT_HOOK
+#include "scripthook.h"
+#endif
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -26,9 +30,17 @@ int main(int argc, char *argv[])
         vestrolo::Messages::notice(nullptr, QStringLiteral("Vestrolo"), error.message());
         return 1;
     }
-    vestrolo::Shell shell;
-    shell.start();
-    const int result = QApplication::exec();
+    int result = 0;
+    {
+        vestrolo::Shell shell;
+        shell.start();
+#ifdef VESTROLO_SCRIPT_HOOK
+        // Test builds only: a test's script drives the running program.
+        vestrolo::test::ScriptHook::startFromEnvironment();
+#endif
+        result = QApplication::exec();
+        // Every window and what it read goes before the database closes.
+    }
     vestrolo::Store::close();
     return result;
 }

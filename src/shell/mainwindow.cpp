@@ -17,6 +17,8 @@ MainWindow::MainWindow() : m_ncover(new QMdiArea(this))
     m_ncover->setBackground(QBrush(sharpPicture(QStringLiteral(":/images/Bgfl031.gif"))));
     m_ncover->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ncover->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing a window brings back the one used before it.
+    m_ncover->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_ncover);
     // No menu of the toolkit's own: no toolbar menu on a right click.
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -25,7 +27,12 @@ MainWindow::MainWindow() : m_ncover(new QMdiArea(this))
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The shutdown handler ends the run; the window stays until it does.
+    // Closing the window is a request to quit: the shutdown handler closes
+    // every screen first and ends the run. Until it has run, the window stays.
+    if (m_closingAllowed) {
+        event->accept();
+        return;
+    }
     event->ignore();
     emit quitRequested();
 }

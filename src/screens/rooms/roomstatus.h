@@ -63,6 +63,7 @@ private:
     void load();
     void reload();
     void roomClicked(QListWidgetItem *item);
+    void placeLodging();
 
     QListWidget *m_rooms;
     QLineEdit *m_occupied;
