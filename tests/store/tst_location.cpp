@@ -102,16 +102,8 @@ private slots:
     {
         if (!TestServer::inUse())
             QSKIP("needs the test server (VESTROLO_TEST_POSTGRES)");
-        QString host;
-        QString port;
-        for (const QString &pair : TestServer::connectionString().split(u' ', Qt::SkipEmptyParts)) {
-            if (pair.startsWith(u"host="_qs))
-                host = pair.mid(5);
-            else if (pair.startsWith(u"port="_qs))
-                port = pair.mid(5);
-        }
         const QString database = TestServer::createDatabase();
-        writeConfig(u"[database]\nhost=%1\nport=%2\nname=%3\nuser=vestrolo\n"_qs.arg(host, port.isEmpty() ? u"5432"_qs : port, database));
+        writeConfig(TestServer::configuration(database));
         QTemporaryDir dir;
         {
             Store &store = Store::open(DatabaseLocation::configured(dir.path() + u"/database"_qs));

@@ -51,6 +51,18 @@ void TestServer::dropDatabase(const QString &name)
     run(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
 }
 
+QString TestServer::configuration(const QString &database)
+{
+    QString text = QStringLiteral("[database]\nname=%1\n").arg(database);
+    for (const QString &pair : connectionString().split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        const QString key = pair.left(equals);
+        if (key == u"host" || key == u"port" || key == u"user")
+            text += key + u'=' + pair.mid(equals + 1) + u'\n';
+    }
+    return text;
+}
+
 QSqlDatabase TestServer::connect(const QString &database, const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
