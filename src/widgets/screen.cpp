@@ -168,25 +168,34 @@ bool Screen::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void Screen::keyPressEvent(QKeyEvent *event)
+bool answerEnter(QWidget *window, QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_enterMovesOn && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus && isAncestorOf(focus)) {
-            if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
-                if (button->isEnabled())
-                    button->click();
-                event->accept();
-                return;
-            }
-            if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
-                focusNextChild();
-                event->accept();
-                return;
-            }
-        }
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        return false;
+    if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+        if (button->isEnabled())
+            button->click();
+        event->accept();
+        return true;
     }
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
+        // On to the next box, exactly as Tab goes.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &tab);
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    if (m_enterMovesOn && answerEnter(this, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/messages.h"
 #include "widgets/resultgrid.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -47,6 +48,13 @@ RecordMaintenance::RecordMaintenance(RecordSettings settings, QWidget *parent)
 }
 
 RecordMaintenance::~RecordMaintenance() = default;
+
+void RecordMaintenance::keyPressEvent(QKeyEvent *event)
+{
+    if (!Screen::of(parentWidget()) && answerEnter(this, event))
+        return;
+    QWidget::keyPressEvent(event);
+}
 
 Table RecordMaintenance::table() const { return Store::current().table(m_settings.table); }
 

@@ -54,6 +54,10 @@ signals:
     void tableChanged();
 
 protected:
+    // A record window shown outside every screen (the operator list) answers
+    // Enter as the screens do; inside a screen, the screen answers it.
+    void keyPressEvent(QKeyEvent *event) override;
+
     // --- what a member may change ---------------------------------------
     // "保存". The standard save: values taken first, the save question, the
     // required value, then insert or the exists question and update.
