@@ -6,6 +6,9 @@
 #include "store/storeerror.h"
 
 #include <QMetaObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -28,9 +31,13 @@ qint64 single(sqlite3 *db, const QString &sql, const QVariantList &values = {})
 
 } // namespace
 
-DataClearing::DataClearing(const QString &databasePath, std::vector<Item> items, QObject *parent)
-    : QObject(parent), m_path(databasePath), m_items(std::move(items))
+DataClearing::DataClearing(Store &store, std::vector<Item> items, QObject *parent)
+    : QObject(parent), m_items(std::move(items))
 {
+    if (store.backend() == Backend::SQLite)
+        m_path = store.databasePath();
+    else
+        m_serverName = store.connection().connectionName();
 }
 
 DataClearing::~DataClearing()
@@ -99,7 +106,25 @@ bool DataClearing::commitAllowed()
     return m_commit.value_or(false);
 }
 
+void DataClearing::advance(qint64 units)
+{
+    m_done += units;
+    const int percent = m_total > 0 ? int(m_done * kCommitAt / m_total) : kCommitAt;
+    if (percent != m_shown) {
+        m_shown = percent;
+        post([this, percent] { emit progressed(percent); });
+    }
+}
+
 void DataClearing::work()
+{
+    if (m_serverName.isEmpty())
+        workOnSqlite();
+    else
+        workOnServer();
+}
+
+void DataClearing::workOnSqlite()
 {
     Outcome outcome = Outcome::Done;
     QString error;
@@ -136,7 +161,6 @@ void DataClearing::work()
                 QStringList indexNames, indexSql;
             };
             std::vector<Plan> plans;
-            qint64 total = 0;
             for (const Item &item : m_items) {
                 Plan plan;
                 plan.table = Schema::table(item.table).qualifiedName();
@@ -150,19 +174,9 @@ void DataClearing::work()
                         plan.indexSql << q.text(1);
                     }
                 }
-                total += plan.rows + plan.rows / kIndexShare * plan.indexNames.size();
+                m_total += plan.rows + plan.rows / kIndexShare * plan.indexNames.size();
                 plans.push_back(plan);
             }
-            qint64 done = 0;
-            int shown = -1;
-            auto advance = [&](qint64 units) {
-                done += units;
-                const int percent = total > 0 ? int(done * kCommitAt / total) : kCommitAt;
-                if (percent != shown) {
-                    shown = percent;
-                    post([this, percent] { emit progressed(percent); });
-                }
-            };
             for (size_t i = 0; i < m_items.size(); ++i) {
                 checkStopped();
                 post([this, i] { emit itemStarted(int(i)); });
@@ -225,4 +239,94 @@ void DataClearing::work()
     });
 }
 
+
+void DataClearing::workOnServer()
+{
+    Outcome outcome = Outcome::Done;
+    QString error;
+    const QString name = QStringLiteral("clearing-") + QString::number(quintptr(this), 16);
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(m_serverName, name);
+        bool open = false;
+        auto fail = [&](const QSqlQuery &q) {
+            const QSqlError e = q.lastError();
+            // Another desk's save holds a table longer than the lock may wait.
+            if (e.nativeErrorCode() == u"55P03")
+                throw Busy{};
+            throw StoreError(QStringLiteral("数据库操作失败：%1").arg(e.text()));
+        };
+        auto run = [&](const QString &sql, const QVariantList &values = {}) {
+            QSqlQuery q(db);
+            if (values.isEmpty()) {
+                // Statements the server cannot prepare (BEGIN, SET, LOCK ...)
+                if (!q.exec(sql))
+                    fail(q);
+                return q;
+            }
+            if (!q.prepare(sql))
+                fail(q);
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            if (!q.exec())
+                fail(q);
+            return q;
+        };
+        try {
+            db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!db.open())
+                throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(db.lastError().text()));
+            run(QStringLiteral("SET application_name = 'Vestrolo clearing'"));
+            run(QStringLiteral("SET lock_timeout = '5s'"));
+            checkStopped();
+            // Once the tables are its own, nothing else writes them until the
+            // commit: each statement sees them whole.
+            run(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
+            open = true;
+            std::vector<qint64> rows;
+            for (const Item &item : m_items) {
+                const QString table = Schema::table(item.table).qualifiedName();
+                run(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
+                QSqlQuery count = run(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+                rows.push_back(count.next() ? count.value(0).toLongLong() : 0);
+                m_total += rows.back();
+            }
+            for (size_t i = 0; i < m_items.size(); ++i) {
+                checkStopped();
+                post([this, i] { emit itemStarted(int(i)); });
+                const TableDef &def = Schema::table(m_items[i].table);
+                if (m_items[i].freesRooms)
+                    run(QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(def.qualifiedName()), {QStringLiteral("空闲")});
+                else
+                    run(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+                advance(rows[i]);
+            }
+            checkStopped();
+            if (!commitAllowed())
+                throw Stopped{};
+            post([this] { emit progressed(kCommitAt); });
+            run(QStringLiteral("COMMIT"));
+            open = false;
+            post([this] { emit progressed(100); });
+        } catch (const Stopped &) {
+            outcome = Outcome::Cancelled;
+        } catch (const Busy &) {
+            outcome = Outcome::Busy;
+        } catch (const StoreError &e) {
+            outcome = m_cancelled ? Outcome::Cancelled : Outcome::Failed;
+            error = e.message();
+        } catch (const std::exception &e) {
+            outcome = Outcome::Failed;
+            error = QStringLiteral("程序错误：%1").arg(QString::fromLocal8Bit(e.what()));
+        }
+        if (open)
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    post([this, outcome, error] {
+        m_outcome = outcome;
+        m_error = error;
+        emit finished();
+    });
+}
 } // namespace vestrolo

@@ -14,6 +14,8 @@ struct sqlite3;
 
 namespace vestrolo {
 
+class Store;
+
 // Clearing business data for new books: tables emptied and every room set
 // free, all in one transaction. On a large house this writes for seconds, so
 // the work runs in a thread of its own on a connection of its own, telling
@@ -22,10 +24,12 @@ namespace vestrolo {
 // they were). Until the commit it can be stopped, and then nothing has
 // changed.
 //
-// A table is emptied in steps that can be reported and stopped after: its
-// indexes are taken off one by one, its rows go at once ("DELETE FROM", as
-// fast as SQLite empties a table), and the indexes are put back on the empty
-// table. At a million rows no step takes more than about a second.
+// On SQLite a table is emptied in steps that can be reported and stopped
+// after: its indexes are taken off one by one, its rows go at once ("DELETE
+// FROM", as fast as SQLite empties a table), and the indexes are put back on
+// the empty table. At a million rows no step takes more than about a second.
+// On a server the tables are first taken for sole use (other desks' saves
+// wait) and each item is one statement.
 class DataClearing : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +45,9 @@ public:
         Failed,    // the database refused: nothing changed (error())
     };
 
-    DataClearing(const QString &databasePath, std::vector<Item> items, QObject *parent = nullptr);
+    // The items of the store's database, cleared on a connection of the
+    // work's own.
+    DataClearing(Store &store, std::vector<Item> items, QObject *parent = nullptr);
     ~DataClearing() override;
 
     void start();
@@ -58,7 +64,11 @@ signals:
 
 private:
     struct Stopped {};
+    struct Busy {};
     void work();
+    void workOnSqlite();
+    void workOnServer();
+    void advance(qint64 units);
     void post(std::function<void()> inMainThread);
     void checkStopped() const;
     void run(const QString &sql);
@@ -66,8 +76,12 @@ private:
     bool commitAllowed();
     void decide();
 
-    QString m_path;
+    QString m_path;       // SQLite: the database file
+    QString m_serverName; // server: the store's connection, cloned in the work's thread
     std::vector<Item> m_items;
+    qint64 m_total = 0;   // the work's units, its rows mostly
+    qint64 m_done = 0;
+    int m_shown = -1;
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_cancelled{false};
     bool m_committing = false; // main thread only

@@ -41,13 +41,15 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
         QString date;
         qint64 rowid = 0;
     };
+    const ColumnDef &flagColumn = ledgerDef().columnOrThrow(kCleared);
+    auto flagValue = [&](bool on) { return Store::toStored(flagColumn, on); };
     QHash<QString, Last> last;
     // Each statement is prepared once and run again for every unit.
     QSqlQuery found = store.prepared(next);
     QSqlQuery q = store.prepared(lastLine);
     QString stored = QStringLiteral(""); // not null: a null text binds as NULL; lines without a unit are left out
     for (;;) {
-        Store::run(found, oneFlag ? QVariantList{cleared.first() ? 1 : 0, stored} : QVariantList{stored});
+        store.rerun(found, oneFlag ? QVariantList{flagValue(cleared.first()), stored} : QVariantList{stored});
         if (!found.next())
             break;
         stored = found.value(0).toString();
@@ -57,8 +59,8 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
             name.chop(1);
         if (name.isEmpty())
             continue;
-        for (const bool flagValue : cleared) {
-            Store::run(q, {flagValue ? 1 : 0, stored});
+        for (const bool on : cleared) {
+            store.rerun(q, {flagValue(on), stored});
             if (!q.next())
                 continue;
             Last &best = last[name];
@@ -116,6 +118,16 @@ std::optional<Row> Ledger::latestLine(Store &store, const QString &unit)
 
 std::optional<Ledger::Settlement> Ledger::settle(Store &store, const QString &unit, Fixed2 repayment,
                                                  const QString &payer, const QDate &today, const QString &time)
+{
+    std::optional<Settlement> booked;
+    // The balance read and the line appended are one transaction: on a
+    // server a repayment booked by another desk meanwhile runs it again.
+    store.retrying([&] { booked = settleOnce(store, unit, repayment, payer, today, time); });
+    return booked;
+}
+
+std::optional<Ledger::Settlement> Ledger::settleOnce(Store &store, const QString &unit, Fixed2 repayment,
+                                                     const QString &payer, const QDate &today, const QString &time)
 {
     Transaction transaction(store);
     Table ledger = store.table(Tables::ledger);

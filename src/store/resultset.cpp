@@ -19,7 +19,7 @@ constexpr qint64 kBatch = 250;
 // rather than read through its snapshot.
 constexpr qint64 kHeldRows = 1000;
 
-qint64 single(sqlite3 *db, const QString &sql, const QVariantList &values = {})
+qint64 single(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     Statement q(db, sql);
     q.bind(values);
@@ -93,13 +93,13 @@ ResultSet::~ResultSet() = default;
 
 bool ResultSet::wholeTableInStoredOrder() const { return m_condition.isAll() && m_order.columns.isEmpty(); }
 
-sqlite3 *ResultSet::reader() const
+QSqlDatabase ResultSet::reader() const
 {
     if (m_snapshot)
-        return m_snapshot->handle();
+        return m_snapshot->connection();
     // The table itself is read through the store's own connection, while
     // that store is open.
-    return Store::isOpen() && &Store::current() == m_store ? m_store->handle() : nullptr;
+    return Store::isOpen() && &Store::current() == m_store ? m_store->connection() : QSqlDatabase();
 }
 
 void ResultSet::find()
@@ -124,8 +124,8 @@ void ResultSet::find()
 void ResultSet::findPlaces()
 {
     m_holding = false;
-    sqlite3 *db = reader();
-    if (!db)
+    const QSqlDatabase db = reader();
+    if (!db.isValid())
         throw StoreError(QStringLiteral("数据库没有打开"));
     m_places.clear();
     m_run = false;
@@ -166,8 +166,8 @@ std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
     if (m_holding)
         return {m_held.begin() + first, m_held.begin() + first + wanted};
     std::vector<Row> result(static_cast<size_t>(wanted));
-    sqlite3 *db = reader();
-    if (!db)
+    const QSqlDatabase db = reader();
+    if (!db.isValid())
         return result; // the store is gone: nothing to show
     const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columnList(*m_table), m_table->qualifiedName());
     if (m_run) {
@@ -231,8 +231,8 @@ ResultSet::Change ResultSet::refresh()
             return m_size == 0 ? Change::None : Change::Appended;
         return Change::Renewed;
     }
-    sqlite3 *db = reader();
-    if (!db)
+    const QSqlDatabase db = reader();
+    if (!db.isValid())
         throw StoreError(QStringLiteral("数据库没有打开"));
     const QString table = m_table->qualifiedName();
     const qint64 last = m_firstRowId + m_size - 1;

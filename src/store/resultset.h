@@ -3,11 +3,10 @@
 #include "store/row.h"
 #include "store/table.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <memory>
 #include <vector>
-
-struct sqlite3;
 
 namespace vestrolo {
 
@@ -61,7 +60,7 @@ public:
     Change refresh();
 
 private:
-    sqlite3 *reader() const;
+    QSqlDatabase reader() const;
     void find();
     void findPlaces();
     bool wholeTableInStoredOrder() const;

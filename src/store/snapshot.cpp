@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -32,8 +33,9 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-ReaderPool::ReaderPool(const QString &databasePath, const QString &catalogPath)
-    : m_databasePath(databasePath), m_catalogPath(catalogPath)
+ReaderPool::ReaderPool(const QSqlDatabase &main, const QString &catalogPath)
+    : m_mainName(main.connectionName()), m_databasePath(main.databaseName()), m_catalogPath(catalogPath),
+      m_server(!sqliteHandle(main))
 {
 }
 
@@ -50,6 +52,11 @@ QString ReaderPool::take()
         m_idle.pop_back();
         return name;
     }
+    return m_server ? openServer() : openSqlite();
+}
+
+QString ReaderPool::openSqlite()
+{
     const QString name = QStringLiteral("reader-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -88,9 +95,27 @@ QString ReaderPool::take()
     return name;
 }
 
+QString ReaderPool::openServer()
+{
+    const QString name = QStringLiteral("reader-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(m_mainName, name);
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision); // amounts arrive as their exact text
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(reason));
+        }
+        QSqlQuery(db).exec(QStringLiteral("SET application_name = 'Vestrolo result'"));
+    }
+    return name;
+}
+
 void ReaderPool::giveBack(const QString &name)
 {
-    if (m_idle.size() < kIdleKept)
+    // A server connection is a place on the server: one is kept idle there.
+    if (m_idle.size() < (m_server ? size_t(1) : kIdleKept))
         m_idle.push_back(name);
     else
         closeConnection(name);
@@ -108,25 +133,39 @@ void ReaderPool::closeConnection(const QString &name)
 Snapshot::Snapshot(Store &store)
 {
     std::shared_ptr<ReaderPool> pool = store.readers();
+    if (!pool)
+        throw StoreError(QStringLiteral("数据库没有打开"));
     m_pool = pool;
     m_name = pool->take();
-    m_handle = sqliteHandle(QSqlDatabase::database(m_name, false));
-    try {
+    QSqlDatabase db = connection();
+    bool begun = false;
+    if (sqlite3 *handle = sqliteHandle(db)) {
         // A deferred BEGIN: the snapshot is taken by the first read.
-        run(m_handle, "BEGIN");
-    } catch (...) {
+        begun = sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    } else {
+        begun = QSqlQuery(db).exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    }
+    if (!begun) {
         ReaderPool::closeConnection(m_name);
-        throw;
+        throw StoreError(QStringLiteral("数据库操作失败：不能开始读取。"));
     }
 }
 
 Snapshot::~Snapshot()
 {
-    const bool ended = sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    QSqlDatabase db = connection();
+    bool ended = false;
+    if (sqlite3 *handle = sqliteHandle(db))
+        ended = sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    else
+        ended = db.isOpen() && QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    db = QSqlDatabase();
     if (std::shared_ptr<ReaderPool> pool = m_pool.lock(); pool && ended)
         pool->giveBack(m_name);
     else
         ReaderPool::closeConnection(m_name);
 }
+
+QSqlDatabase Snapshot::connection() const { return QSqlDatabase::database(m_name, false); }
 
 } // namespace vestrolo

@@ -1,7 +1,9 @@
 #include "store/statement.h"
 
+#include "store/snapshot.h"
 #include "store/storeerror.h"
 
+#include <QSqlError>
 #include <sqlite3.h>
 
 namespace vestrolo {
@@ -13,10 +15,27 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
         fail(QStringLiteral("数据库语句错误：%1"));
 }
 
+Statement::Statement(const QSqlDatabase &db, const QString &sql) : m_db(sqliteHandle(db))
+{
+    if (m_db) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("数据库语句错误：%1"));
+        return;
+    }
+    m_query.emplace(db);
+    if (!m_query->prepare(sql))
+        fail(QStringLiteral("数据库语句错误：%1"));
+}
+
 Statement::~Statement() { sqlite3_finalize(m_statement); }
 
 void Statement::bind(int index, const QVariant &value)
 {
+    if (m_query) {
+        m_query->bindValue(index - 1, value);
+        return;
+    }
     int rc = SQLITE_OK;
     switch (value.metaType().id()) {
     case QMetaType::UnknownType:
@@ -52,6 +71,12 @@ void Statement::bind(const QVariantList &values)
 
 bool Statement::step()
 {
+    if (m_query) {
+        if (!m_run && !m_query->exec())
+            fail(QStringLiteral("数据库操作失败：%1"));
+        m_run = true;
+        return m_query->next();
+    }
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
@@ -60,18 +85,33 @@ bool Statement::step()
     return false;
 }
 
-void Statement::reset() { sqlite3_reset(m_statement); }
+void Statement::reset()
+{
+    if (m_query) {
+        m_query->finish();
+        m_run = false;
+        return;
+    }
+    sqlite3_reset(m_statement);
+}
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+qint64 Statement::integer(int column) const
+{
+    return m_query ? m_query->value(column).toLongLong() : sqlite3_column_int64(m_statement, column);
+}
 
 QString Statement::text(int column) const
 {
+    if (m_query)
+        return m_query->value(column).toString();
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column)),
                              sqlite3_column_bytes(m_statement, column));
 }
 
 QVariant Statement::value(int column) const
 {
+    if (m_query)
+        return m_query->value(column);
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
@@ -89,7 +129,7 @@ QVariant Statement::value(int column) const
 
 void Statement::fail(const QString &message) const
 {
-    throw StoreError(message.arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    throw StoreError(message.arg(m_query ? m_query->lastError().text() : QString::fromUtf8(sqlite3_errmsg(m_db))));
 }
 
 } // namespace vestrolo

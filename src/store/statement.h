@@ -1,21 +1,27 @@
 #pragma once
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vestrolo {
 
-// One statement on a SQLite connection, stepped through SQLite itself and
-// finalized when it goes. Reading many rows this way costs SQLite's own
-// time; Qt's driver adds some thousands of instructions a row. Throws
-// StoreError when SQLite fails.
+// One statement on a connection, stepped through row by row and finalized
+// when it goes. On SQLite it runs through SQLite itself: reading many rows
+// this way costs SQLite's own time, where Qt's driver adds some thousands
+// of instructions a row. On a server it runs through Qt's driver, its
+// result read whole. Throws StoreError when the database fails.
 class Statement {
 public:
     Statement(sqlite3 *db, const QString &sql);
+    // Through SQLite itself when the connection is SQLite's.
+    Statement(const QSqlDatabase &db, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -29,15 +35,17 @@ public:
     void reset();
     qint64 integer(int column) const;
     QString text(int column) const;
-    // The value as Qt's driver gives it: qint64, double, QString, QByteArray
-    // or null.
+    // The value as Qt's driver gives it (on SQLite: qint64, double, QString,
+    // QByteArray or null).
     QVariant value(int column) const;
 
 private:
     [[noreturn]] void fail(const QString &message) const;
 
-    sqlite3 *m_db;
+    sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+    std::optional<QSqlQuery> m_query; // on a server
+    bool m_run = false;
 };
 
 } // namespace vestrolo

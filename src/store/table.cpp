@@ -57,7 +57,7 @@ QString Order::sql(const QString &alias, bool descending) const
     const QString direction = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
     // A unary plus keeps the value and its order but hides the index.
-    const QString unindexed = sortFound ? QStringLiteral("+") : QString();
+    const QString unindexed = sortFound ? Dialect::unindexedMark() : QString();
     for (const QString &c : columns)
         parts << unindexed + prefix + quoted(c) + direction;
     parts << prefix + QStringLiteral("rowid") + direction;
@@ -86,7 +86,7 @@ Row Table::rowFromQuery(const QSqlQuery &query, int firstColumn) const
 
 std::optional<Row> Table::first(const Condition &condition, const Order &order) const
 {
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
                                     .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
                                 condition.values);
     if (!q.next())
@@ -97,7 +97,7 @@ std::optional<Row> Table::first(const Condition &condition, const Order &order) 
 std::optional<Row> Table::last(const Condition &condition, const Order &order) const
 {
     const QString orderSql = order.sql({}, true);
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
                                     .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), orderSql),
                                 condition.values);
     if (!q.next())
@@ -112,7 +112,7 @@ std::optional<Row> Table::findByKey(const QString &column, const QString &value)
 
 std::vector<Row> Table::select(const Condition &condition, const Order &order) const
 {
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4")
                                     .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
                                 condition.values);
     std::vector<Row> rows;
@@ -121,17 +121,45 @@ std::vector<Row> Table::select(const Condition &condition, const Order &order) c
     return rows;
 }
 
+namespace {
+// The rows of a statement, each as the texts of its first `columns` columns.
+// Lists fill combo boxes and views of every room: on the store's SQLite
+// connection they are stepped through SQLite itself, without the driver's
+// cost of some thousands of instructions a row; elsewhere through the store.
+std::vector<QStringList> textRows(Store &store, const TableDef &def, const QString &sql, const QVariantList &values,
+                                  int columns)
+{
+    std::vector<QStringList> rows;
+    auto add = [&](auto &&text) {
+        QStringList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << text(i);
+        rows.push_back(std::move(row));
+    };
+    if (store.handle() && store.backendFor(def) == Backend::SQLite) {
+        Statement q(store.handle(), sql);
+        q.bind(values);
+        while (q.step())
+            add([&](int i) { return q.text(i); });
+    } else {
+        QSqlQuery q = store.execFor(def, sql, values);
+        while (q.next())
+            add([&](int i) { return q.value(i).toString(); });
+    }
+    return rows;
+}
+} // namespace
+
 QStringList Table::texts(const QString &column, const Condition &condition, const Order &order) const
 {
     m_def->columnOrThrow(column);
-    // Lists fill combo boxes and views of every room: stepped through SQLite
-    // itself, without the driver's cost per row.
-    Statement q(m_store->handle(), QStringLiteral("SELECT %1 FROM %2%3%4")
-                                       .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()));
-    q.bind(condition.values);
     QStringList values;
-    while (q.step())
-        values << q.text(0);
+    for (QStringList &row : textRows(*m_store, *m_def,
+                                     QStringLiteral("SELECT %1 FROM %2%3%4")
+                                         .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                     condition.values, 1))
+        values << std::move(row.first());
     return values;
 }
 
@@ -142,23 +170,15 @@ std::vector<QStringList> Table::texts(const QStringList &columns, const Conditio
         m_def->columnOrThrow(column);
         names << quoted(column);
     }
-    Statement q(m_store->handle(), QStringLiteral("SELECT %1 FROM %2%3%4")
-                                       .arg(names.join(u','), m_def->qualifiedName(), whereClause(condition), order.sql()));
-    q.bind(condition.values);
-    std::vector<QStringList> rows;
-    while (q.step()) {
-        QStringList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < int(columns.size()); ++i)
-            row << q.text(i);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return textRows(*m_store, *m_def,
+                    QStringLiteral("SELECT %1 FROM %2%3%4")
+                        .arg(names.join(u','), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                    condition.values, int(columns.size()));
 }
 
 qint64 Table::count(const Condition &condition) const
 {
-    QSqlQuery q = m_store->exec(
+    QSqlQuery q = m_store->execFor(*m_def, 
         QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)),
         condition.values);
     q.next();
@@ -168,7 +188,7 @@ qint64 Table::count(const Condition &condition) const
 QString Table::maxText(const QString &column, const Condition &condition) const
 {
     m_def->columnOrThrow(column);
-    QSqlQuery q = m_store->exec(
+    QSqlQuery q = m_store->execFor(*m_def, 
         QStringLiteral("SELECT max(%1) FROM %2%3").arg(quoted(column), m_def->qualifiedName(), whereClause(condition)),
         condition.values);
     q.next();
@@ -187,9 +207,15 @@ qint64 Table::insert(const Row &row)
         marks << QStringLiteral("?");
         values << Store::toStored(c, row.has(c.name) ? row.value(c.name) : Store::emptyValue(c));
     }
-    QSqlQuery q = m_store->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(m_def->qualifiedName(), names.join(u','), marks.join(u',')),
-                                values);
+    // The server says the new row's place itself; SQLite keeps it for the
+    // connection.
+    const bool server = m_store->backendFor(*m_def) == Backend::Postgres;
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                               .arg(m_def->qualifiedName(), names.join(u','), marks.join(u','),
+                                                    server ? QStringLiteral(" RETURNING rowid") : QString()),
+                                   values);
+    if (server)
+        return q.next() ? q.value(0).toLongLong() : 0;
     return q.lastInsertId().toLongLong();
 }
 
@@ -207,7 +233,7 @@ int Table::update(const Condition &condition, const Row &changes)
         m_def->columnOrThrow(given);
     if (sets.isEmpty())
         return 0;
-    QSqlQuery q = m_store->exec(QStringLiteral("UPDATE %1 SET %2%3")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("UPDATE %1 SET %2%3")
                                     .arg(m_def->qualifiedName(), sets.join(QStringLiteral(", ")), whereClause(condition)),
                                 values + condition.values);
     return q.numRowsAffected();
@@ -220,14 +246,20 @@ int Table::updateByKey(const QString &column, const QString &value, const Row &c
 
 int Table::remove(const Condition &condition)
 {
-    QSqlQuery q = m_store->exec(
+    QSqlQuery q = m_store->execFor(*m_def, 
         QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)), condition.values);
     return q.numRowsAffected();
 }
 
 void Table::empty()
 {
-    m_store->exec(QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName()));
+    m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName()));
+}
+
+void Table::takeForSoleUse()
+{
+    if (m_store->backendFor(*m_def) == Backend::Postgres)
+        m_store->execFor(*m_def, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(m_def->qualifiedName()));
 }
 
 std::shared_ptr<ResultSet> Table::query(const Condition &condition, const Order &order) const

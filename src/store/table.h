@@ -88,6 +88,10 @@ public:
     int remove(const Condition &condition);
     // Removes every row.
     void empty();
+    // Takes the table for this transaction alone: nobody else writes to it
+    // until the transaction ends (SQLite's write transaction holds the whole
+    // file already). Throws TableBusy when another desk keeps it too long.
+    void takeForSoleUse();
 
     // Runs a query into a read-only result set in the given order: a copy
     // whose rows keep the values they had when the query ran.

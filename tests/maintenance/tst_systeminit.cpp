@@ -1,5 +1,6 @@
 // The initialisation screen: what each data item clears, the two ways of
 // clearing, and that base data, operators and a failed clearing stay whole.
+#include "anotherdesk.h"
 #include "smallhouse.h"
 #include "store/store.h"
 #include "testhost.h"
@@ -8,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 #include <functional>
@@ -80,13 +80,15 @@ class SystemInitTest : public QObject {
         Store::current().exec(
             u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\", \"是否结帐\") "
-            "SELECT printf('2003-07-01ZSD%04d', i % 10000), '客人' || i, '101', 1 FROM n"_qs,
-            {n});
+            "SELECT 'V' || i, '客人' || i, '101', ? FROM n"_qs,
+            {n, Store::toStored(*Schema::table(Tables::stays).column(u"是否结帐"_qs), true)});
     }
     QStringList indexes()
     {
         QStringList names;
-        QSqlQuery q = Store::current().exec(u"SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"_qs);
+        QSqlQuery q = Store::current().exec(
+            host->onServer() ? u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() ORDER BY 1"_qs
+                             : u"SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"_qs);
         while (q.next())
             names << q.value(0).toString();
         return names;
@@ -258,7 +260,7 @@ private slots:
         QVERIFY(texts.contains(u"正在将所有客房设为空闲……"_qs));
         QCOMPARE(texts.last(), u"正在写入磁盘……"_qs);
         QVERIFY(!cancellable); // no 取消 once the commit has begun
-        QVERIFY(percents.size() > 5);
+        QVERIFY(percents.size() >= 3);
         QVERIFY(std::is_sorted(percents.begin(), percents.end()));
         QCOMPARE(percents.last(), 100);
         QCOMPARE(host->messages().boxes(), QList<Box>{notice(u"建帐成功！"_qs, u"数据已清空！"_qs)});
@@ -315,21 +317,22 @@ private slots:
     {
         const Snapshot before = snapshot(*host, allTables());
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"other"_qs);
-            other.setDatabaseName(Store::current().databasePath());
-            QVERIFY(other.open());
-            QSqlQuery hold(other);
-            QVERIFY(hold.exec(u"BEGIN IMMEDIATE"_qs));
+            // Another desk's save holds the reservations longer than the
+            // clearing waits for them.
+            AnotherDesk desk(*host, {u"UPDATE tabkfyd SET \"备注\" = 'x'"_qs}, 6500);
             click(start());
             click(item(u"客房预定"_qs));
             click(clearTicked());
-            QVERIFY(hold.exec(u"ROLLBACK"_qs));
-            other.close();
+            QVERIFY(desk.finished());
         }
-        QSqlDatabase::removeDatabase(u"other"_qs);
         QCOMPARE(host->messages().boxes(),
                  QList<Box>{notice(u"操作失败！"_qs, u"数据表正被其他程序使用，现在不能清空，请稍后再试！"_qs)});
-        QCOMPARE(snapshot(*host, allTables()), before);
+        Snapshot after = snapshot(*host, allTables());
+        QCOMPARE(after[Tables::reservations].size(), before[Tables::reservations].size());
+        after.remove(Tables::reservations); // the other desk's remark
+        Snapshot rest = before;
+        rest.remove(Tables::reservations);
+        QCOMPARE(after, rest);
         QCOMPARE(state(), u"-EE EEEEE"_qs);
     }
 
@@ -344,7 +347,7 @@ private slots:
     void aFailedClearingChangesNothing()
     {
         QFETCH(bool, everything);
-        Store::current().exec(u"CREATE TRIGGER refuse BEFORE DELETE ON tabgzmx BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_qs);
+        host->refuse(Tables::ledger, u"DELETE"_qs, u"disk I/O error"_qs);
         const Snapshot before = snapshot(*host, allTables());
         click(start());
         if (everything) {

@@ -106,14 +106,14 @@ bool SystemInit::clear(const QList<int> &chosen)
     std::vector<DataClearing::Item> work;
     for (int i : chosen)
         work.push_back({items()[size_t(i)].table, items()[size_t(i)].freesRooms});
-    QString database;
-    if (!guarded(this, [&] { database = Store::current().databasePath(); }))
+    Store *store = nullptr;
+    if (!guarded(this, [&] { store = &Store::current(); }))
         return false;
 
     // The clearing writes for seconds on a large house: its window tells
     // which item it clears and how far it has come, and offers 取消 until
     // the commit, which leaves everything as before.
-    DataClearing clearing(database, std::move(work));
+    DataClearing clearing(*store, std::move(work));
     ProgressWindow progress(this, kTitle);
     progress.setText(QStringLiteral("正在准备清空数据……"));
     connect(&clearing, &DataClearing::itemStarted, &progress, [&](int step) {

@@ -20,6 +20,7 @@
 #include <QPixmapCache>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -157,22 +158,30 @@ LodgingWindow::LodgingWindow()
 
 void LodgingWindow::showRoom(const QString &roomNumber)
 {
-    guarded(this, [&] {
+    m_lastListing = [this, roomNumber] {
         Table stays = Store::current().table(Tables::stays);
         const QString room = col(u"房间号");
         m_grid->setResultSet(stays.query(Condition::whole(stays.def(), room, roomNumber)
                                              && Condition::equals(stays.def(), col(u"是否结帐"), false),
                                          Order::by(room)));
-    });
+    };
+    guarded(this, m_lastListing);
 }
 
 void LodgingWindow::searchName()
 {
-    guarded(this, [&] {
+    m_lastListing = [this, typed = m_name->text().trimmed()] {
         Table stays = Store::current().table(Tables::stays);
         const QString name = col(u"姓名");
-        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), name, m_name->text().trimmed()), Order::by(name)));
-    });
+        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), name, typed), Order::by(name)));
+    };
+    guarded(this, m_lastListing);
+}
+
+void LodgingWindow::refresh()
+{
+    if (m_lastListing)
+        m_lastListing();
 }
 
 void LodgingWindow::release()
@@ -249,6 +258,12 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     connect(m_rooms, &QListWidget::itemClicked, this, &RoomStatus::roomClicked);
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     guarded(this, [this] { load(); });
+    // What other desks check in and out shows without reopening the view.
+    followOtherDesks({Tables::rooms, Tables::stays}, [this] {
+        reload();
+        if (m_lodging && m_lodgingFrame && m_lodgingFrame->isVisible())
+            m_lodging->refresh();
+    });
 }
 
 RoomStatus::~RoomStatus()
@@ -297,8 +312,9 @@ void RoomStatus::load()
             groups[i].push_back(room[1]);
         }
     }
-    // The list is still empty and unseen: it takes in its items at once
-    // afterwards, instead of laying itself out anew for each.
+    // The list is empty (just made, or cleared for a reload): it takes in
+    // its items at once afterwards, instead of laying itself out anew for
+    // each.
     QAbstractItemModel *items = m_rooms->model();
     const bool wasBlocked = items->blockSignals(true);
     const QList<QLineEdit *> countBoxes{m_occupied, m_free, m_repair};
@@ -325,6 +341,21 @@ LodgingWindow *RoomStatus::lodging()
         m_lodgingMade = true;
     }
     return m_lodging;
+}
+
+void RoomStatus::reload()
+{
+    // The same place in the list and the same room chosen, with the rooms'
+    // statuses as they are now.
+    const QString chosen = m_rooms->currentItem() ? m_rooms->currentItem()->text() : QString();
+    const int scrolled = m_rooms->verticalScrollBar()->value();
+    m_rooms->clear();
+    load();
+    if (!chosen.isEmpty())
+        for (int i = 0; i < m_rooms->count(); ++i)
+            if (m_rooms->item(i)->text() == chosen)
+                m_rooms->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+    m_rooms->verticalScrollBar()->setValue(scrolled);
 }
 
 void RoomStatus::placeLodging()
