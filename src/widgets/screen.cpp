@@ -1,5 +1,7 @@
 #include "widgets/screen.h"
 
+#include "widgets/outputactions.h"
+
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -65,6 +67,8 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     setAttribute(Qt::WA_DeleteOnClose);
     openList().append(this);
     trackFocusWindows();
+    // Ctrl+P and Ctrl+E: what the screen puts on paper or into a file.
+    ScreenOutput::of(this);
 }
 
 Screen::~Screen()

@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace vestrolo::test {
@@ -29,6 +31,13 @@ TestHost::TestHost(const Options &options)
     auto messages = std::make_unique<ScriptedMessages>();
     m_messages = messages.get();
     Messages::setBackend(std::move(messages));
+    // What the program remembers between runs goes to the test's folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path() + QStringLiteral("/config"));
+    QDir().mkpath(filesFolder());
+    auto output = std::make_unique<ScriptedOutput>();
+    output->folder = filesFolder();
+    m_output = output.get();
+    OutputDialogs::setBackend(std::move(output));
     Clock::setFixed(options.now);
     RunState::instance().resetToStartup();
     ScreenRegistry::instance().clearRequests();
@@ -48,6 +57,7 @@ TestHost::~TestHost()
     settle();
     Store::close();
     Messages::setBackend(nullptr);
+    OutputDialogs::setBackend(nullptr);
     Clock::useSystemClock();
     RunState::instance().resetToStartup();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scriptedmessages.h"
+#include "scriptedoutput.h"
 #include "shell/shell.h"
 #include "store/row.h"
 #include "store/table.h"
@@ -34,6 +35,10 @@ public:
     QString dataFolder() const { return m_dir.path() + QStringLiteral("/database"); }
     Shell &shell() { return *m_shell; }
     ScriptedMessages &messages() { return *m_messages; }
+    // The file and printer dialogs and the print preview.
+    ScriptedOutput &output() { return *m_output; }
+    // A folder of the test's own for files it writes.
+    QString filesFolder() const { return m_dir.path() + QStringLiteral("/files"); }
 
     // The login variables as a successful login sets them. Levels 1-3 get
     // their fixed area flags; level 4 the flags given.
@@ -53,6 +58,7 @@ public:
 private:
     QTemporaryDir m_dir;
     ScriptedMessages *m_messages = nullptr;
+    ScriptedOutput *m_output = nullptr;
     std::unique_ptr<Shell> m_shell;
 };
 

@@ -64,6 +64,7 @@ private:
     DateBox *m_leaveDate;
     ClockBox *m_leaveTime;
     QLineEdit *m_remarks;
+    QString m_saved; // the voucher just saved: its registration card can be printed
 };
 
 } // namespace vestrolo

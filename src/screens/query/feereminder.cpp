@@ -8,6 +8,7 @@
 #include "store/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -86,6 +87,7 @@ private:
             const std::shared_ptr<ResultSet> result = stays.query(
                 Condition::equals(stays.def(), kReminder, m_day->date()) && open(stays), Order::by(kVoucher));
             m_grid->setResultSet(result);
+            GridOutput::of(m_grid)->setConditions(QStringLiteral("提醒日期 %1，未结帐").arg(m_day->text()));
             if (pressed && result->isEmpty())
                 Messages::notice(this, QStringLiteral("信息窗口"), QStringLiteral("无需要提醒的记录"));
         });
@@ -96,6 +98,7 @@ private:
         guarded(this, [&] {
             const Table stays = Store::current().table(Tables::stays);
             m_grid->setResultSet(stays.query(open(stays), Order::by(kVoucher)));
+            GridOutput::of(m_grid)->setConditions(QStringLiteral("所有未结帐"));
         });
     }
 
