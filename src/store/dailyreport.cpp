@@ -111,10 +111,10 @@ Figures figures(Store &store, const QDate &day)
     f.depositsTaken = cents(arrivals.value(1));
 
     QSqlQuery inHouse = store.exec(
-        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE \"是否结帐\" = 0 AND \"住宿日期\" <> '' AND \"住宿日期\" <= ?1)"
-                       " + (SELECT count(*) FROM %2 WHERE \"退房日期\" > ?1 AND \"住宿日期\" <> '' AND \"住宿日期\" <= ?1)")
+        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE \"是否结帐\" = 0 AND \"住宿日期\" <> '' AND \"住宿日期\" <= ?)"
+                       " + (SELECT count(*) FROM %2 WHERE \"退房日期\" > ? AND \"住宿日期\" <> '' AND \"住宿日期\" <= ?)")
             .arg(table(Tables::stays), table(Tables::checkouts)),
-        {d});
+        {d, d, d});
     inHouse.next();
     f.inHouse = inHouse.value(0).toLongLong();
 

@@ -17,6 +17,7 @@ namespace vestrolo {
 struct PaperTable {
     QStringList captions;
     std::vector<bool> rightAligned; // per column; missing: left
+    std::vector<int> widths;        // per column in percent of the page; empty: as the text needs
     std::vector<QStringList> rows;
     QStringList totals;             // a last row set apart; empty: none
 };

@@ -56,11 +56,17 @@ QString fieldsHtml(const PaperBlock &block, bool receipt)
         return h + QStringLiteral("</table>");
     }
     const int perLine = std::max(1, block.perLine);
-    const int labelShare = 40 / perLine;
+    // Labels as wide as the longest of them needs (a character of the body
+    // font takes about 2 % of an A4 line, the cell's margins some more), the
+    // values the rest.
+    qsizetype longest = 0;
+    for (const auto &field : block.fields)
+        longest = std::max(longest, field.first.size());
+    const int labelShare = std::clamp(int(longest) * 5 / 2 + 4, 8, 60 / perLine);
     const int valueShare = 100 / perLine - labelShare;
     QString h = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"%1\" "
                                "style=\"border-collapse:collapse; border-color:#707070; border-style:solid;\">")
-                    .arg(block.roomy ? 10 : 4);
+                    .arg(block.roomy ? 7 : 4);
     for (size_t i = 0; i < block.fields.size(); i += size_t(perLine)) {
         h += QStringLiteral("<tr>");
         for (int k = 0; k < perLine; ++k) {
@@ -87,8 +93,10 @@ QString tableHtml(const PaperTable &table)
         QString row = QStringLiteral("<tr>");
         for (int c = 0; c < texts.size(); ++c) {
             const bool right = size_t(c) < table.rightAligned.size() && table.rightAligned[size_t(c)];
-            row += QStringLiteral("<td%1%2>%3%4%5</td>")
-                       .arg(right ? QStringLiteral(" align=\"right\"") : QString(),
+            const QString width =
+                size_t(c) < table.widths.size() ? QStringLiteral(" width=\"%1%\"").arg(table.widths[size_t(c)]) : QString();
+            row += QStringLiteral("<td%1%2%3>%4%5%6</td>")
+                       .arg(right ? QStringLiteral(" align=\"right\"") : QString(), width,
                             background.isEmpty() ? QString() : QStringLiteral(" bgcolor=\"%1\"").arg(background),
                             bold ? QStringLiteral("<b>") : QString(), esc(texts[c]),
                             bold ? QStringLiteral("</b>") : QString());
@@ -96,7 +104,8 @@ QString tableHtml(const PaperTable &table)
         return row + QStringLiteral("</tr>");
     };
     QString h = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-                               "style=\"border-collapse:collapse; border-color:#707070; border-style:solid;\">");
+                               "style=\"border-collapse:collapse; border-color:#707070; border-style:solid; "
+                               "font-size:8.5pt;\">");
     h += cells(table.captions, true, QStringLiteral("#e4e4e4"));
     for (const QStringList &row : table.rows)
         h += cells(row, false, {});

@@ -22,6 +22,9 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
+const QString kCannotCreate = QStringLiteral("文件夹不存在，或者没有写入的权限");
+const QString kCannotWrite = QStringLiteral("磁盘已满，或者文件已被其他程序占用");
+
 QString logicalText(const QVariant &value) { return value.toBool() ? QStringLiteral("是") : QStringLiteral("否"); }
 
 // --- CSV ------------------------------------------------------------------
@@ -57,7 +60,7 @@ Outcome writeCsv(const ResultSet &rows, const QString &path,
     const TableDef &table = rows.table();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        outcome.error = file.errorString();
+        outcome.error = kCannotCreate;
         return outcome;
     }
     QByteArray out("\xEF\xBB\xBF");
@@ -75,7 +78,7 @@ Outcome writeCsv(const ResultSet &rows, const QString &path,
             ++outcome.rows;
         }
         if (file.write(out) != out.size()) {
-            outcome.error = file.errorString();
+            outcome.error = kCannotWrite;
             file.cancelWriting();
             return outcome;
         }
@@ -87,7 +90,7 @@ Outcome writeCsv(const ResultSet &rows, const QString &path,
         }
     }
     if (file.write(out) != out.size() || !file.commit()) {
-        outcome.error = file.errorString();
+        outcome.error = kCannotWrite;
         return outcome;
     }
     outcome.written = true;
@@ -188,11 +191,11 @@ public:
     {
         const lxw_error result = workbook_close(m_book);
         m_book = nullptr;
-        if (result != LXW_NO_ERROR) {
-            m_error = QString::fromUtf8(lxw_strerror(result));
-            return false;
-        }
-        return true;
+        if (result == LXW_ERROR_CREATING_XLSX_FILE || result == LXW_ERROR_CREATING_TMPFILE)
+            m_error = kCannotCreate;
+        else if (result != LXW_NO_ERROR)
+            m_error = kCannotWrite + QStringLiteral("（") + QString::fromUtf8(lxw_strerror(result)) + QStringLiteral("）");
+        return result == LXW_NO_ERROR;
     }
 
 private:

@@ -228,6 +228,7 @@ PaperDocument statement(const House &house, const QString &unit, const std::opti
                       QStringLiteral("凭证号码"), QStringLiteral("住宿金额"), QStringLiteral("欠款金额"),
                       QStringLiteral("还款金额"), QStringLiteral("余额累计"), QStringLiteral("结清")};
     table.rightAligned = {false, false, false, false, true, true, true, true, false};
+    table.widths = {9, 26, 8, 17, 9, 9, 9, 9, 4};
     Fixed2 charged;
     Fixed2 repaid;
     for (const Row &line : lines) {
@@ -319,7 +320,7 @@ PaperDocument dailyReport(const House &house, const DailyReport::Figures &figure
     d.name = QStringLiteral("营业日报-") + figures.day.toString(QStringLiteral("yyyyMMdd"));
     d.add().fields = {{QStringLiteral("营业日期"), dateText(figures.day)}};
     for (const Section &section : reportSections(figures)) {
-        PaperBlock &block = d.add(section.caption, 3);
+        PaperBlock &block = d.add(section.caption, 2);
         block.fields = section.fields;
     }
     d.add(QStringLiteral("客房收入（按结款方式）")).table = revenueTable(figures);
