@@ -241,6 +241,33 @@ QVariant Store::toStored(const ColumnDef &column, const QVariant &value)
     }
 }
 
+namespace {
+// A stored date "yyyy-MM-dd" read digit by digit: the general date parser
+// costs about a microsecond a value, and a grid or an export of many rows
+// reads millions of dates. Any other shape goes to the general parser.
+QDate storedDate(const QString &text)
+{
+    auto number = [&text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const int year = number(0, 4);
+        const int month = number(5, 2);
+        const int day = number(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(text, kDateFormat);
+}
+} // namespace
+
 QVariant Store::fromStored(const ColumnDef &column, const QVariant &stored)
 {
     if (stored.isNull())
@@ -256,7 +283,7 @@ QVariant Store::fromStored(const ColumnDef &column, const QVariant &stored)
         return QVariant(stored.toLongLong() != 0);
     case ColumnType::Date: {
         const QString text = stored.toString();
-        return QVariant(text.isEmpty() ? QDate() : QDate::fromString(text, kDateFormat));
+        return QVariant(text.isEmpty() ? QDate() : storedDate(text));
     }
     case ColumnType::DateTime: {
         const QString text = stored.toString();
