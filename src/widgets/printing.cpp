@@ -46,7 +46,20 @@ QString paragraph(const QString &text, qreal points, bool bold, const QString &a
         .arg(esc(text));
 }
 
-QString fieldsHtml(const PaperBlock &block, bool receipt)
+// The labels' share of a line of `perLine` pairs: as wide as the longest
+// label of the document needs (a character of the body font takes about 2 %
+// of an A4 line, the cell's margins some more), so that the blocks of a page
+// line up; the values get the rest.
+int labelShare(const PaperDocument &document, int perLine)
+{
+    qsizetype longest = 0;
+    for (const PaperBlock &block : document.blocks)
+        for (const auto &field : block.fields)
+            longest = std::max(longest, field.first.size());
+    return std::clamp(int(longest) * 5 / 2 + 4, 8, 60 / perLine);
+}
+
+QString fieldsHtml(const PaperDocument &document, const PaperBlock &block, bool receipt)
 {
     if (receipt) {
         // One pair to a line: the label on the left, the value on the right.
@@ -56,14 +69,8 @@ QString fieldsHtml(const PaperBlock &block, bool receipt)
         return h + QStringLiteral("</table>");
     }
     const int perLine = std::max(1, block.perLine);
-    // Labels as wide as the longest of them needs (a character of the body
-    // font takes about 2 % of an A4 line, the cell's margins some more), the
-    // values the rest.
-    qsizetype longest = 0;
-    for (const auto &field : block.fields)
-        longest = std::max(longest, field.first.size());
-    const int labelShare = std::clamp(int(longest) * 5 / 2 + 4, 8, 60 / perLine);
-    const int valueShare = 100 / perLine - labelShare;
+    const int labels = labelShare(document, perLine);
+    const int valueShare = 100 / perLine - labels;
     QString h = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"%1\" "
                                "style=\"border-collapse:collapse; border-color:#707070; border-style:solid;\">")
                     .arg(block.roomy ? 7 : 4);
@@ -74,12 +81,12 @@ QString fieldsHtml(const PaperBlock &block, bool receipt)
             if (at < block.fields.size()) {
                 const auto &[label, value] = block.fields[at];
                 h += QStringLiteral("<td width=\"%1%\" bgcolor=\"#eeeeee\">%2</td><td width=\"%3%\">%4</td>")
-                         .arg(labelShare)
+                         .arg(labels)
                          .arg(esc(label))
                          .arg(valueShare)
                          .arg(esc(value));
             } else {
-                h += QStringLiteral("<td width=\"%1%\"></td><td width=\"%2%\"></td>").arg(labelShare).arg(valueShare);
+                h += QStringLiteral("<td width=\"%1%\"></td><td width=\"%2%\"></td>").arg(labels).arg(valueShare);
             }
         }
         h += QStringLiteral("</tr>");
@@ -106,7 +113,8 @@ QString tableHtml(const PaperTable &table)
     QString h = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                                "style=\"border-collapse:collapse; border-color:#707070; border-style:solid; "
                                "font-size:8.5pt;\">");
-    h += cells(table.captions, true, QStringLiteral("#e4e4e4"));
+    // The captions head the table again on every page it runs onto.
+    h += QStringLiteral("<thead>") + cells(table.captions, true, QStringLiteral("#e4e4e4")) + QStringLiteral("</thead>");
     for (const QStringList &row : table.rows)
         h += cells(row, false, {});
     if (!table.totals.isEmpty())
@@ -163,7 +171,7 @@ QString DocumentPrintable::html(const PaperDocument &document, Paper paper, int 
         if (!block.caption.isEmpty())
             h += paragraph(block.caption, receipt ? 8 : 10.5, true, QStringLiteral("left"), receipt ? 4 : 10);
         if (!block.fields.empty())
-            h += fieldsHtml(block, receipt);
+            h += fieldsHtml(document, block, receipt);
         if (block.table)
             h += tableHtml(*block.table);
         if (!block.picture.isNull())

@@ -66,6 +66,7 @@ QChart *make(const std::vector<DailyReport::DayPoint> &trend, const QFont &font)
     x->append(days);
     x->setLabelsFont(font);
     x->setLabelsAngle(-90);
+    x->setTruncateLabels(false);
     auto *money = new QValueAxis;
     money->setRange(0, roundedUp(highest));
     money->setLabelFormat(QStringLiteral("%.0f"));
@@ -94,6 +95,7 @@ QImage picture(const std::vector<DailyReport::DayPoint> &trend, const QSize &pix
     const QSizeF logical(pixels.width() / 3.0, pixels.height() / 3.0);
     QGraphicsScene scene;
     QChart *chart = make(trend, font);
+    chart->setTitle({}); // the page heads the picture with it
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), logical));
     QImage image(pixels, QImage::Format_RGB32);

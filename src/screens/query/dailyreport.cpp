@@ -90,13 +90,20 @@ public:
         m_byKind->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         m_byKind->setHorizontalHeaderLabels(Documents::revenueTable(DailyReport::Figures{}).captions);
         m_byKind->setMinimumWidth(360);
+        m_byKind->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_byKind->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_byKind->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         auto *kinds = new QGroupBox(QStringLiteral("客房收入（按结款方式）"));
-        (new QVBoxLayout(kinds))->addWidget(m_byKind);
+        auto *kindsLayout = new QVBoxLayout(kinds);
+        kindsLayout->addWidget(m_byKind);
+        kindsLayout->addStretch();
 
         m_chart = new QChartView;
         m_chart->setObjectName(QStringLiteral("chart"));
         m_chart->setRenderHint(QPainter::Antialiasing);
-        m_chart->setMinimumSize(560, 300);
+        m_chart->setMinimumSize(560, 320);
+        // As high as the window leaves it, not as the chart would like.
+        m_chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
         auto *lower = new QHBoxLayout;
         lower->addWidget(kinds);
@@ -159,6 +166,8 @@ private:
                     }
                     m_byKind->setItem(int(r), c, item);
                 }
+            m_byKind->setFixedHeight(m_byKind->horizontalHeader()->height() + 2 * m_byKind->frameWidth()
+                                     + m_byKind->verticalHeader()->length());
             QChart *old = m_chart->chart();
             m_chart->setChart(TrendChart::make(DailyReport::trend(store, m_day->date(), kTrendDays), font()));
             delete old;
