@@ -92,8 +92,8 @@ QMenu *GridOutput::showMenu(const QPoint &viewportPos, const QPoint &global)
     QAction *preview = menu->addAction(QStringLiteral("打印预览..."), this, &GridOutput::preview);
     if (keys && !keys->hasDocument())
         preview->setShortcut(keys->printAction()->shortcut());
-    menu->addAction(QStringLiteral("打印..."), this, &GridOutput::print);
-    menu->addAction(QStringLiteral("输出PDF..."), this, &GridOutput::savePdf);
+    QAction *print = menu->addAction(QStringLiteral("打印..."), this, &GridOutput::print);
+    QAction *pdf = menu->addAction(QStringLiteral("输出PDF..."), this, &GridOutput::savePdf);
     menu->addSeparator();
     QAction *csv = menu->addAction(QStringLiteral("导出CSV..."), this, [this] { exportRows(TableExport::Format::Csv); });
     QAction *xlsx =
@@ -103,7 +103,7 @@ QMenu *GridOutput::showMenu(const QPoint &viewportPos, const QPoint &global)
     for (QAction *a : menu->actions())
         a->setShortcutVisibleInContextMenu(true);
     const bool hasRows = bool(m_grid->resultSet());
-    for (QAction *a : {preview, csv, xlsx})
+    for (QAction *a : {preview, print, pdf, csv, xlsx})
         a->setEnabled(hasRows);
     if (!global.isNull())
         menu->popup(global);

@@ -1,6 +1,7 @@
 #include "widgets/outputdialogs.h"
 
 #include "widgets/printing.h"
+#include "widgets/screen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
 
@@ -43,6 +45,25 @@ public:
 private:
     QTranslator m_translator;
     bool m_installed = false;
+};
+
+// While one of these dialogs is open, and a moment after, the screens count
+// the focus coming back to them as coming from a box of their own, as after
+// a message box: a screen that refreshes when the user comes to it from
+// another window does not refresh for a dialog it opened itself.
+class OwnModal {
+public:
+    explicit OwnModal(QWidget *dialog)
+    {
+        dialog->setProperty(Screen::kMessageBoxProperty, true);
+        qApp->setProperty(Screen::kMessageBoxProperty, true);
+    }
+    ~OwnModal()
+    {
+        QTimer::singleShot(300, qApp, [] { qApp->setProperty(Screen::kMessageBoxProperty, false); });
+    }
+    OwnModal(const OwnModal &) = delete;
+    OwnModal &operator=(const OwnModal &) = delete;
 };
 
 // The paper of a document that may go on a receipt printer, chosen in the
@@ -81,6 +102,7 @@ public:
         dialog.setNameFilters(filters);
         dialog.setDirectory(QFileInfo(proposed).absolutePath());
         dialog.selectFile(QFileInfo(proposed).fileName());
+        const OwnModal own(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         if (chosenFilter)
@@ -94,6 +116,7 @@ public:
         QPrintDialog dialog(&printer, parent);
         dialog.setObjectName(QStringLiteral("printDialog"));
         dialog.setWindowTitle(title);
+        const OwnModal own(&dialog);
         return dialog.exec() == QDialog::Accepted;
     }
 
@@ -112,6 +135,7 @@ public:
             Printing::paintOn(&dialog, printable, *p, previewing);
         });
         dialog.resize(900, 700);
+        const OwnModal own(&dialog);
         dialog.exec();
     }
 };

@@ -1,7 +1,10 @@
 #include "widgets/progress.h"
 
+#include "widgets/screen.h"
+
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace vestrolo {
 
@@ -11,6 +14,9 @@ Progress::Progress(QWidget *parent, const QString &label, qint64 rows)
         return;
     m_dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, 1000, parent);
     m_dialog->setObjectName(QStringLiteral("progress"));
+    // Coming back from it is no change of window for the screen behind.
+    m_dialog->setProperty(Screen::kMessageBoxProperty, true);
+    qApp->setProperty(Screen::kMessageBoxProperty, true);
     m_dialog->setWindowTitle(QStringLiteral("Vestrolo"));
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(0);
@@ -21,7 +27,11 @@ Progress::Progress(QWidget *parent, const QString &label, qint64 rows)
     QApplication::processEvents();
 }
 
-Progress::~Progress() = default;
+Progress::~Progress()
+{
+    if (m_dialog)
+        QTimer::singleShot(300, qApp, [] { qApp->setProperty(Screen::kMessageBoxProperty, false); });
+}
 
 bool Progress::advance(qint64 done, qint64 total)
 {
