@@ -279,6 +279,15 @@ private slots:
         QVERIFY(seen);
         QVERIFY(!QFile::exists(file(u"stays.xlsx"_qs)) && !QFile::exists(file(u"stays.xlsx.part"_qs)));
 
+        // A long print to PDF shows it too, and stops as cancelled.
+        seen = false;
+        host->output().answerFiles({file(u"stays.pdf"_qs)});
+        cancelWhenShown();
+        QVERIFY(chooseFrom(rightClick(stays->viewport()), u"输出PDF..."_qs));
+        QVERIFY(seen);
+        QVERIFY(!QFile::exists(file(u"stays.pdf"_qs)) && !QFile::exists(file(u"stays.pdf.part"_qs)));
+        QVERIFY(host->messages().boxes().isEmpty());
+
         // Left to run, every row is written.
         host->output().answerFiles({path});
         QVERIFY(chooseFrom(rightClick(stays->viewport()), u"导出CSV..."_qs));
