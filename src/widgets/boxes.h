@@ -71,6 +71,7 @@ signals:
     void left();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -90,6 +91,7 @@ public:
     void setClockText(const QString &text);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -106,6 +108,7 @@ public:
     void setDateTime(const QDateTime &value);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

@@ -8,17 +8,47 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace vestrolo {
 
 namespace {
 
+// A message box that opens centred over the window that asked (a screen's
+// window inside the main window, or a window of its own), kept on the screen.
+class CentredBox : public QMessageBox {
+public:
+    CentredBox(QWidget *parent, QWidget *over) : QMessageBox(parent), m_over(over) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // the box has its final size from here on
+        if (!m_over || !m_over->isVisible())
+            return;
+        const QRect over(m_over->mapToGlobal(QPoint(0, 0)), m_over->size());
+        QRect box(QPoint(0, 0), frameGeometry().size());
+        box.moveCenter(over.center());
+        if (const QScreen *screen = m_over->screen()) {
+            const QRect room = screen->availableGeometry();
+            box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.right() - box.width())));
+            box.moveTop(std::clamp(box.top(), room.top(), std::max(room.top(), room.bottom() - box.height())));
+        }
+        move(box.topLeft());
+    }
+
+private:
+    QPointer<QWidget> m_over;
+};
+
 class ModalBoxes : public MessageBackend {
 public:
     bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) override
     {
-        QMessageBox box(parent ? parent->window() : nullptr);
+        Screen *asking = Screen::of(parent);
+        CentredBox box(parent ? parent->window() : nullptr, asking ? asking->frame() : parent ? parent->window() : nullptr);
         box.setProperty(Screen::kMessageBoxProperty, true);
         box.setWindowTitle(title);
         box.setText(text);

@@ -1,5 +1,7 @@
 #include "widgets/screen.h"
 
+#include "widgets/boxes.h"
+#include "widgets/composing.h"
 #include "widgets/outputactions.h"
 
 #include <QApplication>
@@ -38,6 +40,48 @@ void trackFocusWindows()
 
     });
 }
+
+// Tab and Enter pass over a box while it is read-only: a box that only
+// shows is reached by a click alone, and gets its own focus policy back when
+// it opens again.
+class ReadOnlyBoxesSkipped : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ReadOnlyChange)
+            return false;
+        auto *box = qobject_cast<QWidget *>(watched);
+        bool readOnly = false;
+        if (auto *line = qobject_cast<QLineEdit *>(watched))
+            readOnly = line->isReadOnly();
+        else if (auto *multi = qobject_cast<MultiLineBox *>(watched))
+            readOnly = multi->isReadOnly();
+        else
+            return false;
+        static constexpr const char *kOwnPolicy = "vestroloOwnFocusPolicy";
+        if (readOnly) {
+            if (!box->property(kOwnPolicy).isValid())
+                box->setProperty(kOwnPolicy, int(box->focusPolicy()));
+            box->setFocusPolicy(Qt::ClickFocus);
+        } else if (const QVariant own = box->property(kOwnPolicy); own.isValid()) {
+            box->setFocusPolicy(Qt::FocusPolicy(own.toInt()));
+            box->setProperty(kOwnPolicy, QVariant());
+        }
+        return false;
+    }
+};
+
+void skipReadOnlyBoxes()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new ReadOnlyBoxesSkipped(qApp));
+}
 } // namespace
 
 bool Screen::activationIsFromAnotherWindow(QWidget *activated)
@@ -67,6 +111,8 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     setAttribute(Qt::WA_DeleteOnClose);
     openList().append(this);
     trackFocusWindows();
+    skipReadOnlyBoxes();
+    Composing::install();
     // Ctrl+P and Ctrl+E: what the screen puts on paper or into a file.
     ScreenOutput::of(this);
 }
