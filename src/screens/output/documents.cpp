@@ -228,7 +228,7 @@ PaperDocument statement(const House &house, const QString &unit, const std::opti
                       QStringLiteral("凭证号码"), QStringLiteral("住宿金额"), QStringLiteral("欠款金额"),
                       QStringLiteral("还款金额"), QStringLiteral("余额累计"), QStringLiteral("结清")};
     table.rightAligned = {false, false, false, false, true, true, true, true, false};
-    table.widths = {9, 25, 8, 17, 9, 9, 9, 9, 5};
+    table.widths = {10, 24, 8, 17, 9, 9, 9, 9, 5};
     Fixed2 charged;
     Fixed2 repaid;
     for (const Row &line : lines) {
