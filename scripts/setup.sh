@@ -26,6 +26,9 @@ runtime_packages=(qt6-qpa-plugins libqt6sql6-sqlite libqt6printsupport6 libqt6ch
 # To test: reading printed PDFs back as text and pictures, and XLSX files.
 test_packages=(poppler-utils unzip)
 packages=("${build_packages[@]}" "${runtime_packages[@]}" "${test_packages[@]}")
+# A house on a database server: Qt's PostgreSQL driver, and the server
+# itself for the tests' throw-away cluster.
+packages+=(libqt6sql6-psql postgresql)
 # Making the Debian package (dpkg-shlibdeps names the libraries' packages)
 # and checking its desktop menu entry.
 packages+=(dpkg-dev file desktop-file-utils)

@@ -23,7 +23,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
 
     try {
-        vestrolo::Store::open(vestrolo::Store::defaultDataFolder());
+        // ~/.config/Vestrolo/Vestrolo.conf may name a database server; by
+        // default the data live in this desk's own folder.
+        vestrolo::Store::open(vestrolo::DatabaseLocation::configured(vestrolo::Store::defaultDataFolder()));
     } catch (const vestrolo::StoreError &error) {
         vestrolo::Messages::notice(nullptr, QStringLiteral("Vestrolo"), error.message());
         return 1;

@@ -3,6 +3,7 @@
 #include "store/backupformat.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace vestrolo {
@@ -14,7 +15,8 @@ class Store;
 // disk asked for and of the same backup as the others, that each table's
 // parts follow each other, and its rows. Only when every table is complete
 // do the tables get the staged rows, all in one transaction. The temporary
-// tables go with the object.
+// tables go with the object. A backup restores onto either database,
+// whichever wrote it: the files hold the values as SQLite stores them.
 class RestoreStaging {
 public:
     explicit RestoreStaging(Store &store);
@@ -37,7 +39,13 @@ private:
         int nextPart = 0;
         bool final = false;
     };
+    // Copies the rows of a part from the attached file into the server's
+    // staging table.
+    void stageOnServer(const TableDef &def);
+    void replaceOnServer();
+
     Store &m_store;
+    std::unique_ptr<BackupFormat::FileConnection> m_files;
     QString m_backupId;
     bool m_sawLast = false;
     std::vector<Cursor> m_cursors;

@@ -1,41 +1,81 @@
 #include "store/store.h"
 
+#include "store/changefeed.h"
 #include "store/storeerror.h"
 #include "store/table.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUuid>
-#include <cmath>
-#include <memory>
 
 namespace vestrolo {
 
 namespace {
 Store *g_current = nullptr;
+// The backend of the store being opened or open: the SQL a store writes
+// while it opens is already that of its database.
+Backend g_backend = Backend::SQLite;
 
-QString sqlType(const ColumnDef &column)
+// The channel on which the server announces writes, "table:process".
+const QString kChannel = QStringLiteral("vestrolo");
+// Held while a desk creates the tables of an empty server database.
+constexpr qint64 kCreateLock = 0x76657374726f6c6f; // "vestrolo"
+// How often a save is run again after serialization failures.
+constexpr int kAttempts = 25;
+// Held by a desk's save from before its transaction begins until after it
+// ends: the saves of all desks take turns.
+constexpr qint64 kSaveTurn = 0x7665737472736176; // "vestrsav"
+
+// SQLSTATEs of a transaction that lost against another one.
+bool isSerializationFailure(const QSqlError &error)
 {
-    switch (column.type) {
-    case ColumnType::Amount:
-    case ColumnType::Days:
-    case ColumnType::Number:
-    case ColumnType::Integer:
-    case ColumnType::Logical:
-        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-    default:
-        return QStringLiteral("TEXT NOT NULL DEFAULT ''");
+    const QString code = error.nativeErrorCode();
+    return code == u"40001" || code == u"40P01";
+}
+
+[[noreturn]] void fail(const Store::Link &link, const QSqlError &error, bool preparing)
+{
+    const QString text = error.text();
+    if (link.backend == Backend::Postgres && isSerializationFailure(error))
+        throw SerializationFailure(QStringLiteral("数据库操作失败：%1").arg(text));
+    const QString code = error.nativeErrorCode();
+    const bool busy = link.backend == Backend::SQLite ? code == u"5" || code == u"6" : code == u"55P03";
+    if (busy)
+        throw TableBusy(QStringLiteral("数据库操作失败：%1").arg(text));
+    throw StoreError((preparing ? QStringLiteral("数据库语句错误：%1") : QStringLiteral("数据库操作失败：%1")).arg(text));
+}
+
+QString newConnectionName(const QString &what)
+{
+    return QStringLiteral("roommanage-%1-%2").arg(what, QUuid::createUuid().toString(QUuid::Id128));
+}
+
+void drop(QSqlDatabase &db, const QString &name)
+{
+    if (!name.isEmpty() && db.isValid()) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
     }
 }
 
-// A null QString binds as SQL NULL; columns hold '' for empty text.
-QString nonNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+// Every column of a table in CREATE TABLE.
+QString columnsSql(Backend backend, const TableDef &def)
+{
+    QStringList columns;
+    for (const ColumnDef &c : def.columns)
+        columns << quoted(c.name) + u' ' + Dialect::columnType(backend, c);
+    if (const QString rowId = Dialect::rowIdColumn(backend); !rowId.isEmpty())
+        columns << rowId;
+    return columns.join(QStringLiteral(", "));
+}
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 } // namespace
 
 QString Store::defaultDataFolder()
@@ -45,12 +85,19 @@ QString Store::defaultDataFolder()
 
 Store &Store::open(const QString &dataFolder)
 {
+    return open(DatabaseLocation::sqlite(dataFolder));
+}
+
+Store &Store::open(const DatabaseLocation &location)
+{
     close();
     auto *store = new Store;
+    g_backend = location.backend;
     try {
-        store->openIn(dataFolder);
+        store->openIn(location);
     } catch (...) {
         delete store;
+        g_backend = Backend::SQLite;
         throw;
     }
     g_current = store;
@@ -70,49 +117,54 @@ void Store::close()
 {
     delete g_current;
     g_current = nullptr;
+    g_backend = Backend::SQLite;
 }
 
 Store::~Store()
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    drop(m_listener, m_listener.connectionName());
+    drop(m_catalogue.db, m_catalogue.name);
+    drop(m_main.db, m_main.name);
 }
 
-QString Store::databasePath() const { return m_folder + QStringLiteral("/roommanage.sqlite"); }
-QString Store::catalogPath() const { return m_folder + QStringLiteral("/bak.sqlite"); }
+QString Store::databasePath() const { return dataFolder() + QStringLiteral("/roommanage.sqlite"); }
+QString Store::catalogPath() const { return dataFolder() + QStringLiteral("/bak.sqlite"); }
 
-void Store::openIn(const QString &folder)
+void Store::openIn(const DatabaseLocation &location)
 {
-    m_folder = QDir::cleanPath(folder);
-    if (!QDir().mkpath(m_folder))
-        throw StoreError(QStringLiteral("无法建立数据目录：%1").arg(QDir::toNativeSeparators(m_folder)));
-    const QFileInfo folderInfo(m_folder);
+    m_location = location;
+    m_location.dataFolder = QDir::cleanPath(location.dataFolder);
+    const QString folder = m_location.dataFolder;
+    if (!QDir().mkpath(folder))
+        throw StoreError(QStringLiteral("无法建立数据目录：%1").arg(QDir::toNativeSeparators(folder)));
+    const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir() || !folderInfo.isWritable())
-        throw StoreError(QStringLiteral("数据目录不能写入：%1").arg(QDir::toNativeSeparators(m_folder)));
+        throw StoreError(QStringLiteral("数据目录不能写入：%1").arg(QDir::toNativeSeparators(folder)));
+    if (m_location.backend == Backend::SQLite)
+        openSqlite();
+    else
+        openServer();
+}
 
+void Store::openSqlite()
+{
     const bool existed = QFileInfo::exists(databasePath());
-    m_connectionName = QStringLiteral("roommanage-") + QUuid::createUuid().toString(QUuid::Id128);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(databasePath());
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!m_db.open())
-        throw StoreError(QStringLiteral("无法打开数据库：%1").arg(m_db.lastError().text()));
+    m_main.name = newConnectionName(QStringLiteral("sqlite"));
+    m_main.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_main.name);
+    m_main.db.setDatabaseName(databasePath());
+    m_main.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_main.db.open())
+        throw StoreError(QStringLiteral("无法打开数据库：%1").arg(m_main.db.lastError().text()));
     try {
         // WAL with synchronous=FULL: a committed save survives a power cut.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA secure_delete=ON"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        exec(QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
-        exec(QStringLiteral("PRAGMA bakdb.journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA bakdb.synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA bakdb.secure_delete=ON"));
+        openCatalogue(m_main);
         createMissingTables();
     } catch (const StoreError &) {
-        m_db.close();
+        m_main.db.close();
         if (!existed) {
             QFile::remove(databasePath());
             QFile::remove(databasePath() + QStringLiteral("-wal"));
@@ -122,21 +174,70 @@ void Store::openIn(const QString &folder)
     }
 }
 
+void Store::openCatalogue(Link &link)
+{
+    run(link, QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
+    run(link, QStringLiteral("PRAGMA bakdb.journal_mode=WAL"), {});
+    run(link, QStringLiteral("PRAGMA bakdb.synchronous=FULL"), {});
+    run(link, QStringLiteral("PRAGMA bakdb.secure_delete=ON"), {});
+}
+
+void Store::openServer()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw StoreError(QStringLiteral("没有安装 PostgreSQL 的数据库驱动（libqt6sql6-psql），不能连接数据库服务器。"));
+    m_main.backend = Backend::Postgres;
+    m_main.name = newConnectionName(QStringLiteral("server"));
+    m_main.db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_main.name);
+    m_main.db.setHostName(m_location.host);
+    m_main.db.setPort(m_location.port);
+    m_main.db.setDatabaseName(m_location.database);
+    m_main.db.setUserName(m_location.user);
+    // The password is libpq's own business: ~/.pgpass or the service file.
+    m_main.db.setConnectOptions(m_location.options + QStringLiteral(" connect_timeout=10 application_name=Vestrolo"));
+    // Amounts arrive as their exact text.
+    m_main.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_main.db.open())
+        throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_main.db.lastError().text()));
+
+    // Every transaction is serializable, single statements included; a lock
+    // held by another desk for long is reported instead of waited for.
+    exec(QStringLiteral("SET default_transaction_isolation = 'serializable'"));
+    exec(QStringLiteral("SET lock_timeout = '5s'"));
+    exec(QStringLiteral("SET client_min_messages = 'warning'"));
+    {
+        QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"));
+        q.next();
+        if (q.value(0).toString() != u"UTF8")
+            throw StoreError(QStringLiteral("服务器上的数据库编码是 %1，应为 UTF8。").arg(q.value(0).toString()));
+        m_serverProcess = q.value(1).toLongLong();
+    }
+    createMissingServerTables();
+
+    m_catalogue.name = newConnectionName(QStringLiteral("catalogue"));
+    m_catalogue.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_catalogue.name);
+    m_catalogue.db.setDatabaseName(QStringLiteral(":memory:"));
+    m_catalogue.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_catalogue.db.open())
+        throw StoreError(QStringLiteral("无法打开备份记录：%1").arg(m_catalogue.db.lastError().text()));
+    openCatalogue(m_catalogue);
+    createMissingTables();
+    listenToOtherDesks();
+}
+
 void Store::createMissingTables()
 {
-    Transaction transaction(*this);
-    auto create = [this](const TableDef &def) {
-        QSqlQuery probe = exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?")
-                                   .arg(quoted(def.schemaName)),
-                               {def.name});
+    Link &link = linkFor(Schema::bak());
+    Transaction transaction(*this, Schema::bak());
+    auto create = [&](const TableDef &def) {
+        QSqlQuery probe = run(link,
+                              QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?")
+                                  .arg(quoted(def.schemaName)),
+                              {def.name});
         probe.next();
         const bool created = probe.value(0).toInt() == 0;
-        if (created) {
-            QStringList columns;
-            for (const ColumnDef &c : def.columns)
-                columns << quoted(c.name) + u' ' + sqlType(c);
-            exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(def.qualifiedName(), columns.join(QStringLiteral(", "))));
-        }
+        if (created)
+            run(link, QStringLiteral("CREATE TABLE %1 (%2)").arg(def.qualifiedName(), columnsSql(Backend::SQLite, def)), {});
         // An index added to the schema later is made in a database that
         // was created before it.
         auto makeIndexes = [&](const std::vector<IndexDef> &indexes) {
@@ -144,20 +245,100 @@ void Store::createMissingTables()
                 QStringList cols;
                 for (const QString &c : i.columns)
                     cols << quoted(c);
-                exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
-                         .arg(quoted(def.schemaName), quoted(i.name), quoted(def.name), cols.join(u',')));
+                run(link, QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+                              .arg(quoted(def.schemaName), quoted(i.name), quoted(def.name), cols.join(u',')),
+                    {});
             }
         };
         makeIndexes(def.indexTags);
         makeIndexes(def.extraIndexes);
         return created;
     };
-    for (const TableDef &def : Schema::tables()) {
-        if (create(def) && def.name == Tables::ownUnit)
-            table(Tables::ownUnit).insert(Row());
+    if (&link == &m_main) {
+        for (const TableDef &def : Schema::tables()) {
+            if (create(def) && def.name == Tables::ownUnit)
+                table(Tables::ownUnit).insert(Row());
+        }
     }
     create(Schema::bak());
     transaction.commit();
+}
+
+void Store::createMissingServerTables()
+{
+    // Two desks starting on an empty database at once: the second waits for
+    // the lock and then finds the tables (each statement of a READ COMMITTED
+    // transaction sees what was committed before it).
+    run(m_main, QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), {});
+    try {
+        run(m_main, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kCreateLock});
+        auto exists = [&](const QString &sql, const QVariantList &values) {
+            QSqlQuery q = run(m_main, sql, values);
+            return q.next() && q.value(0).toLongLong() > 0;
+        };
+        if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = 'vestrolo_announce'"), {}))
+            run(m_main, QStringLiteral("CREATE FUNCTION vestrolo_announce() RETURNS trigger LANGUAGE plpgsql AS "
+                                       "$$ BEGIN PERFORM pg_notify('%1', TG_TABLE_NAME || ':' || pg_backend_pid()); "
+                                       "RETURN NULL; END $$")
+                            .arg(kChannel),
+                {});
+        for (const TableDef &def : Schema::tables()) {
+            const bool created = !exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables "
+                                                        "WHERE schemaname = current_schema() AND tablename = ?"),
+                                         {def.name});
+            if (created)
+                run(m_main, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columnsSql(Backend::Postgres, def)), {});
+            // The server's indexes end with the row's place, as SQLite's do
+            // by themselves: a key's ties stay in stored order.
+            for (const auto *indexes : {&def.indexTags, &def.extraIndexes}) {
+                for (const IndexDef &i : *indexes) {
+                    QStringList cols;
+                    for (const QString &c : i.columns)
+                        cols << quoted(c);
+                    cols << QStringLiteral("rowid");
+                    run(m_main, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                    .arg(quoted(i.name), quoted(def.name), cols.join(u',')),
+                        {});
+                }
+            }
+            if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_trigger "
+                                       "WHERE tgname = 'vestrolo_announce' AND tgrelid = to_regclass(?)"),
+                        {quoted(def.name)}))
+                run(m_main, QStringLiteral("CREATE TRIGGER vestrolo_announce AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                                           "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION vestrolo_announce()")
+                                .arg(quoted(def.name)),
+                    {});
+            if (created && def.name == Tables::ownUnit)
+                table(Tables::ownUnit).insert(Row());
+        }
+        run(m_main, QStringLiteral("COMMIT"), {});
+    } catch (...) {
+        QSqlQuery rollback(m_main.db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void Store::listenToOtherDesks()
+{
+    m_listener = QSqlDatabase::cloneDatabase(m_main.db, newConnectionName(QStringLiteral("listener")));
+    if (!m_listener.open())
+        throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_listener.lastError().text()));
+    QSqlQuery(m_listener).exec(QStringLiteral("SET application_name = 'Vestrolo listener'"));
+    QSqlDriver *driver = m_listener.driver();
+    const qint64 own = m_serverProcess;
+    QObject::connect(driver, &QSqlDriver::notification, driver,
+                     [own](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
+                         if (name != kChannel)
+                             return;
+                         const QString text = payload.toString();
+                         const qsizetype colon = text.lastIndexOf(u':');
+                         if (colon <= 0 || text.mid(colon + 1).toLongLong() == own)
+                             return;
+                         ChangeFeed::instance().announce(text.left(colon));
+                     });
+    if (!driver->subscribeToNotification(kChannel))
+        throw StoreError(QStringLiteral("无法接收其他前台的数据变化：%1").arg(driver->lastError().text()));
 }
 
 Table Store::table(const QString &name)
@@ -165,148 +346,182 @@ Table Store::table(const QString &name)
     return Table(*this, Schema::table(name));
 }
 
-QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
+Store::Link &Store::linkFor(const TableDef &table)
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
+    return table.schemaName == Schema::bak().schemaName && m_catalogue.db.isValid() ? m_catalogue : m_main;
+}
+
+Backend Store::backendFor(const TableDef &table)
+{
+    return linkFor(table).backend;
+}
+
+Backend Store::activeBackend() { return g_backend; }
+
+QSqlQuery Store::run(Link &link, const QString &sql, const QVariantList &values)
+{
+    // After an error the server has ended the transaction; nothing more of
+    // the save may run, least of all outside it.
+    if (link.aborted && link.depth > 0)
+        throw StoreError(QStringLiteral("数据库操作失败：保存已经中止。"));
+    QSqlQuery query(link.db);
+    // On a server a failed statement ends the transaction: it is rolled back
+    // at once, while the statement is still there to be freed.
+    auto failed = [&](bool preparing) {
+        const QSqlError error = query.lastError();
+        if (link.backend == Backend::Postgres && link.depth > 0) {
+            QSqlQuery(link.db).exec(QStringLiteral("ROLLBACK"));
+            link.aborted = true;
+        }
+        fail(link, error, preparing);
+    };
+    // The server's results are read whole: a statement run while the rows
+    // of another are still coming would throw those away.
+    query.setForwardOnly(link.backend == Backend::SQLite);
+    if (link.backend == Backend::Postgres && values.isEmpty()) {
+        // Statements that the server cannot prepare (BEGIN, SET, CREATE ...)
+        // take no values.
+        if (!query.exec(sql))
+            failed(false);
+        return query;
+    }
     if (!query.prepare(sql))
-        throw StoreError(QStringLiteral("数据库语句错误：%1").arg(query.lastError().text()));
+        failed(true);
     for (const QVariant &v : values)
         query.addBindValue(v);
     if (!query.exec())
-        throw StoreError(QStringLiteral("数据库操作失败：%1").arg(query.lastError().text()));
+        failed(false);
     return query;
 }
 
-QVariant Store::emptyValue(const ColumnDef &column)
+QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
 {
-    switch (column.type) {
-    case ColumnType::Amount:
-    case ColumnType::Days:
-    case ColumnType::Number:
-        return QVariant::fromValue(Fixed2());
-    case ColumnType::Integer:
-        return QVariant(qint64(0));
-    case ColumnType::Logical:
-        return QVariant(false);
-    case ColumnType::Date:
-        return QVariant(QDate());
-    case ColumnType::DateTime:
-        return QVariant(QDateTime());
-    default:
-        return QVariant(QString());
+    // A single statement outside a transaction is a save of its own.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return run(m_main, sql, values);
+        } catch (const SerializationFailure &) {
+            if (m_main.depth > 0 || attempt >= kAttempts)
+                throw;
+        }
     }
 }
+
+QSqlQuery Store::execFor(const TableDef &table, const QString &sql, const QVariantList &values)
+{
+    Link &link = linkFor(table);
+    return &link == &m_main ? exec(sql, values) : run(link, sql, values);
+}
+
+void Store::retrying(const std::function<void()> &save)
+{
+    if (backend() == Backend::SQLite || m_main.depth > 0) {
+        save();
+        return;
+    }
+    // The turn is taken outside any transaction, so that the save's own
+    // transaction begins after the one before it has committed.
+    try {
+        run(m_main, QStringLiteral("SELECT pg_advisory_lock(?)"), {kSaveTurn});
+    } catch (const TableBusy &) {
+        throw StoreError(QStringLiteral("其他前台正在保存，请稍后再保存一次。"));
+    }
+    struct Turn {
+        Store &store;
+        ~Turn()
+        {
+            try {
+                store.run(store.m_main, QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSaveTurn});
+            } catch (const StoreError &) {
+                // The turn ends with the connection at the latest.
+            }
+        }
+    } turn{*this};
+    for (int attempt = 1;; ++attempt) {
+        try {
+            save();
+            return;
+        } catch (const SerializationFailure &) {
+            if (attempt >= kAttempts)
+                throw StoreError(QStringLiteral("其他前台同时在保存，这次保存没有完成，请再保存一次。"));
+            // A short, growing, random pause lets the other desk finish.
+            QThread::usleep(quint64(QRandomGenerator::global()->bounded(500, 2000 * std::min(attempt, 10))));
+        }
+    }
+}
+
+QVariant Store::emptyValue(const ColumnDef &column) { return Dialect::emptyValue(column); }
 
 QVariant Store::toStored(const ColumnDef &column, const QVariant &value)
 {
-    const bool empty = !value.isValid() || value.isNull();
-    switch (column.type) {
-    case ColumnType::Amount:
-    case ColumnType::Days:
-    case ColumnType::Number: {
-        if (empty)
-            return qint64(0);
-        if (value.metaType() == QMetaType::fromType<Fixed2>())
-            return value.value<Fixed2>().hundredths();
-        if (value.metaType() == QMetaType::fromType<QString>()) {
-            if (auto parsed = Fixed2::parse(value.toString()))
-                return parsed->hundredths();
-            throw StoreError(QStringLiteral("%1 不是数值：%2").arg(column.name, value.toString()));
-        }
-        if (value.metaType() == QMetaType::fromType<double>())
-            return qint64(std::llround(value.toDouble() * 100));
-        return value.toLongLong() * 100;
-    }
-    case ColumnType::Integer:
-        return empty ? qint64(0) : value.toLongLong();
-    case ColumnType::Logical:
-        return empty ? 0 : (value.toBool() ? 1 : 0);
-    case ColumnType::Date: {
-        if (empty)
-            return nonNull({});
-        if (value.metaType() == QMetaType::fromType<QString>())
-            return nonNull(value.toString());
-        const QDate date = value.toDate();
-        return nonNull(date.isValid() ? date.toString(kDateFormat) : QString());
-    }
-    case ColumnType::DateTime: {
-        if (empty)
-            return nonNull({});
-        const QDateTime dt = value.toDateTime();
-        return nonNull(dt.isValid() ? dt.toString(kDateTimeFormat) : QString());
-    }
-    default:
-        return nonNull(empty ? QString() : value.toString());
-    }
+    return Dialect::toStored(Dialect::current(), column, value);
 }
 
-namespace {
-// A stored date "yyyy-MM-dd" read digit by digit: the general date parser
-// costs about a microsecond a value, and a grid or an export of many rows
-// reads millions of dates. Any other shape goes to the general parser.
-QDate storedDate(const QString &text)
-{
-    auto number = [&text](int from, int count) {
-        int value = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
-    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
-        const int year = number(0, 4);
-        const int month = number(5, 2);
-        const int day = number(8, 2);
-        if (year >= 0 && month >= 0 && day >= 0)
-            return QDate(year, month, day);
-    }
-    return QDate::fromString(text, kDateFormat);
-}
-} // namespace
 
 QVariant Store::fromStored(const ColumnDef &column, const QVariant &stored)
 {
-    if (stored.isNull())
-        return emptyValue(column);
-    switch (column.type) {
-    case ColumnType::Amount:
-    case ColumnType::Days:
-    case ColumnType::Number:
-        return QVariant::fromValue(Fixed2::fromHundredths(stored.toLongLong()));
-    case ColumnType::Integer:
-        return QVariant(stored.toLongLong());
-    case ColumnType::Logical:
-        return QVariant(stored.toLongLong() != 0);
-    case ColumnType::Date: {
-        const QString text = stored.toString();
-        return QVariant(text.isEmpty() ? QDate() : storedDate(text));
-    }
-    case ColumnType::DateTime: {
-        const QString text = stored.toString();
-        return QVariant(text.isEmpty() ? QDateTime() : QDateTime::fromString(text, kDateTimeFormat));
-    }
-    default:
-        return QVariant(stored.toString());
+    return Dialect::fromStored(Dialect::current(), column, stored);
+}
+
+int Store::otherDesks()
+{
+    if (backend() == Backend::SQLite)
+        return 0;
+    // Each program has one main connection named after it; its others are
+    // named by what they do.
+    QSqlQuery q = exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND application_name = 'Vestrolo' AND pid <> pg_backend_pid()"));
+    q.next();
+    return q.value(0).toInt();
+}
+
+TableSnapshot::TableSnapshot(Store &store) : m_store(store)
+{
+    if (store.backend() == Backend::SQLite)
+        return;
+    m_link.backend = Backend::Postgres;
+    m_link.name = newConnectionName(QStringLiteral("snapshot"));
+    m_link.db = QSqlDatabase::cloneDatabase(store.m_main.db, m_link.name);
+    if (!m_link.db.open())
+        throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_link.db.lastError().text()));
+    m_store.run(m_link, QStringLiteral("SET application_name = 'Vestrolo snapshot'"), {});
+    m_store.run(m_link, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), {});
+}
+
+TableSnapshot::~TableSnapshot()
+{
+    if (m_link.db.isValid()) {
+        QSqlQuery(m_link.db).exec(QStringLiteral("ROLLBACK"));
+        drop(m_link.db, m_link.name);
     }
 }
 
-Transaction::Transaction(Store &store) : m_store(store)
+QSqlQuery TableSnapshot::exec(const QString &sql, const QVariantList &values)
 {
-    m_outermost = store.m_transactionDepth == 0;
+    return m_link.db.isValid() ? m_store.run(m_link, sql, values) : m_store.exec(sql, values);
+}
+
+Transaction::Transaction(Store &store) : m_store(store), m_link(store.m_main) { begin(); }
+
+Transaction::Transaction(Store &store, const TableDef &table) : m_store(store), m_link(store.linkFor(table)) { begin(); }
+
+void Transaction::begin()
+{
+    m_outermost = m_link.depth == 0;
     if (m_outermost)
-        store.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    ++store.m_transactionDepth;
+        m_link.aborted = false;
+    if (m_outermost)
+        m_store.run(m_link, m_link.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                              : QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"),
+                    {});
+    ++m_link.depth;
 }
 
 Transaction::~Transaction()
 {
-    --m_store.m_transactionDepth;
-    if (m_outermost && !m_done) {
-        QSqlQuery rollback(m_store.connection());
+    --m_link.depth;
+    if (m_outermost && !m_done && !m_link.aborted) {
+        QSqlQuery rollback(m_link.db);
         rollback.exec(QStringLiteral("ROLLBACK"));
     }
 }
@@ -316,7 +531,7 @@ void Transaction::commit()
     if (m_done)
         return;
     if (m_outermost)
-        m_store.exec(QStringLiteral("COMMIT"));
+        m_store.run(m_link, QStringLiteral("COMMIT"), {});
     m_done = true;
 }
 

@@ -16,4 +16,19 @@ private:
     QString m_message;
 };
 
+// A save on the server that another desk's save, committed meanwhile, made
+// impossible to order after it. The save is undone; run again from the
+// start it reads what the other desk wrote (see Store::retrying).
+class SerializationFailure : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// A table that another program or desk holds for itself longer than a save
+// waits (SQLite's lock on the file, a lock on a server table).
+class TableBusy : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 } // namespace vestrolo

@@ -1,5 +1,6 @@
 #include "widgets/outputdialogs.h"
 
+#include "store/configuration.h"
 #include "widgets/printing.h"
 #include "widgets/screen.h"
 
@@ -150,11 +151,21 @@ std::unique_ptr<OutputBackend> &installed()
 
 namespace OutputDialogs {
 
+namespace {
+QString &settingsFile()
+{
+    static QString file;
+    return file;
+}
+} // namespace
+
 std::unique_ptr<QSettings> settings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vestrolo"),
-                                       QStringLiteral("Vestrolo"));
+    const QString file = settingsFile().isEmpty() ? Configuration::path() : settingsFile();
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
+
+void setSettingsFile(const QString &path) { settingsFile() = path; }
 
 OutputBackend &backend()
 {

@@ -36,9 +36,12 @@ OutputBackend &backend();
 // Installs a backend (nullptr: Qt's dialogs again).
 void setBackend(std::unique_ptr<OutputBackend> backend);
 
-// What is remembered between runs: ~/.config/Vestrolo/Vestrolo.conf, the
-// file that also names the backup's drive A:.
+// What is remembered between runs: the desk's configuration file
+// (~/.config/Vestrolo/Vestrolo.conf, which also names the backup's drive A:
+// and the database), [print] billPaper and [output] folder.
 std::unique_ptr<QSettings> settings();
+// Another file for them (a test's own); empty: the configuration file again.
+void setSettingsFile(const QString &path);
 
 // The folder proposed for the next file: the one last saved to, at first
 // the user's documents folder. Remembered between runs.

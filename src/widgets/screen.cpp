@@ -1,7 +1,9 @@
 #include "widgets/screen.h"
 
+#include "store/changefeed.h"
 #include "widgets/boxes.h"
 #include "widgets/composing.h"
+#include "widgets/messages.h"
 #include "widgets/outputactions.h"
 
 #include <QApplication>
@@ -169,25 +171,34 @@ bool Screen::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void Screen::keyPressEvent(QKeyEvent *event)
+bool answerEnter(QWidget *window, QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_enterMovesOn && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus && isAncestorOf(focus)) {
-            if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
-                if (button->isEnabled())
-                    button->click();
-                event->accept();
-                return;
-            }
-            if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
-                focusNextChild();
-                event->accept();
-                return;
-            }
-        }
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        return false;
+    if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+        if (button->isEnabled())
+            button->click();
+        event->accept();
+        return true;
     }
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
+        // On to the next box, exactly as Tab goes.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &tab);
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    if (m_enterMovesOn && answerEnter(this, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 
@@ -239,6 +250,44 @@ QWidget *Screen::present(QWidget *window, const WindowTraits &traits)
         return g_host->present(window, traits);
     window->show();
     return window;
+}
+
+void Screen::followOtherDesks(const QStringList &tables, const std::function<void()> &refresh)
+{
+    connect(&ChangeFeed::instance(), &ChangeFeed::changedElsewhere, this, [this, tables, refresh](const QStringList &changed) {
+        if (!m_closing && ChangeFeed::touches(changed, tables))
+            guarded(this, refresh);
+    });
+}
+
+void refillItems(QComboBox *combo, const QStringList &texts, const QVariantList &data)
+{
+    const QString current = combo->currentIndex() >= 0 ? combo->currentText() : QString();
+    const QVariant currentData = combo->currentData();
+    const bool editable = combo->isEditable();
+    const QString edited = editable ? combo->currentText() : QString();
+    const int cursor = editable ? combo->lineEdit()->cursorPosition() : 0;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        combo->addItem(texts[i], i < data.size() ? data[i] : QVariant());
+    int index = -1;
+    if (!current.isEmpty()) {
+        index = data.isEmpty() ? combo->findText(current) : combo->findData(currentData);
+        if (index < 0) {
+            // Gone from the list: the choice stays until the clerk changes it,
+            // and the save tells what became of it.
+            index = 0;
+            while (index < combo->count() && combo->itemText(index) < current)
+                ++index;
+            combo->insertItem(index, current, currentData);
+        }
+    }
+    combo->setCurrentIndex(index);
+    if (editable) {
+        combo->setEditText(edited);
+        combo->lineEdit()->setCursorPosition(cursor);
+    }
 }
 
 } // namespace vestrolo

@@ -236,7 +236,7 @@ private slots:
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
 
         // Remembered for the next run, and on the check-out query too.
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Vestrolo"_qs, u"Vestrolo"_qs);
+        QSettings settings(host->configFile(), QSettings::IniFormat);
         QCOMPARE(settings.value(u"print/billPaper"_qs).toString(), u"80mm"_qs);
         QVERIFY(menuEntry(menuEntry(rightClick(t), u"结帐单纸张"_qs)->menu(), u"80毫米小票"_qs)->isChecked());
         QCOMPARE(Printing::billPaper(), Paper::Receipt80);

@@ -3,12 +3,14 @@
 #include "scriptedmessages.h"
 #include "scriptedoutput.h"
 #include "shell/shell.h"
+#include "store/location.h"
 #include "store/row.h"
 #include "store/table.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,12 +35,30 @@ public:
     ~TestHost();
 
     QString dataFolder() const { return m_dir.path() + QStringLiteral("/database"); }
+    // Whether this test runs on the PostgreSQL server (VESTROLO_TEST_POSTGRES)
+    // and, there, the name of its own database.
+    bool onServer() const { return !m_serverDatabase.isEmpty(); }
+    const QString &serverDatabase() const { return m_serverDatabase; }
+    // Another desk's connection to this test's database, opened, for the
+    // calling thread: the SQLite file, or the server database.
+    QSqlDatabase connectAnotherDesk(const QString &connectionName) const;
+    // Where this test's database is; reopen() closes the store and opens it
+    // there again, as the next start of the program would.
+    DatabaseLocation location() const;
+    void reopen();
+    // Makes the database refuse every `operation` (INSERT, UPDATE, DELETE)
+    // on rows of the table with an error that carries `message`, as a full
+    // disk would, until stopRefusing().
+    void refuse(const QString &table, const QString &operation, const QString &message);
+    void stopRefusing(const QString &table);
     Shell &shell() { return *m_shell; }
     ScriptedMessages &messages() { return *m_messages; }
     // The file and printer dialogs and the print preview.
     ScriptedOutput &output() { return *m_output; }
     // A folder of the test's own for files it writes.
     QString filesFolder() const { return m_dir.path() + QStringLiteral("/files"); }
+    // Where the program remembers the bill's paper and the last folder saved to.
+    QString configFile() const { return m_dir.path() + QStringLiteral("/Vestrolo.conf"); }
 
     // The login variables as a successful login sets them. Levels 1-3 get
     // their fixed area flags; level 4 the flags given.
@@ -57,6 +77,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase;
     ScriptedMessages *m_messages = nullptr;
     ScriptedOutput *m_output = nullptr;
     std::unique_ptr<Shell> m_shell;
