@@ -137,20 +137,22 @@ void report(const QString &cache)
         const QString d = day.toString(Qt::ISODate);
         const QString from = day.addDays(-29).toString(Qt::ISODate);
         const QString settled = QStringLiteral("SELECT \"房间号\", \"住宿日期\", \"退房日期\" FROM tabtfd WHERE \"退房日期\" > '%1' "
-                                               "AND \"住宿日期\" <> '' AND \"住宿日期\" <= '%2'").arg(from, d);
+                                               "AND \"住宿日期\" > '' AND \"住宿日期\" <= '%2'").arg(from, d);
         line("SQLite alone: the check-outs in the house in those days",
              medianMs(5, [] {}, [&] { stepThrough(handleOf(store), settled); }));
         if (day == last) {
             std::printf("  plans without statistics:\n");
             std::printf("    in the house:   %s\n", qPrintable(planOf(store, settled, {})));
             std::printf("    arrivals:       %s\n",
-                        qPrintable(planOf(store, QStringLiteral("SELECT count(*) FROM tabdjb WHERE \"住宿日期\" = ?"), {d})));
+                        qPrintable(planOf(store, QStringLiteral("SELECT \"预付金额\" FROM tabdjb WHERE \"住宿日期\" = ?"), {d})));
             std::printf("    open stays:     %s\n",
-                        qPrintable(planOf(store, QStringLiteral("SELECT \"房间号\" FROM tabdjb WHERE \"是否结帐\" = 0 AND \"住宿日期\" <= ?"), {d})));
-            std::printf("    by kind:        %s\n",
-                        qPrintable(planOf(store, QStringLiteral("SELECT rtrim(\"结款方式\"), count(*) FROM tabtfd WHERE \"退房日期\" = ? GROUP BY 1"), {d})));
+                        qPrintable(planOf(store, QStringLiteral("SELECT \"房间号\", \"住宿日期\" FROM tabdjb WHERE \"是否结帐\" = ? "
+                                                                "AND \"住宿日期\" > ? AND \"住宿日期\" <= ?"),
+                                          {0, QString(), d})));
+            std::printf("    the day's check-outs: %s\n",
+                        qPrintable(planOf(store, QStringLiteral("SELECT \"结款方式\", \"实际宿费\" FROM tabtfd WHERE \"退房日期\" = ?"), {d})));
             std::printf("    credit:         %s\n",
-                        qPrintable(planOf(store, QStringLiteral("SELECT sum(\"还款金额\") FROM tabgzmx WHERE \"日期\" = ?"), {d})));
+                        qPrintable(planOf(store, QStringLiteral("SELECT \"还款金额\" FROM tabgzmx WHERE \"日期\" = ?"), {d})));
             std::printf("    reservations:   %s\n",
                         qPrintable(planOf(store, QStringLiteral("SELECT count(*) FROM tabkfyd WHERE \"预住日期\" = ?"), {d})));
         }
