@@ -24,6 +24,15 @@ QString withoutTrailingBlanks(QString text)
 const QString kCannotCreate = QStringLiteral("文件夹不存在，或者没有写入的权限");
 const QString kCannotWrite = QStringLiteral("磁盘已满，或者文件已被其他程序占用");
 
+// A text that a spreadsheet would take for a formula (a guest named "=1+2",
+// an address "@SUM(A1)") gets a leading apostrophe, so that the cell shows
+// the text and runs nothing. Amounts are numbers and are never touched.
+QString notAFormula(const QString &text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starts.contains(text.front()) ? u'\'' + text : text;
+}
+
 QString logicalText(const QVariant &value) { return value.toBool() ? QStringLiteral("是") : QStringLiteral("否"); }
 
 // --- CSV ------------------------------------------------------------------
@@ -48,7 +57,7 @@ QString csvValue(const ColumnDef &column, const QVariant &value)
         return moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
     }
     default:
-        return withoutTrailingBlanks(value.toString());
+        return notAFormula(withoutTrailingBlanks(value.toString()));
     }
 }
 

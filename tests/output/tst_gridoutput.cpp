@@ -200,6 +200,20 @@ private slots:
         QCOMPARE(records[2][15], u"87.50"_qs);
     }
 
+    void csvTextThatLooksLikeAFormulaStaysText()
+    {
+        addRecord(u"T2003-07-15ZSD0003"_qs, u"=1+2"_qs, u"@SUM(A1)"_qs, u"-5", QDate());
+        queryAll();
+        host->output().answerFiles({file(u"退房"_qs)});
+        QVERIFY(chooseFrom(rightClick(grid->viewport()), u"导出CSV..."_qs));
+        const std::vector<QStringList> records = csvRecords(file(u"退房.csv"_qs));
+        QCOMPARE(records.size(), size_t(4));
+        const QStringList &crafted = records[1]; // the smallest voucher comes first
+        QCOMPARE(crafted[1], u"'=1+2"_qs);
+        QCOMPARE(crafted[4], u"'@SUM(A1)"_qs);
+        QCOMPARE(crafted[24], u"-5.00"_qs); // an amount stays a number
+    }
+
     void xlsxHoldsNumbersWithTwoDecimalsAndDatesAsDates()
     {
         // Ctrl+E offers both kinds; the name chosen decides.
