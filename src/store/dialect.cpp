@@ -48,33 +48,36 @@ QDate asDate(const QVariant &value)
     return value.toDate();
 }
 
-// The server hands a timestamp back in whatever zone the driver chose; the
-// column holds a wall-clock moment, which is what is kept.
-QDateTime wallClock(const QDateTime &moment)
-{
-    return moment.isValid() ? QDateTime(moment.date(), moment.time()) : QDateTime();
-}
-
-// A stored date, yyyy-MM-dd. Read digit by digit: a grid reads thousands of
-// them a page, and Qt's format parser is many times slower.
+// A stored date "yyyy-MM-dd" read digit by digit: the general date parser
+// costs about a microsecond a value, and a grid or an export of many rows
+// reads millions of dates. Any other shape goes to the general parser.
 QDate storedDate(const QString &text)
 {
-    auto digits = [&](int from, int count) {
+    auto number = [&text](int from, int count) {
         int value = 0;
         for (int i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = text.at(i).unicode();
             if (c < u'0' || c > u'9')
                 return -1;
             value = value * 10 + (c - u'0');
         }
         return value;
     };
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return QDate::fromString(text, kDateFormat);
-    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-    if (year < 0 || month < 0 || day < 0)
-        return QDate();
-    return QDate(year, month, day);
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const int year = number(0, 4);
+        const int month = number(5, 2);
+        const int day = number(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(text, kDateFormat);
+}
+
+// The server hands a timestamp back in whatever zone the driver chose; the
+// column holds a wall-clock moment, which is what is kept.
+QDateTime wallClock(const QDateTime &moment)
+{
+    return moment.isValid() ? QDateTime(moment.date(), moment.time()) : QDateTime();
 }
 
 } // namespace

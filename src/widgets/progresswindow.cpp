@@ -1,5 +1,7 @@
 #include "widgets/progresswindow.h"
 
+#include "widgets/screen.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,6 +22,8 @@ ProgressWindow::ProgressWindow(QWidget *over, const QString &title)
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Coming back from it is no change of window for the screen behind.
+    setProperty(Screen::kMessageBoxProperty, true);
 
     m_text = new QLabel;
     m_text->setObjectName(QStringLiteral("progressText"));

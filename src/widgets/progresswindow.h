@@ -8,11 +8,13 @@ class QPushButton;
 
 namespace vestrolo {
 
-// The window of a long piece of work: what it is doing, how far it has come
-// in percent and, while stopping is safe, "取消". It is modal for the whole
-// application, so that nothing else changes the data meanwhile, and stays
-// responsive while the work goes on elsewhere. Closing it, or Esc, is
-// "取消".
+// The window of a long piece of work done in another thread: what it is
+// doing, how far it has come in percent and, while stopping is safe, "取消".
+// It is modal for the whole application, so that nothing else changes the
+// data meanwhile, stays responsive while the work goes on, and stays up after
+// a 取消 until the work has undone itself. Closing it, or Esc, is "取消".
+// (Work done in the event loop's own thread, an export or a print, shows
+// `Progress` instead.)
 //
 // Object names: the window `progress`, its text `progressText`, its bar
 // `progressBar`; the button is found by its caption.

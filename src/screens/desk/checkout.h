@@ -74,6 +74,7 @@ private:
     QLabel *m_creditUnitLabel;
     QComboBox *m_creditUnit;
     StayRules::Surcharges m_held;
+    QString m_saved; // the check-out voucher just saved: its bill can be printed
 };
 
 } // namespace vestrolo
