@@ -249,13 +249,14 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
     m_written.push_back({name, disk});
 }
 
-void BackupWriter::record()
+void BackupWriter::record(const QString &target)
 {
     Table catalogue = m_store.table(Tables::backupCatalogue);
     Transaction transaction(m_store);
     catalogue.empty();
     for (const CatalogueEntry &entry : m_written)
         catalogue.insert(Row().set(QStringLiteral("diskinfo"), entry.name).set(QStringLiteral("diskno"), QVariant(qint64(entry.disk))));
+    Store::noteBackup(m_store, Clock::now(), target);
     transaction.commit();
 }
 

@@ -1,41 +1,99 @@
 #include "store/store.h"
 
+#include "store/clock.h"
+#include "store/databasecheck.h"
+#include "store/folderlock.h"
+#include "store/layout.h"
 #include "store/storeerror.h"
+#include "store/storelog.h"
 #include "store/table.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QUuid>
 #include <cmath>
 #include <memory>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vestrolo {
 
 namespace {
 Store *g_current = nullptr;
-
-QString sqlType(const ColumnDef &column)
-{
-    switch (column.type) {
-    case ColumnType::Amount:
-    case ColumnType::Days:
-    case ColumnType::Number:
-    case ColumnType::Integer:
-    case ColumnType::Logical:
-        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-    default:
-        return QStringLiteral("TEXT NOT NULL DEFAULT ''");
-    }
-}
 
 // A null QString binds as SQL NULL; columns hold '' for empty text.
 QString nonNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// What an interrupted restore leaves in the data folder.
+const QStringList kLeftovers{QStringLiteral("restore-*.sqlite*"), QStringLiteral("roommanage-restoring.sqlite*")};
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+quint64 fileId(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+bool syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Whether a failed statement ended a save rather than a read.
+bool isWrite(const QString &sql)
+{
+    const QString head = sql.trimmed().left(8).toUpper();
+    return !head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("PRAGMA"))
+        && !head.startsWith(QStringLiteral("WITH"));
+}
+
+// Once the file is found damaged nothing is written to it or to the
+// catalogue; temporary tables (results, staged rows) are still made.
+int refuseWritesToTheFiles(void *, int action, const char *first, const char *, const char *database, const char *)
+{
+    auto ours = [](const char *name) { return name && (qstrcmp(name, "main") == 0 || qstrcmp(name, "bakdb") == 0); };
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+        return ours(database) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_ALTER_TABLE:
+        return ours(first) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        return first && (qstricmp(first, "wal_checkpoint") == 0 || qstricmp(first, "user_version") == 0
+                         || qstricmp(first, "incremental_vacuum") == 0 || qstricmp(first, "optimize") == 0)
+            ? SQLITE_DENY
+            : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
 } // namespace
 
 QString Store::defaultDataFolder()
@@ -43,12 +101,14 @@ QString Store::defaultDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/database");
 }
 
-Store &Store::open(const QString &dataFolder)
+Store &Store::open(const QString &dataFolder) { return open(dataFolder, Options{}); }
+
+Store &Store::open(const QString &dataFolder, const Options &options)
 {
     close();
     auto *store = new Store;
     try {
-        store->openIn(dataFolder);
+        store->openIn(dataFolder, options);
     } catch (...) {
         delete store;
         throw;
@@ -72,92 +132,158 @@ void Store::close()
     g_current = nullptr;
 }
 
+Store::Store() : m_watch(std::make_unique<DamageWatch>(*this)) {}
+
 Store::~Store()
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    m_watch.reset();
+    disconnect();
 }
 
 QString Store::databasePath() const { return m_folder + QStringLiteral("/roommanage.sqlite"); }
 QString Store::catalogPath() const { return m_folder + QStringLiteral("/bak.sqlite"); }
 
-void Store::openIn(const QString &folder)
+void Store::log(const QString &what, const QString &details) const { StoreLog::append(m_folder, what, details); }
+
+sqlite3 *Store::handle()
+{
+    const QVariant driverHandle = m_db.driver()->handle();
+    return driverHandle.isValid() && qstrcmp(driverHandle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3 *const *>(driverHandle.constData())
+        : nullptr;
+}
+
+void Store::openIn(const QString &folder, const Options &options)
 {
     m_folder = QDir::cleanPath(folder);
     if (!QDir().mkpath(m_folder))
-        throw StoreError(QStringLiteral("无法建立数据目录：%1").arg(QDir::toNativeSeparators(m_folder)));
+        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("无法建立数据目录 %1。").arg(shown(m_folder)),
+                         StoreError::reasonOf(StoreError::Kind::ReadOnly));
     const QFileInfo folderInfo(m_folder);
-    if (!folderInfo.isDir() || !folderInfo.isWritable())
-        throw StoreError(QStringLiteral("数据目录不能写入：%1").arg(QDir::toNativeSeparators(m_folder)));
+    if (!folderInfo.isDir() || !folderInfo.isWritable() || ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0)
+        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("数据目录 %1 不能写入。").arg(shown(m_folder)),
+                         StoreError::reasonOf(StoreError::Kind::ReadOnly));
+    m_lock = std::make_unique<FolderLock>(m_folder);
+    removeLeftovers();
 
-    const bool existed = QFileInfo::exists(databasePath());
-    m_connectionName = QStringLiteral("roommanage-") + QUuid::createUuid().toString(QUuid::Id128);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(databasePath());
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!m_db.open())
-        throw StoreError(QStringLiteral("无法打开数据库：%1").arg(m_db.lastError().text()));
+    const QString path = databasePath();
+    bool existed = QFileInfo::exists(path);
+    QString problem;
+    if (existed) {
+        problem = DatabaseCheck::fileProblem(path);
+        // An empty file is a first start cut short, unless a backup was made
+        // from this folder: then the data are gone from it.
+        if (problem.isEmpty() && QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0) {
+            if (catalogueListsABackup()) {
+                problem = QStringLiteral("文件是空的");
+            } else {
+                QFile::remove(path);
+                existed = false;
+            }
+        }
+    }
     try {
-        // WAL with synchronous=FULL: a committed save survives a power cut.
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA secure_delete=ON"));
-        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        exec(QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
-        exec(QStringLiteral("PRAGMA bakdb.journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA bakdb.synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA bakdb.secure_delete=ON"));
-        createMissingTables();
+        connect();
+        if (existed && problem.isEmpty())
+            problem = DatabaseCheck::quickProblem(*this, options.fullCheckAtStartBelow);
+        if (!problem.isEmpty()) {
+            markDamaged(problem);
+            return;
+        }
+        const Layout::Plan plan = Layout::plan(*this);
+        if (!plan.refusal.isEmpty()) {
+            log(QStringLiteral("表结构不能更新"), plan.refusal);
+            throw StoreError(StoreError::Kind::Layout, plan.refusal, plan.refusal);
+        }
+        setJournal();
+        Layout::apply(*this, plan);
+        if (existed && !plan.upToDate())
+            log(QStringLiteral("表结构已经更新"), plan.changes.join(QStringLiteral("；")));
     } catch (const StoreError &) {
-        m_db.close();
+        disconnect();
         if (!existed) {
-            QFile::remove(databasePath());
-            QFile::remove(databasePath() + QStringLiteral("-wal"));
-            QFile::remove(databasePath() + QStringLiteral("-shm"));
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
         }
         throw;
     }
 }
 
-void Store::createMissingTables()
+void Store::connect()
 {
-    Transaction transaction(*this);
-    auto create = [this](const TableDef &def) {
-        QSqlQuery probe = exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?")
-                                   .arg(quoted(def.schemaName)),
-                               {def.name});
-        probe.next();
-        const bool created = probe.value(0).toInt() == 0;
-        if (created) {
-            QStringList columns;
-            for (const ColumnDef &c : def.columns)
-                columns << quoted(c.name) + u' ' + sqlType(c);
-            exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(def.qualifiedName(), columns.join(QStringLiteral(", "))));
-        }
-        // An index added to the schema later is made in a database that
-        // was created before it.
-        auto makeIndexes = [&](const std::vector<IndexDef> &indexes) {
-            for (const IndexDef &i : indexes) {
-                QStringList cols;
-                for (const QString &c : i.columns)
-                    cols << quoted(c);
-                exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
-                         .arg(quoted(def.schemaName), quoted(i.name), quoted(def.name), cols.join(u',')));
-            }
-        };
-        makeIndexes(def.indexTags);
-        makeIndexes(def.extraIndexes);
-        return created;
-    };
-    for (const TableDef &def : Schema::tables()) {
-        if (create(def) && def.name == Tables::ownUnit)
-            table(Tables::ownUnit).insert(Row());
+    m_connectionName = QStringLiteral("roommanage-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(databasePath());
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open()) {
+        const QSqlError error = m_db.lastError();
+        log(QStringLiteral("数据库打不开"), error.text());
+        throw StoreError::fromDriver(error.nativeErrorCode().toInt(), error.text(), false);
     }
-    create(Schema::bak());
-    transaction.commit();
+    // Until the file is found sound, closing it must not copy its journal
+    // back into it, nor may a read do so on the way.
+    sqlite3 *db = handle();
+    if (db)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    exec(QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
+    m_fileId = fileId(databasePath());
+}
+
+void Store::setJournal()
+{
+    // WAL with synchronous=FULL: a committed save survives a power cut.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    exec(QStringLiteral("PRAGMA secure_delete=ON"));
+    exec(QStringLiteral("PRAGMA bakdb.journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA bakdb.synchronous=FULL"));
+    exec(QStringLiteral("PRAGMA bakdb.secure_delete=ON"));
+    exec(QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
+    if (sqlite3 *db = handle())
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    m_fileId = fileId(databasePath());
+}
+
+void Store::disconnect()
+{
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Store::removeLeftovers()
+{
+    // The folder is ours alone now (the lock), so no other program's restore
+    // is under way.
+    QDir folder(m_folder);
+    for (const QString &name : folder.entryList(kLeftovers, QDir::Files | QDir::Hidden)) {
+        if (folder.remove(name))
+            log(QStringLiteral("删除上次中断的恢复留下的文件 %1").arg(name));
+    }
+}
+
+bool Store::catalogueListsABackup() const
+{
+    if (!QFileInfo::exists(catalogPath()))
+        return false;
+    const QString name = QStringLiteral("catalogue-probe-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool listed = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        probe.setDatabaseName(catalogPath());
+        probe.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (probe.open()) {
+            QSqlQuery q(probe);
+            listed = q.exec(QStringLiteral("SELECT count(*) FROM bak")) && q.next() && q.value(0).toLongLong() > 0;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return listed;
 }
 
 Table Store::table(const QString &name)
@@ -165,17 +291,170 @@ Table Store::table(const QString &name)
     return Table(*this, Schema::table(name));
 }
 
+void Store::beforeWrite()
+{
+    // The first background check ends before the first save goes in.
+    if (m_watch->running())
+        m_watch->finish();
+    if (m_damaged)
+        return; // refused by the database itself, with the damage told
+    if (m_fileId != 0 && fileId(databasePath()) != m_fileId) {
+        const QString message = QStringLiteral("数据库文件 %1 不见了或者被换掉了。这次保存没有完成。"
+                                               "请退出程序，把数据库文件放回数据目录后重新启动；找不到它时，请恢复上次的备份。")
+                                    .arg(shown(databasePath()));
+        log(QStringLiteral("数据库文件不见了"), databasePath());
+        throw StoreError(StoreError::Kind::Missing, message, StoreError::reasonOf(StoreError::Kind::Missing));
+    }
+}
+
 QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
 {
+    const bool writing = m_transactionDepth > 0 || isWrite(sql);
+    if (writing && m_transactionDepth == 0)
+        beforeWrite();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw StoreError(QStringLiteral("数据库语句错误：%1").arg(query.lastError().text()));
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw StoreError(QStringLiteral("数据库操作失败：%1").arg(query.lastError().text()));
-    return query;
+    bool done = query.prepare(sql);
+    if (done) {
+        for (const QVariant &v : values)
+            query.addBindValue(v);
+        done = query.exec();
+    }
+    if (done)
+        return query;
+    const QSqlError error = query.lastError();
+    StoreError failure = StoreError::fromDriver(error.nativeErrorCode().toInt(), error.text(), writing);
+    log(failure.message(), error.text() + QStringLiteral(" — ") + sql.left(200));
+    if (failure.kind() == StoreError::Kind::Damaged) {
+        markDamaged(error.text());
+        failure = StoreError(StoreError::Kind::Damaged, damageMessage(), failure.reason(), error.text());
+    }
+    throw failure;
+}
+
+void Store::markDamaged(const QString &details)
+{
+    if (m_damaged)
+        return;
+    m_damaged = true;
+    if (sqlite3 *db = handle()) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_set_authorizer(db, refuseWritesToTheFiles, nullptr);
+    }
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    // A copy for the user, the damaged file itself left as it is.
+    const QString copy = m_folder + QStringLiteral("/damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    bool copied = QDir().mkpath(copy);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        const QString from = databasePath() + suffix;
+        if (copied && QFileInfo::exists(from)) {
+            const QString to = copy + QStringLiteral("/roommanage.sqlite") + suffix;
+            QFile::remove(to);
+            copied = QFile::copy(from, to);
+        }
+    }
+    if (copied)
+        m_damageCopy = copy;
+    else
+        QDir(copy).removeRecursively();
+    log(QStringLiteral("数据库文件已经损坏") + (copied ? QStringLiteral("，副本在 ") + copy : QStringLiteral("，副本没有做成")),
+        details);
+}
+
+QString Store::damageMessage() const
+{
+    QString text = QStringLiteral("数据库文件 %1 已经损坏。为了不让损坏扩大，程序不再写入这个文件：现在只能查看数据，不能保存。")
+                       .arg(shown(databasePath()));
+    text += m_damageCopy.isEmpty() ? QStringLiteral("损坏的文件没有能复制出来（磁盘空间可能不足），请不要删除它。")
+                                   : QStringLiteral("损坏的文件已经复制到 %1。").arg(shown(m_damageCopy));
+    std::optional<BackupNote> last;
+    try {
+        last = const_cast<Store *>(this)->lastBackup();
+    } catch (const StoreError &) {
+    }
+    if (last)
+        text += QStringLiteral("\n请在“系统维护”→“数据恢复”中恢复上次的备份（%1 备份到 %2）。")
+                    .arg(last->written.toString(QStringLiteral("yyyy.MM.dd hh:mm")), last->target);
+    else
+        text += QStringLiteral("\n没有可以恢复的备份记录，请与维护人员联系。");
+    return text;
+}
+
+bool Store::checkWhole()
+{
+    if (m_damaged)
+        return false;
+    const QString problem = DatabaseCheck::fullProblem(*this);
+    if (problem.isEmpty())
+        return true;
+    markDamaged(problem);
+    return false;
+}
+
+void Store::rebuild(const std::function<void(const QString &schema)> &fill)
+{
+    const QString fresh = m_folder + QStringLiteral("/roommanage-restoring.sqlite");
+    const QString schema = QStringLiteral("vestrolo_new");
+    QFile::remove(fresh);
+    try {
+        exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(schema)), {fresh});
+        {
+            Transaction transaction(*this);
+            for (const TableDef &def : Schema::tables()) {
+                exec(Layout::createTableSql(def, schema));
+                for (const std::vector<IndexDef> *indexes : {&def.indexTags, &def.extraIndexes})
+                    for (const IndexDef &index : *indexes)
+                        exec(Layout::createIndexSql(def, index, schema));
+            }
+            exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(quoted(schema)).arg(Layout::kVersion));
+            fill(schema);
+            transaction.commit();
+        }
+        exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
+        if (!syncPath(fresh, false))
+            throw StoreError(StoreError::Kind::DiskError, QStringLiteral("新的数据库文件不能写到磁盘上。"),
+                             StoreError::reasonOf(StoreError::Kind::DiskError));
+    } catch (...) {
+        QSqlQuery(m_db).exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
+        QFile::remove(fresh);
+        throw;
+    }
+    // The damaged file's journal belongs to it alone: it goes before the new
+    // file takes the name, or it would be read into the new file.
+    disconnect();
+    const QString path = databasePath();
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        connect();
+        throw StoreError(StoreError::Kind::DiskError, QStringLiteral("新的数据库文件不能放到原处。"),
+                         StoreError::reasonOf(StoreError::Kind::DiskError));
+    }
+    syncPath(m_folder, true);
+    m_damaged = false;
+    connect();
+    setJournal();
+    log(QStringLiteral("损坏的数据库文件已由恢复的数据换掉"), m_damageCopy);
+}
+
+std::optional<Store::BackupNote> Store::lastBackup()
+{
+    QSqlQuery q = exec(QStringLiteral("SELECT written, target FROM bakdb.%1 LIMIT 1").arg(quoted(Tables::backupInfo)));
+    if (!q.next())
+        return std::nullopt;
+    return BackupNote{QDateTime::fromString(q.value(0).toString(), kDateTimeFormat), q.value(1).toString()};
+}
+
+void Store::noteBackup(Store &store, const QDateTime &written, const QString &target)
+{
+    store.exec(QStringLiteral("DELETE FROM bakdb.%1").arg(quoted(Tables::backupInfo)));
+    store.exec(QStringLiteral("INSERT INTO bakdb.%1 (written, target) VALUES (?, ?)").arg(quoted(Tables::backupInfo)),
+               {written.toString(kDateTimeFormat), target});
+}
+
+bool Store::isStorableDate(const QDate &date)
+{
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
 }
 
 QVariant Store::emptyValue(const ColumnDef &column)
@@ -207,8 +486,13 @@ QVariant Store::toStored(const ColumnDef &column, const QVariant &value)
     case ColumnType::Number: {
         if (empty)
             return qint64(0);
-        if (value.metaType() == QMetaType::fromType<Fixed2>())
-            return value.value<Fixed2>().hundredths();
+        if (value.metaType() == QMetaType::fromType<Fixed2>()) {
+            const Fixed2 amount = value.value<Fixed2>();
+            if (!amount.inRange())
+                throw StoreError(QStringLiteral("%1 超出了可以保存的范围（最大 ±%2）。")
+                                     .arg(column.name, Fixed2::fromHundredths(Fixed2::kMostHundredths).toString()));
+            return amount.hundredths();
+        }
         if (value.metaType() == QMetaType::fromType<QString>()) {
             if (auto parsed = Fixed2::parse(value.toString()))
                 return parsed->hundredths();
@@ -228,12 +512,16 @@ QVariant Store::toStored(const ColumnDef &column, const QVariant &value)
         if (value.metaType() == QMetaType::fromType<QString>())
             return nonNull(value.toString());
         const QDate date = value.toDate();
+        if (date.isValid() && !isStorableDate(date))
+            throw StoreError(QStringLiteral("%1 超出了可以保存的日期范围（0001.01.01 到 9999.12.31）。").arg(column.name));
         return nonNull(date.isValid() ? date.toString(kDateFormat) : QString());
     }
     case ColumnType::DateTime: {
         if (empty)
             return nonNull({});
         const QDateTime dt = value.toDateTime();
+        if (dt.isValid() && !isStorableDate(dt.date()))
+            throw StoreError(QStringLiteral("%1 超出了可以保存的日期范围（0001.01.01 到 9999.12.31）。").arg(column.name));
         return nonNull(dt.isValid() ? dt.toString(kDateTimeFormat) : QString());
     }
     default:

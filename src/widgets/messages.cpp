@@ -18,7 +18,14 @@ class ModalBoxes : public MessageBackend {
 public:
     bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) override
     {
+        return showWithDetails(kind, parent, title, text, QString());
+    }
+    bool showWithDetails(BoxKind kind, QWidget *parent, const QString &title, const QString &text,
+                         const QString &details) override
+    {
         QMessageBox box(parent ? parent->window() : nullptr);
+        if (!details.isEmpty())
+            box.setDetailedText(details);
         box.setProperty(Screen::kMessageBoxProperty, true);
         box.setWindowTitle(title);
         box.setText(text);
@@ -61,12 +68,14 @@ std::unique_ptr<MessageBackend> &installed()
     return backend;
 }
 
-bool showBox(BoxKind kind, QWidget *parent, const QString &title, const QString &text)
+bool showBox(BoxKind kind, QWidget *parent, const QString &title, const QString &text, const QString &details = {},
+             bool returnsToScreen = true)
 {
     QPointer<Screen> screen = Screen::of(parent);
-    const bool answer = installed()->show(kind, parent, title, text);
+    const bool answer = details.isEmpty() ? installed()->show(kind, parent, title, text)
+                                          : installed()->showWithDetails(kind, parent, title, text, details);
     // The focus comes back to the screen from the box.
-    if (screen)
+    if (screen && returnsToScreen)
         screen->returnFromMessageBox();
     return answer;
 }
@@ -76,6 +85,19 @@ bool showBox(BoxKind kind, QWidget *parent, const QString &title, const QString 
 void Messages::notice(QWidget *parent, const QString &title, const QString &text)
 {
     showBox(BoxKind::Notice, parent, title, text);
+}
+
+void Messages::notice(QWidget *parent, const QString &title, const QString &text, const QString &details)
+{
+    showBox(BoxKind::Notice, parent, title, text, details);
+}
+
+void Messages::refusal(QWidget *box, const QString &text)
+{
+    QPointer<QWidget> guard = box;
+    showBox(BoxKind::Notice, box, QStringLiteral("操作失败！"), text, {}, false);
+    if (guard)
+        guard->setFocus(Qt::OtherFocusReason);
 }
 
 bool Messages::question(QWidget *parent, const QString &title, const QString &text)
@@ -101,7 +123,7 @@ bool guarded(QWidget *parent, const std::function<void()> &work)
         work();
         return true;
     } catch (const StoreError &error) {
-        Messages::notice(parent, QStringLiteral("操作失败！"), error.message());
+        Messages::notice(parent, QStringLiteral("操作失败！"), error.message(), error.details());
     } catch (const std::exception &error) {
         Messages::notice(parent, QStringLiteral("操作失败！"),
                          QStringLiteral("程序错误：%1").arg(QString::fromLocal8Bit(error.what())));

@@ -313,7 +313,8 @@ private slots:
         save();
         QCOMPARE(host->messages().boxes().size(), 2);
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
-        QVERIFY(host->messages().last().text.contains(u"disk full"_qs));
+        QVERIFY(host->messages().last().text.contains(u"这次保存没有完成，已保存的数据没有丢失。"_qs));
+        QVERIFY(host->messages().last().details.contains(u"disk full"_qs));
         QCOMPARE(host->table(Tables::checkouts).count(), 0);
         QCOMPARE(host->table(Tables::ledger).count(), 0);
         QCOMPARE(roomStatus(u"102"_qs), u"入住"_qs);
