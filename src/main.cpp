@@ -1,7 +1,6 @@
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "store/store.h"
-#include "store/storeerror.h"
-#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,12 +12,8 @@ int main(int argc, char *argv[])
     vestrolo::Shell::applyLook();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
 
-    try {
-        vestrolo::Store::open(vestrolo::Store::defaultDataFolder());
-    } catch (const vestrolo::StoreError &error) {
-        vestrolo::Messages::notice(nullptr, QStringLiteral("Vestrolo"), error.message());
+    if (!vestrolo::Startup::openData(vestrolo::Store::defaultDataFolder()))
         return 1;
-    }
     vestrolo::Shell shell;
     shell.start();
     const int result = QApplication::exec();

@@ -73,6 +73,7 @@ private:
     QLabel *m_creditUnitLabel;
     QComboBox *m_creditUnit;
     StayRules::Surcharges m_held;
+    bool m_billInRange = true; // the last bill computed could be stored
 };
 
 } // namespace vestrolo
