@@ -38,10 +38,10 @@ bool Startup::openData(const QString &folder, const Store::Options &options)
         Messages::notice(nullptr, kTitle, text, error.details());
         return false;
     }
-    if (store->isDamaged()) {
+    if (store->isDamaged() || !store->setAside().isEmpty())
         Messages::notice(nullptr, kTitle, store->damageMessage());
+    if (store->isDamaged())
         return true;
-    }
     QObject::connect(&store->watch(), &DamageWatch::damageFound, qApp,
                      [](const QString &message) { Messages::notice(QApplication::activeWindow(), kTitle, message); });
     store->watch().start();

@@ -86,8 +86,10 @@ int refuseWritesToTheFiles(void *, int action, const char *first, const char *, 
     case SQLITE_ALTER_TABLE:
         return ours(first) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_PRAGMA:
-        return first && (qstricmp(first, "wal_checkpoint") == 0 || qstricmp(first, "user_version") == 0
-                         || qstricmp(first, "incremental_vacuum") == 0 || qstricmp(first, "optimize") == 0)
+        // (A pragma without a schema applies to main.)
+        return first && (!database || ours(database))
+                && (qstricmp(first, "wal_checkpoint") == 0 || qstricmp(first, "user_version") == 0
+                    || qstricmp(first, "incremental_vacuum") == 0 || qstricmp(first, "optimize") == 0)
             ? SQLITE_DENY
             : SQLITE_OK;
     default:
@@ -183,12 +185,30 @@ void Store::openIn(const QString &folder, const Options &options)
         }
     }
     try {
-        connect();
-        if (existed && problem.isEmpty())
+        bool connected = false;
+        try {
+            connect();
+            connected = true;
+        } catch (const StoreError &error) {
+            // A file whose catalogue of tables cannot be read lets no
+            // statement run on the connection at all.
+            if (error.kind() != StoreError::Kind::Damaged || !existed)
+                throw;
+            if (problem.isEmpty())
+                problem = error.details();
+        }
+        if (connected && existed && problem.isEmpty())
             problem = DatabaseCheck::quickProblem(*this, options.fullCheckAtStartBelow);
         if (!problem.isEmpty()) {
-            markDamaged(problem);
-            return;
+            if (connected)
+                markDamaged(problem);
+            if (connected && readable())
+                return; // kept for reading and for a restore
+            // Nothing can be read from it, not even the operators to log in:
+            // it is set aside untouched and the program starts on a new file.
+            putAside(problem);
+            existed = false;
+            connect();
         }
         const Layout::Plan plan = Layout::plan(*this);
         if (!plan.refusal.isEmpty()) {
@@ -210,8 +230,39 @@ void Store::openIn(const QString &folder, const Options &options)
     }
 }
 
+bool Store::readable()
+{
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(Tables::purview)));
+        exec(QStringLiteral("SELECT count(*) FROM bakdb.%1").arg(quoted(Tables::backupCatalogue)));
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
+}
+
+void Store::putAside(const QString &details)
+{
+    disconnect();
+    if (m_damageCopy.isEmpty())
+        keepCopy();
+    const QString path = databasePath();
+    m_setAside = m_folder + QStringLiteral("/roommanage-damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"))
+        + QStringLiteral(".sqlite");
+    for (const QString &suffix : {QStringLiteral("-wal"), QString()}) {
+        if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, m_setAside + suffix))
+            throw StoreError(StoreError::Kind::DiskError, QStringLiteral("损坏的数据库文件不能改名。"),
+                             StoreError::reasonOf(StoreError::Kind::DiskError));
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
+    syncPath(m_folder, true);
+    m_damaged = false;
+    log(QStringLiteral("读不出的数据库文件已经改名为 %1，程序用新的数据库启动").arg(m_setAside), details);
+}
+
 void Store::connect()
 {
+    m_fileId = 0;
     m_connectionName = QStringLiteral("roommanage-") + QUuid::createUuid().toString(QUuid::Id128);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(databasePath());
@@ -323,7 +374,9 @@ QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
     if (done)
         return query;
     const QSqlError error = query.lastError();
-    StoreError failure = StoreError::fromDriver(error.nativeErrorCode().toInt(), error.text(), writing);
+    sqlite3 *db = handle();
+    StoreError failure =
+        StoreError::fromDriver(error.nativeErrorCode().toInt(), error.text(), writing, db ? sqlite3_system_errno(db) : 0);
     log(failure.message(), error.text() + QStringLiteral(" — ") + sql.left(200));
     if (failure.kind() == StoreError::Kind::Damaged) {
         markDamaged(error.text());
@@ -337,11 +390,20 @@ void Store::markDamaged(const QString &details)
     if (m_damaged)
         return;
     m_damaged = true;
-    if (sqlite3 *db = handle()) {
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_set_authorizer(db, refuseWritesToTheFiles, nullptr);
+    if (m_db.isOpen()) {
+        if (sqlite3 *db = handle()) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_set_authorizer(db, refuseWritesToTheFiles, nullptr);
+        }
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     }
-    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    keepCopy();
+    log(QStringLiteral("数据库文件已经损坏") + (m_damageCopy.isEmpty() ? QStringLiteral("，副本没有做成") : QStringLiteral("，副本在 ") + m_damageCopy),
+        details);
+}
+
+void Store::keepCopy()
+{
     // A copy for the user, the damaged file itself left as it is.
     const QString copy = m_folder + QStringLiteral("/damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     bool copied = QDir().mkpath(copy);
@@ -357,27 +419,30 @@ void Store::markDamaged(const QString &details)
         m_damageCopy = copy;
     else
         QDir(copy).removeRecursively();
-    log(QStringLiteral("数据库文件已经损坏") + (copied ? QStringLiteral("，副本在 ") + copy : QStringLiteral("，副本没有做成")),
-        details);
 }
 
 QString Store::damageMessage() const
 {
-    QString text = QStringLiteral("数据库文件 %1 已经损坏。为了不让损坏扩大，程序不再写入这个文件：现在只能查看数据，不能保存。")
-                       .arg(shown(databasePath()));
+    const std::optional<BackupNote> last = const_cast<Store *>(this)->lastBackup();
+    const QString restore = last ? QStringLiteral("在“系统维护”→“数据恢复”中恢复上次的备份（%1 备份到 %2）。")
+                                       .arg(last->written.toString(QStringLiteral("yyyy.MM.dd hh:mm")), last->target)
+                                 : QString();
+    const QString noBackup = QStringLiteral("没有可以恢复的备份记录，请与维护人员联系。");
+    QString text;
+    if (!m_setAside.isEmpty()) {
+        text = QStringLiteral("数据库文件 %1 已经损坏，读不出数据。它已经改名为 %2 保存，没有写入任何内容。")
+                   .arg(shown(databasePath()), shown(m_setAside));
+        if (!m_damageCopy.isEmpty())
+            text += QStringLiteral("另有一份副本在 %1。").arg(shown(m_damageCopy));
+        text += QStringLiteral("\n程序现在用一个新的空数据库启动：请先在登录窗口按“确定”建立系统管理员")
+            + (last ? QStringLiteral("，然后") + restore : QStringLiteral("。") + noBackup);
+        return text;
+    }
+    text = QStringLiteral("数据库文件 %1 已经损坏。为了不让损坏扩大，程序不再写入这个文件：现在只能查看数据，不能保存。")
+               .arg(shown(databasePath()));
     text += m_damageCopy.isEmpty() ? QStringLiteral("损坏的文件没有能复制出来（磁盘空间可能不足），请不要删除它。")
                                    : QStringLiteral("损坏的文件已经复制到 %1。").arg(shown(m_damageCopy));
-    std::optional<BackupNote> last;
-    try {
-        last = const_cast<Store *>(this)->lastBackup();
-    } catch (const StoreError &) {
-    }
-    if (last)
-        text += QStringLiteral("\n请在“系统维护”→“数据恢复”中恢复上次的备份（%1 备份到 %2）。")
-                    .arg(last->written.toString(QStringLiteral("yyyy.MM.dd hh:mm")), last->target);
-    else
-        text += QStringLiteral("\n没有可以恢复的备份记录，请与维护人员联系。");
-    return text;
+    return text + u'\n' + (last ? QStringLiteral("请") + restore : noBackup);
 }
 
 bool Store::checkWhole()
@@ -439,8 +504,9 @@ void Store::rebuild(const std::function<void(const QString &schema)> &fill)
 
 std::optional<Store::BackupNote> Store::lastBackup()
 {
-    QSqlQuery q = exec(QStringLiteral("SELECT written, target FROM bakdb.%1 LIMIT 1").arg(quoted(Tables::backupInfo)));
-    if (!q.next())
+    // Read past exec(): this is asked while a failure is being told.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT written, target FROM bakdb.%1 LIMIT 1").arg(quoted(Tables::backupInfo))) || !q.next())
         return std::nullopt;
     return BackupNote{QDateTime::fromString(q.value(0).toString(), kDateTimeFormat), q.value(1).toString()};
 }

@@ -29,7 +29,9 @@ class Table;
 // interrupted restore left, checks the file for damage and brings the tables
 // of an older layout up to date. A damaged file is never written again: the
 // store keeps it for reading, puts a copy of it beside it and refuses every
-// save until a restore replaces it.
+// save until a restore replaces it. A file that nothing can be read from is
+// set aside under another name, untouched, and a new database takes its
+// place, so that the clerk can log in and restore.
 class Store {
 public:
     struct Options {
@@ -75,6 +77,9 @@ public:
     QString damageMessage() const;
     // The copy of the damaged file (its folder), empty when it could not be made.
     QString damageCopy() const { return m_damageCopy; }
+    // A file that nothing could be read from was set aside under this name
+    // at start, and the store opened a new, empty database.
+    QString setAside() const { return m_setAside; }
     // From now on nothing is written to the database: every write is refused
     // and the journal is never copied back into the file. A copy of the file
     // is put beside it. `details` says what was found, for the log.
@@ -94,6 +99,8 @@ public:
         QDateTime written;
         QString target; // the path as typed
     };
+    // When and where the last backup went; nullopt when none is known or
+    // the catalogue cannot be read.
     std::optional<BackupNote> lastBackup();
     // Recorded with the catalogue by the backup writer.
     static void noteBackup(Store &store, const QDateTime &written, const QString &target);
@@ -120,6 +127,11 @@ private:
     void setJournal();
     sqlite3 *handle();
     void removeLeftovers();
+    // Whether the operators and the catalogue can be read (a clerk can log in
+    // and restore).
+    bool readable();
+    void keepCopy();
+    void putAside(const QString &details);
     bool catalogueListsABackup() const;
     // Before a write: the first background check is over, and the file is
     // the one opened.
@@ -133,6 +145,7 @@ private:
     std::unique_ptr<DamageWatch> m_watch;
     bool m_damaged = false;
     QString m_damageCopy;
+    QString m_setAside;
     quint64 m_fileId = 0; // the opened file's inode
 };
 

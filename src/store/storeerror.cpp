@@ -1,5 +1,7 @@
 #include "store/storeerror.h"
 
+#include <cerrno>
+
 namespace vestrolo {
 
 namespace {
@@ -21,8 +23,14 @@ StoreError::StoreError(Kind kind, const QString &message, const QString &reason,
 {
 }
 
-StoreError::Kind StoreError::kindOfCode(int code)
+StoreError::Kind StoreError::kindOfCode(int code, int systemError)
 {
+    if ((code & 0xff) == kIoErr || (code & 0xff) == kCantOpen) {
+        if (systemError == ENOSPC || systemError == EDQUOT)
+            return Kind::DiskFull;
+        if (systemError == EROFS || systemError == EACCES || systemError == EPERM)
+            return Kind::ReadOnly;
+    }
     switch (code & 0xff) {
     case kFull:
         return Kind::DiskFull;
@@ -70,9 +78,9 @@ QString StoreError::reasonOf(Kind kind)
     return QStringLiteral("数据库出错，请把数据目录中的 vestrolo.log 交给维护人员。");
 }
 
-StoreError StoreError::fromDriver(int code, const QString &driverText, bool writing)
+StoreError StoreError::fromDriver(int code, const QString &driverText, bool writing, int systemError)
 {
-    const Kind kind = kindOfCode(code);
+    const Kind kind = kindOfCode(code, systemError);
     const QString reason = reasonOf(kind);
     // "磁盘空间已满。这次保存没有完成，已保存的数据没有丢失。请腾出磁盘空间后再试。"
     const qsizetype comma = reason.indexOf(u'，');

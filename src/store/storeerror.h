@@ -30,9 +30,11 @@ public:
     // A failure the driver reported with that result code; `writing` says
     // whether it ended a save (else a read). The message says what happened,
     // what became of the data and what to do.
-    static StoreError fromDriver(int code, const QString &driverText, bool writing);
+    // `systemError`: the errno of the last failed call to the system, which
+    // tells a full disk behind an input/output error.
+    static StoreError fromDriver(int code, const QString &driverText, bool writing, int systemError = 0);
     // The kind of trouble of a driver's result code.
-    static Kind kindOfCode(int code);
+    static Kind kindOfCode(int code, int systemError = 0);
     // What happened and what to do, for a kind of trouble: "磁盘空间已满，请腾出磁盘空间后再试。"
     static QString reasonOf(Kind kind);
 
