@@ -43,12 +43,14 @@ QString extraRule(const TableDef &table, const ColumnDef &column, QString *what)
         const QString prefix = table.name == Tables::checkouts ? QStringLiteral("T") : QString();
         const QString datePart = QStringLiteral("substr(%1, %2, 10)").arg(c).arg(prefix.size() + 1);
         *what = QStringLiteral("不是凭证号码（%1日期加ZSD和四位序号）").arg(prefix.isEmpty() ? QString() : QStringLiteral("T加"));
-        return QStringLiteral("(%1 GLOB %2 AND date(%3) IS %3)").arg(c, literal(prefix + kVoucherForm), datePart);
+        return QStringLiteral("(%1 GLOB %2 AND date(%3, '+0 days') IS %3)").arg(c, literal(prefix + kVoucherForm), datePart);
     }
     return {};
 }
 
-// SQL giving what is wrong with the column's value (NULL when nothing).
+// SQL giving what is wrong with the column's value (NULL when nothing). A
+// date is real when SQLite's date arithmetic gives it back unchanged
+// ('2003-02-30' comes back as '2003-03-02').
 QString problemSql(const TableDef &table, const ColumnDef &column)
 {
     const QString c = quoted(column.name);
@@ -80,14 +82,14 @@ QString problemSql(const TableDef &table, const ColumnDef &column)
         break;
     case ColumnType::Date:
         add(QStringLiteral("typeof(%1) <> 'text' OR NOT (%1 = '' OR (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-                           "AND %1 >= '0001' AND date(%1) IS %1))")
+                           "AND %1 >= '0001' AND date(%1, '+0 days') IS %1))")
                 .arg(c),
             QStringLiteral("不是日期"));
         break;
     case ColumnType::DateTime:
         add(QStringLiteral("typeof(%1) <> 'text' OR NOT (%1 = '' OR (%1 GLOB "
                            "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' "
-                           "AND %1 >= '0001' AND datetime(%1) IS %1))")
+                           "AND %1 >= '0001' AND datetime(%1, '+0 days') IS %1))")
                 .arg(c),
             QStringLiteral("不是日期和时间"));
         break;
