@@ -39,7 +39,7 @@ QString StayRules::greatestVoucher(const Table &stays)
         return greatest;
     const QString c = quoted(QStringLiteral("凭证号码"));
     return stays.maxText(QStringLiteral("凭证号码"),
-                         Condition::raw(QStringLiteral("rtrim(%1, ' ') GLOB ?").arg(c),
+                         Condition::raw(QStringLiteral("rtrim(%1, ' ') GLOB ? AND date(substr(%1, 1, 10), '+0 days') = substr(%1, 1, 10)").arg(c),
                                         {QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]ZSD[0-9][0-9][0-9][0-9]")}));
 }
 

@@ -142,6 +142,25 @@ private slots:
         QCOMPARE(RunState::instance().fourDigitYears(), firstEver);
     }
 
+    // Shown with two-digit years, a hiring date of another century is saved
+    // as it was when the clerk passes its box without typing in it.
+    void aDateOfAnotherCenturySurvivesAModify()
+    {
+        host->insert(Tables::employees, Row().set(kKey, u"YG00001"_qs).set(kName, u"老王"_qs).set(kHired, QDate(1968, 5, 1)));
+        open();
+        QCOMPARE(shown(kHired), u"68.05.01"_qs);
+        press(u"修改"_qs);
+        typeInto(box(kPost), u"顾问"_qs);
+        leave(box(kPost));
+        leave(box(kHired)); // the clerk Tabs through the date
+        leave(box(kSalary));
+        host->messages().answer({true, true});
+        press(u"保存"_qs);
+        QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据修改完毕"_qs));
+        QCOMPARE(host->table(Tables::employees).findByKey(kKey, u"YG00001"_qs)->date(kHired), QDate(1968, 5, 1));
+        QCOMPARE(shown(kHired), u"68.05.01"_qs);
+    }
+
     void aNewEmployeeIsStoredWithEveryField()
     {
         RunState::instance().switchToFourDigitYears();

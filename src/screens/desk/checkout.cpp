@@ -259,6 +259,7 @@ bool CheckOut::start()
 
 void CheckOut::stayChosen()
 {
+    m_billInRange = true; // a bill of another stay is told anew
     guarded(this, [this] {
         const QString voucher = m_stays->currentText().trimmed();
         const std::optional<Row> stay = Store::current().table(Tables::stays).findByKey(col(u"凭证号码"), voucher);
