@@ -122,10 +122,13 @@ bool leftTheBox(const QFocusEvent *event)
 void FixedBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    // A message box taking the focus for a moment is no leaving: what is
+    // being typed stays as typed.
+    if (!leftTheBox(event))
+        return;
     if (!isReadOnly())
         setValue(value());
-    if (leftTheBox(event))
-        emit left();
+    emit left();
 }
 
 namespace {

@@ -9,10 +9,27 @@
 #include <QGridLayout>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 
 namespace vestrolo {
 
 namespace {
+
+// The button of a box's details area, in the words of the other buttons.
+class DetailsButtonWords : public QTranslator {
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return {};
+        if (qstrcmp(source, "Show Details...") == 0)
+            return QStringLiteral("显示详细信息…");
+        if (qstrcmp(source, "Hide Details...") == 0)
+            return QStringLiteral("隐藏详细信息…");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 
 class ModalBoxes : public MessageBackend {
 public:
@@ -23,9 +40,22 @@ public:
     bool showWithDetails(BoxKind kind, QWidget *parent, const QString &title, const QString &text,
                          const QString &details) override
     {
+        static DetailsButtonWords *words = [] {
+            auto *installed = new DetailsButtonWords;
+            QCoreApplication::installTranslator(installed);
+            // The change of language goes out now, not into the first box's
+            // own loop, where it would put back the buttons' English words.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            return installed;
+        }();
+        (void)words;
         QMessageBox box(parent ? parent->window() : nullptr);
         if (!details.isEmpty())
             box.setDetailedText(details);
+        // A box of no window (at start, before any window of its own) is not
+        // to be hidden behind another program's windows.
+        if (!parent)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.setProperty(Screen::kMessageBoxProperty, true);
         box.setWindowTitle(title);
         box.setText(text);
