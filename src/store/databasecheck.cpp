@@ -124,9 +124,13 @@ QString DatabaseCheck::quickProblem(Store &store, qint64 fullCheckBelowBytes)
         }
         for (const Tree &tree : trees) {
             if (tree.type == u"table") {
-                // The first and the last row: a walk down both edges of the tree.
-                QSqlQuery q = store.exec(QStringLiteral("SELECT min(rowid), max(rowid) FROM main.%1").arg(quoted(tree.name)));
-                q.next();
+                // The first and the last row: a walk down both edges of the
+                // tree (one query each: min and max together would scan).
+                for (const QString &direction : {QStringLiteral("ASC"), QStringLiteral("DESC")}) {
+                    QSqlQuery q = store.exec(QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid %2 LIMIT 1")
+                                                 .arg(quoted(tree.name), direction));
+                    q.next();
+                }
                 continue;
             }
             QStringList columns;

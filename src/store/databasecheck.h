@@ -30,7 +30,7 @@ QString quickProblem(Store &store, qint64 fullCheckBelowBytes);
 // backup catalogue.
 QString fullProblem(Store &store);
 // The size of file below which the start-up check reads every page.
-constexpr qint64 kFullCheckAtStartBelow = 64LL << 20;
+constexpr qint64 kFullCheckAtStartBelow = 32LL << 20;
 
 } // namespace DatabaseCheck
 

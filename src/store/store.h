@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/databasecheck.h"
 #include "store/row.h"
 #include "store/schema.h"
 
@@ -37,7 +38,7 @@ public:
     struct Options {
         // Files up to this size get a check of every page at start; larger
         // ones a check of their structure, and every page in the background.
-        qint64 fullCheckAtStartBelow = 64LL << 20;
+        qint64 fullCheckAtStartBelow = DatabaseCheck::kFullCheckAtStartBelow;
     };
 
     // The folder `database` under the user's application data location.
