@@ -3,6 +3,6 @@
 # test through CTest (under the offscreen platform, which CTest sets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-VESTROLO_WERROR=1 bash scripts/setup.sh
-cd build
+VESTROLO_WERROR=1 bash scripts/setup.sh build-tests
+cd build-tests
 ctest --output-on-failure -j"$(nproc)" --timeout 900

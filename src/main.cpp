@@ -5,18 +5,35 @@
 #include <QApplication>
 #include <QIcon>
 
+#ifdef VESTROLO_SCRIPT_HOOK
+#include "scripthook.h"
+#endif
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vestrolo"));
+    // The desktop's menu entry and taskbar know the windows by the entry's name.
+    QApplication::setDesktopFileName(QStringLiteral("vestrolo"));
     vestrolo::Shell::applyLook();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/images/hicolor/%1x%1/apps/vestrolo.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     if (!vestrolo::Startup::openData(vestrolo::Store::defaultDataFolder()))
         return 1;
-    vestrolo::Shell shell;
-    shell.start();
-    const int result = QApplication::exec();
+    int result = 0;
+    {
+        vestrolo::Shell shell;
+        shell.start();
+#ifdef VESTROLO_SCRIPT_HOOK
+        // Test builds only: a test's script drives the running program.
+        vestrolo::test::ScriptHook::startFromEnvironment();
+#endif
+        result = QApplication::exec();
+        // Every window and what it read goes before the database closes.
+    }
     vestrolo::Store::close();
     return result;
 }

@@ -1,6 +1,7 @@
 #include "shell/fdesktop.h"
 
 #include "store/runstate.h"
+#include "widgets/picture.h"
 #include "widgets/registry.h"
 
 #include <QLabel>
@@ -77,7 +78,7 @@ Desktop::Desktop() : Screen(QStringLiteral("fdesktop"), QStringLiteral("Vestrolo
     }
     auto *title = new QLabel(m_toolbar);
     title->setObjectName(QStringLiteral("title"));
-    title->setPixmap(QPixmap(QStringLiteral(":/images/title.bmp")));
+    title->setPixmap(sharpPicture(QStringLiteral(":/images/title.bmp")));
     m_toolbar->addWidget(title);
     if (window)
         window->addToolBar(Qt::TopToolBarArea, m_toolbar);

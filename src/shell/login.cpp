@@ -6,6 +6,7 @@
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/picture.h"
 #include "widgets/registry.h"
 #include "widgets/stepcombo.h"
 
@@ -35,7 +36,7 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
 {
     auto *logo = new QLabel;
     logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.bmp")));
+    logo->setPixmap(sharpPicture(QStringLiteral(":/images/logo.bmp")));
 
     // Page Down and Page Up step through the operators in table order.
     m_operator = new StepCombo(QStringLiteral("操作员姓名"), true);

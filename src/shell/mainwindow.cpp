@@ -1,5 +1,7 @@
 #include "shell/mainwindow.h"
 
+#include "widgets/picture.h"
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QPixmap>
@@ -12,9 +14,11 @@ MainWindow::MainWindow() : m_ncover(new QMdiArea(this))
     setWindowTitle(QStringLiteral("Vestrolo"));
     // The background window: beneath every other window for the whole run.
     m_ncover->setObjectName(QStringLiteral("ncover"));
-    m_ncover->setBackground(QBrush(QPixmap(QStringLiteral(":/images/Bgfl031.gif"))));
+    m_ncover->setBackground(QBrush(sharpPicture(QStringLiteral(":/images/Bgfl031.gif"))));
     m_ncover->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ncover->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing a window brings back the one used before it.
+    m_ncover->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_ncover);
     // No menu of the toolkit's own: no toolbar menu on a right click.
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -23,7 +27,12 @@ MainWindow::MainWindow() : m_ncover(new QMdiArea(this))
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The shutdown handler ends the run; the window stays until it does.
+    // Closing the window is a request to quit: the shutdown handler closes
+    // every screen first and ends the run. Until it has run, the window stays.
+    if (m_closingAllowed) {
+        event->accept();
+        return;
+    }
     event->ignore();
     emit quitRequested();
 }

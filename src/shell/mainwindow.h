@@ -14,6 +14,8 @@ class MainWindow : public QMainWindow {
 public:
     MainWindow();
     QMdiArea *ncover() const { return m_ncover; }
+    // The shutdown handler has run: the window closes like any other now.
+    void allowClosing() { m_closingAllowed = true; }
 
 signals:
     void quitRequested();
@@ -23,6 +25,7 @@ protected:
 
 private:
     QMdiArea *m_ncover;
+    bool m_closingAllowed = false;
 };
 
 } // namespace vestrolo

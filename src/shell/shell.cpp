@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "shell/fitting.h"
 #include "shell/mainwindow.h"
 #include "shell/menumain.h"
 #include "store/runstate.h"
@@ -9,14 +10,24 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace vestrolo {
 
 Shell::Shell() : Shell(Options{}) {}
 
+void Shell::endApplication()
+{
+    // Leaves the event loop unconditionally. QCoreApplication::quit() would
+    // first ask every window to close again and give up at the first one
+    // that refuses, leaving the program running without a way out.
+    QCoreApplication::exit(0);
+}
+
 Shell::Shell(const Options &options)
-    : m_options(options), m_window(std::make_unique<MainWindow>()), m_endApplication([] { QCoreApplication::quit(); })
+    : m_options(options), m_window(std::make_unique<MainWindow>()), m_endApplication(endApplication)
 {
     Screen::setHost(this);
 }
@@ -76,6 +87,13 @@ void Shell::start()
 
 bool Shell::eventFilter(QObject *watched, QEvent *event)
 {
+    // A window went away (closed, hidden or minimised): the one that comes
+    // to the front takes the keys, once the window system has settled.
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched != m_window.get()
+        && !m_focusPending && !m_quitting) {
+        m_focusPending = true;
+        QTimer::singleShot(0, this, &Shell::focusTheFrontWindow);
+    }
     // The main window active again (from another window of its own): the
     // active sub-window's screen becomes active too. The return from a
     // message box is handled by the message service.
@@ -86,6 +104,60 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
                 screen->notifyActivated();
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+// Gives the keys to a window's control: the one that had them last, else
+// the first one Tab reaches.
+void focusInside(QWidget *window)
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->isVisible() && window->isAncestorOf(focus))
+        return;
+    QWidget *last = window->focusWidget();
+    if (last && last != window && last->isVisible() && last->isEnabled()) {
+        last->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    window->setFocus(Qt::ActiveWindowFocusReason);
+}
+} // namespace
+
+void Shell::focusTheFrontWindow()
+{
+    m_focusPending = false;
+    if (m_quitting || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    QWidget *front = QApplication::activeWindow();
+    if (!front || !front->isVisible()) {
+        // The window system gave the keys to no window of ours: the main
+        // window has them.
+        front = m_window.get();
+        front->activateWindow();
+    }
+    if (front != m_window.get()) {
+        focusInside(front);
+        return;
+    }
+    QMdiArea *area = m_window->ncover();
+    QMdiSubWindow *sub = area->activeSubWindow();
+    if (!sub || !sub->isVisible() || sub->isMinimized()) {
+        sub = nullptr;
+        // The front-most window still shown inside the main window.
+        const QList<QMdiSubWindow *> stacked = area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stacked.crbegin(); it != stacked.crend() && !sub; ++it)
+            if ((*it)->isVisible() && !(*it)->isMinimized())
+                sub = *it;
+        if (sub)
+            area->setActiveSubWindow(sub);
+    }
+    if (sub && sub->widget())
+        focusInside(sub->widget());
 }
 
 Screen *Shell::openForm(const QString &formName)
@@ -132,12 +204,14 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
         // Adding the sub-window gives it a system menu again.
         sub->setWindowFlags(Qt::SubWindow | buttons);
         sub->adjustSize();
+        fitInto(sub, m_window->ncover()->viewport()->size());
         if (traits.fixedSize)
             sub->setFixedSize(sub->size());
         if (traits.centred) {
             const QSize area = m_window->ncover()->viewport()->size();
             sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
         }
+        sub->installEventFilter(this);
         sub->show();
         m_window->ncover()->setActiveSubWindow(sub);
         widget->setFocus();
@@ -146,12 +220,19 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
 
     widget->setParent(m_window.get(), Qt::Window | buttons);
     widget->adjustSize();
+    {
+        // The window system's title bar takes its share of the screen too.
+        const QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+        const int titleBar = widget->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        fitInto(widget, screen->availableGeometry().size() - QSize(0, titleBar));
+    }
     if (traits.fixedSize)
         widget->setFixedSize(widget->size());
     if (traits.centred) {
         const QRect available = (widget->screen() ? widget->screen() : QGuiApplication::primaryScreen())->availableGeometry();
         widget->move(available.center() - QPoint(widget->width() / 2, widget->height() / 2));
     }
+    widget->installEventFilter(this);
     widget->show();
     widget->raise();
     widget->activateWindow();
@@ -172,6 +253,7 @@ void Shell::myquit()
         if (screen && !screen->isClosing())
             screen->closeScreen();
     m_quit = true;
+    m_window->allowClosing();
     m_endApplication();
 }
 

@@ -42,7 +42,9 @@ public:
     // The shutdown handler: closes every open form once, in opening order,
     // then ends the application.
     void myquit();
-    // What ending the application does (tests record it instead of quitting).
+    // What ending the application does: endApplication() (tests record it
+    // instead of quitting).
+    static void endApplication();
     void setEndApplication(std::function<void()> end) { m_endApplication = std::move(end); }
     bool hasQuit() const { return m_quit; }
 
@@ -51,6 +53,8 @@ protected:
 
 private:
     void watchActivation(QMdiSubWindow *sub);
+    // After a window went away: the window in front gets the keyboard focus.
+    void focusTheFrontWindow();
 
     Options m_options;
     std::unique_ptr<MainWindow> m_window;
@@ -58,6 +62,7 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_quit = false;
     bool m_quitting = false;
+    bool m_focusPending = false;
 };
 
 } // namespace vestrolo

@@ -1,5 +1,6 @@
 #include "shell/splash.h"
 
+#include "widgets/picture.h"
 #include "widgets/registry.h"
 
 #include <QKeyEvent>
@@ -21,10 +22,10 @@ WindowTraits splashTraits()
 
 Splash::Splash()
     : Screen(QStringLiteral("main"), QStringLiteral("欢迎使用Vestrolo"), splashTraits()),
-      m_picture(QStringLiteral(":/images/kfwelcome.bmp"))
+      m_picture(sharpPicture(QStringLiteral(":/images/kfwelcome.bmp")))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(m_picture.isNull() ? QSize(560, 340) : m_picture.size());
+    setFixedSize(m_picture.isNull() ? QSize(560, 340) : m_picture.deviceIndependentSize().toSize());
     m_timer.setObjectName(QStringLiteral("timer"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(kIntervalMs);

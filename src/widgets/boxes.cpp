@@ -112,6 +112,19 @@ void FixedBox::setValue(Fixed2 value)
 }
 
 namespace {
+// An empty box shows nothing, not the bare points and colons of its mask:
+// the mask is there while the box holds a value or is being typed into.
+void showMask(QLineEdit *box, const QString &mask, bool holdsValue)
+{
+    const bool typing = box->hasFocus() && !box->isReadOnly();
+    const QString wanted = holdsValue || typing ? mask : QString();
+    if (box->inputMask() != wanted)
+        box->setInputMask(wanted);
+}
+QString dateMask() { return RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99; ") : QStringLiteral("99.99.99; "); }
+const QString kClockMask = QStringLiteral("99:99:99; ");
+QString dateTimeMask() { return dateMask().replace(QStringLiteral("; "), QStringLiteral(" 99:99:99; ")); }
+
 // The window losing the focus to a message box or a list is no leaving.
 bool leftTheBox(const QFocusEvent *event)
 {
@@ -206,7 +219,7 @@ DateBox::DateBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
 void DateBox::applyFormat()
 {
     const QSignalBlocker block(this);
-    setInputMask(RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99; ") : QStringLiteral("99.99.99; "));
+    showMask(this, dateMask(), m_date.isValid());
     setText(RunState::instance().formatDate(m_date));
     m_edited = false;
 }
@@ -215,6 +228,7 @@ void DateBox::setDate(const QDate &date)
 {
     m_date = date.isValid() ? date : QDate();
     const QSignalBlocker block(this);
+    showMask(this, dateMask(), m_date.isValid());
     setText(RunState::instance().formatDate(m_date));
     m_edited = false;
 }
@@ -231,6 +245,16 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     if (!isReadOnly())
         refuseImpossible(this, typed, RunState::instance().parseDate(text(), m_date).isValid(),
                          QStringLiteral("%1 不是一个有效的日期，请重新输入！"));
+}
+
+void DateBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!m_date.isValid() && !isReadOnly()) {
+        const QSignalBlocker block(this);
+        showMask(this, dateMask(), false);
+        setCursorPosition(0);
+    }
 }
 
 void DateBox::takeTyped()
@@ -268,7 +292,6 @@ void DateBox::focusOutEvent(QFocusEvent *event)
 ClockBox::ClockBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(objectName);
-    setInputMask(QStringLiteral("99:99:99; "));
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (QTime::fromString(text(), QStringLiteral("hh:mm:ss")).isValid())
             m_time = text();
@@ -279,6 +302,7 @@ void ClockBox::setClockText(const QString &text)
 {
     m_time = QTime::fromString(text, QStringLiteral("hh:mm:ss")).isValid() ? text : QString();
     const QSignalBlocker block(this);
+    showMask(this, kClockMask, !m_time.isEmpty());
     setText(m_time);
 }
 
@@ -294,6 +318,16 @@ void ClockBox::keyPressEvent(QKeyEvent *event)
     if (!isReadOnly())
         refuseImpossible(this, typed, QTime::fromString(text(), QStringLiteral("hh:mm:ss")).isValid(),
                          QStringLiteral("%1 不是一个有效的时间，请重新输入！"));
+}
+
+void ClockBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_time.isEmpty() && !isReadOnly()) {
+        const QSignalBlocker block(this);
+        showMask(this, kClockMask, false);
+        setCursorPosition(0);
+    }
 }
 
 void ClockBox::focusOutEvent(QFocusEvent *event)
@@ -324,8 +358,7 @@ void DateTimeBox::setDateTime(const QDateTime &value)
 {
     m_value = value.isValid() ? value : QDateTime();
     const QSignalBlocker block(this);
-    setInputMask(RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99 99:99:99; ")
-                                                       : QStringLiteral("99.99.99 99:99:99; "));
+    showMask(this, dateTimeMask(), m_value.isValid());
     setText(m_value.isValid() ? RunState::instance().formatDate(m_value.date()) + u' '
                                     + m_value.time().toString(QStringLiteral("hh:mm:ss"))
                               : QString());
@@ -354,6 +387,16 @@ void DateTimeBox::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
     if (!isReadOnly())
         refuseImpossible(this, typed, read(text()).isValid(), QStringLiteral("%1 不是一个有效的日期和时间，请重新输入！"));
+}
+
+void DateTimeBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!m_value.isValid() && !isReadOnly()) {
+        const QSignalBlocker block(this);
+        showMask(this, dateTimeMask(), false);
+        setCursorPosition(0);
+    }
 }
 
 void DateTimeBox::takeTyped()

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 
 namespace vestrolo {
 
@@ -31,6 +33,33 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// A message box that opens centred over the window that asked (a screen's
+// window inside the main window, or a window of its own), kept on the screen.
+class CentredBox : public QMessageBox {
+public:
+    CentredBox(QWidget *parent, QWidget *over) : QMessageBox(parent), m_over(over) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // the box has its final size from here on
+        if (!m_over || !m_over->isVisible())
+            return;
+        const QRect over(m_over->mapToGlobal(QPoint(0, 0)), m_over->size());
+        QRect box(QPoint(0, 0), frameGeometry().size());
+        box.moveCenter(over.center());
+        if (const QScreen *screen = m_over->screen()) {
+            const QRect room = screen->availableGeometry();
+            box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.right() - box.width())));
+            box.moveTop(std::clamp(box.top(), room.top(), std::max(room.top(), room.bottom() - box.height())));
+        }
+        move(box.topLeft());
+    }
+
+private:
+    QPointer<QWidget> m_over;
+};
+
 class ModalBoxes : public MessageBackend {
 public:
     bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) override
@@ -49,7 +78,8 @@ public:
             return installed;
         }();
         (void)words;
-        QMessageBox box(parent ? parent->window() : nullptr);
+        Screen *asking = Screen::of(parent);
+        CentredBox box(parent ? parent->window() : nullptr, asking ? asking->frame() : parent ? parent->window() : nullptr);
         if (!details.isEmpty())
             box.setDetailedText(details);
         // A box of no window (at start, before any window of its own) is not
@@ -124,10 +154,7 @@ void Messages::notice(QWidget *parent, const QString &title, const QString &text
 
 void Messages::refusal(QWidget *box, const QString &text)
 {
-    QPointer<QWidget> guard = box;
     showBox(BoxKind::Notice, box, QStringLiteral("操作失败！"), text, {}, false);
-    if (guard)
-        guard->setFocus(Qt::OtherFocusReason);
 }
 
 bool Messages::question(QWidget *parent, const QString &title, const QString &text)

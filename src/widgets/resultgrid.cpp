@@ -175,6 +175,30 @@ ResultGrid::ResultGrid(const TableDef &table, const QString &objectName, QWidget
 void ResultGrid::setResultSet(std::shared_ptr<ResultSet> result)
 {
     m_model->setResultSet(std::move(result));
+    fitColumns();
+}
+
+void ResultGrid::fitToText(const QString &column)
+{
+    const std::vector<ColumnDef> &columns = m_model->table().columns;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name == column)
+            m_fitted.emplace(int(i), horizontalHeader()->sectionSize(int(i)));
+    fitColumns();
+}
+
+void ResultGrid::fitColumns()
+{
+    // The first page is what the grid reads first anyway.
+    constexpr int kRowsLookedAt = 200;
+    const int rows = std::min(m_model->rowCount(), kRowsLookedAt);
+    for (const auto &[column, usual] : m_fitted) {
+        int widest = usual;
+        for (int r = 0; r < rows; ++r)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(m_model->index(r, column).data().toString()) + 16);
+        if (horizontalHeader()->sectionSize(column) < widest)
+            horizontalHeader()->resizeSection(column, widest);
+    }
 }
 
 } // namespace vestrolo

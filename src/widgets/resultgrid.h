@@ -50,9 +50,15 @@ public:
     void setResultSet(std::shared_ptr<ResultSet> result);
     std::shared_ptr<ResultSet> resultSet() const { return m_model->resultSet(); }
     ResultSetModel *resultModel() const { return m_model; }
+    // The column is widened, whenever a result is shown, to the longest text
+    // among its first rows (never narrowed below its usual width).
+    void fitToText(const QString &column);
 
 private:
+    void fitColumns();
+
     ResultSetModel *m_model;
+    std::map<int, int> m_fitted; // column and its usual width
 };
 
 } // namespace vestrolo

@@ -1,5 +1,8 @@
 #include "widgets/screen.h"
 
+#include "widgets/boxes.h"
+#include "widgets/composing.h"
+
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -36,6 +39,48 @@ void trackFocusWindows()
 
     });
 }
+
+// Tab and Enter pass over a box while it is read-only: a box that only
+// shows is reached by a click alone, and gets its own focus policy back when
+// it opens again.
+class ReadOnlyBoxesSkipped : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ReadOnlyChange)
+            return false;
+        auto *box = qobject_cast<QWidget *>(watched);
+        bool readOnly = false;
+        if (auto *line = qobject_cast<QLineEdit *>(watched))
+            readOnly = line->isReadOnly();
+        else if (auto *multi = qobject_cast<MultiLineBox *>(watched))
+            readOnly = multi->isReadOnly();
+        else
+            return false;
+        static constexpr const char *kOwnPolicy = "vestroloOwnFocusPolicy";
+        if (readOnly) {
+            if (!box->property(kOwnPolicy).isValid())
+                box->setProperty(kOwnPolicy, int(box->focusPolicy()));
+            box->setFocusPolicy(Qt::ClickFocus);
+        } else if (const QVariant own = box->property(kOwnPolicy); own.isValid()) {
+            box->setFocusPolicy(Qt::FocusPolicy(own.toInt()));
+            box->setProperty(kOwnPolicy, QVariant());
+        }
+        return false;
+    }
+};
+
+void skipReadOnlyBoxes()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new ReadOnlyBoxesSkipped(qApp));
+}
 } // namespace
 
 bool Screen::activationIsFromAnotherWindow(QWidget *activated)
@@ -65,6 +110,8 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     setAttribute(Qt::WA_DeleteOnClose);
     openList().append(this);
     trackFocusWindows();
+    skipReadOnlyBoxes();
+    Composing::install();
 }
 
 Screen::~Screen()
@@ -119,25 +166,34 @@ bool Screen::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void Screen::keyPressEvent(QKeyEvent *event)
+bool answerEnter(QWidget *window, QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_enterMovesOn && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus && isAncestorOf(focus)) {
-            if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
-                if (button->isEnabled())
-                    button->click();
-                event->accept();
-                return;
-            }
-            if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
-                focusNextChild();
-                event->accept();
-                return;
-            }
-        }
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        return false;
+    if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+        if (button->isEnabled())
+            button->click();
+        event->accept();
+        return true;
     }
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
+        // On to the next box, exactly as Tab goes.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &tab);
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    if (m_enterMovesOn && answerEnter(this, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 

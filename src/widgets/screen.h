@@ -21,6 +21,11 @@ struct WindowTraits {
 
 class Screen;
 
+// Enter in a window: a focused button is pressed, and from a text box or a
+// list the clerk moves on to the next box, as Tab would. False when the key
+// is not Enter or nothing in the window answers it.
+bool answerEnter(QWidget *window, QKeyEvent *event);
+
 // The shell: opens forms by name through its registry and shows windows
 // inside the main window or on their own. Screens reach it only through
 // Screen::openForm and Screen::present.

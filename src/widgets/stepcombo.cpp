@@ -1,5 +1,6 @@
 #include "widgets/stepcombo.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -42,9 +43,15 @@ bool StepCombo::eventFilter(QObject *watched, QEvent *event)
             step(-1);
             return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
+        case Qt::Key_Enter: {
             emit entered(currentText());
+            // After its look-up Enter moves on to the next box, as it does in
+            // every other box, unless the look-up sent the focus elsewhere.
+            const QWidget *focus = QApplication::focusWidget();
+            if (focus && (focus == this || focus == lineEdit()))
+                focusNextChild();
             return true;
+        }
         default:
             break;
         }
@@ -63,6 +70,16 @@ void StepCombo::step(int direction)
     }
     if (count() == 0)
         return;
+    // A name typed (or a text put there by the program) is the place to step
+    // from: the first item that holds it; a text that is no item starts again
+    // from the first.
+    const QString shown = currentText().trimmed();
+    if (m_position < 0 || m_position >= count() || itemText(m_position).trimmed() != shown) {
+        m_position = -1;
+        for (int i = 0; i < count() && m_position < 0; ++i)
+            if (itemText(i).trimmed() == shown)
+                m_position = i;
+    }
     m_position = std::clamp(m_position + direction, 0, count() - 1);
     setCurrentIndex(m_position);
     if (isEditable())

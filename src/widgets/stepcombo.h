@@ -8,8 +8,10 @@ namespace vestrolo {
 
 // A combo box that Page Down and Page Up step through a table's order,
 // stopping at the last and at the first row, and in which Enter asks for a
-// look-up of what it shows. By default the steps go through its own items;
-// a screen whose steps run over other rows than the items sets a stepper.
+// look-up of what it shows and then moves on to the next box (unless the
+// look-up put the focus elsewhere). By default the steps go through its own
+// items, from the item it shows or whose name was typed; a screen whose steps
+// run over other rows than the items sets a stepper.
 class StepCombo : public QComboBox {
     Q_OBJECT
 public:

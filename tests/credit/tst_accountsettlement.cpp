@@ -127,6 +127,7 @@ private slots:
         QCOMPARE(units()->currentIndex(), -1);
         QCOMPARE(payer()->text(), QString());
         QCOMPARE(repayment()->text(), u"0.00"_qs);
+        QVERIFY(units()->hasFocus());
         QVERIFY(items(units()).contains(kHangzhou));
         QCOMPARE(grid()->model()->rowCount(), 9);
         QCOMPARE(grid()->model()->index(8, 6).data().toString(), u"160.00"_qs); // 余额累计

@@ -169,6 +169,25 @@ private slots:
         QCOMPARE(shown().size(), 8); // the grid still shows the whole ledger
     }
 
+    // The settlement screen shows the same ledger in the same grid.
+    void theSummaryIsReadWhole_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("gzquery") << u"gzquery"_qs;
+        QTest::newRow("kerenjz") << u"kerenjz"_qs;
+    }
+    void theSummaryIsReadWhole()
+    {
+        QFETCH(QString, form);
+        const QString summary = u"住宿时间:2003.06.28 住宿天数:112.00"_qs;
+        host->insert(Tables::ledger, Row().set(u"日期"_qs, july(30)).set(u"挂帐单位"_qs, kGroup).set(u"摘要"_qs, summary));
+        Screen *screen = host->open(form);
+        auto *grid = find<ResultGrid>(screen, u"ledger"_qs);
+        const int column = 2;
+        QCOMPARE(grid->model()->headerData(column, Qt::Horizontal).toString(), u"摘要"_qs);
+        QVERIFY(grid->columnWidth(column) > grid->fontMetrics().horizontalAdvance(summary));
+    }
+
     void exitCloses()
     {
         click(button(q, u"退出"_qs));

@@ -290,6 +290,23 @@ private slots:
         QCOMPARE(shown(u"房间价格"_qs), u"90.00"_qs);
     }
 
+    void enterAfterTheRoomAndTheTypeMovesOn()
+    {
+        start();
+        QComboBox *roomBox = combo(u"房间号"_qs);
+        QComboBox *typeBox = combo(u"客房类型"_qs);
+        typeInto(roomBox, u"101"_qs);
+        pressKey(roomBox, Qt::Key_Return);
+        QCOMPARE(shown(u"房间价格"_qs), u"150.00"_qs);
+        QVERIFY(typeBox->hasFocus());
+        // Enter on the type shown takes its list price; the locked price box
+        // is passed over.
+        pressKey(typeBox, Qt::Key_Return);
+        QCOMPARE(shown(u"房间价格"_qs), u"120.00"_qs);
+        QVERIFY(line(u"预住天数"_qs)->hasFocus());
+        QCOMPARE(host->messages().boxes(), QList<Box>());
+    }
+
     void settlementKindsSetDiscountAndReceivable()
     {
         start();

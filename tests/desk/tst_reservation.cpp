@@ -6,6 +6,7 @@
 #include "testhost.h"
 #include "widgets/boxes.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -201,6 +202,22 @@ private slots:
         QCOMPARE(both[1].text(u"证件名称"_qs), QString());
         QCOMPARE(both[1].text(u"客房类型"_qs), QString());
         QCOMPARE(both[1].fixed(u"预付金额"_qs), Fixed2());
+    }
+
+    void enterTakesTheTypesPriceAndWalksOnToTheRemarks()
+    {
+        start();
+        QComboBox *type = combo(u"客房类型"_qs);
+        typeInto(type, u"豪华间"_qs);
+        pressKey(type, Qt::Key_Return);
+        QCOMPARE(shown(u"房间价格"_qs), u"260.00"_qs);
+        // The price is the type's; the clerk goes on with the arrival date.
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            reached << QApplication::focusWidget()->objectName();
+            pressKey(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(reached, (QStringList{u"预住日期"_qs, u"预住天数"_qs, u"预付金额"_qs, u"备注"_qs}));
     }
 
     void thePrepaymentFollowsTheDaysNotTheType()

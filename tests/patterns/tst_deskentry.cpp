@@ -74,14 +74,17 @@ private slots:
     {
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("after");
-        QTest::newRow("refused input keeps the entry") << int(DeskEntry::Outcome::KeepEntry) << entry;
-        QTest::newRow("a save ends it") << int(DeskEntry::Outcome::Idle) << idle;
-        QTest::newRow("idle buttons, inputs left open") << int(DeskEntry::Outcome::IdleButtons) << u"1001 open"_qs;
+        QTest::addColumn<QString>("focus"); // the button that then has the keyboard
+        QTest::newRow("refused input keeps the entry") << int(DeskEntry::Outcome::KeepEntry) << entry << u"保存"_qs;
+        QTest::newRow("a save ends it") << int(DeskEntry::Outcome::Idle) << idle << u"登记"_qs;
+        QTest::newRow("idle buttons, inputs left open") << int(DeskEntry::Outcome::IdleButtons) << u"1001 open"_qs
+                                                        << u"登记"_qs;
     }
     void theStartButtonOpensTheEntryAndTheSaveEndsIt()
     {
         QFETCH(int, outcome);
         QFETCH(QString, after);
+        QFETCH(QString, focus);
         int saves = 0;
         DeskEntry::Config config;
         config.start = [&] {
@@ -105,6 +108,7 @@ private slots:
         click(button(screen, u"保存"_qs));
         QCOMPARE(saves, 1);
         QCOMPARE(state(), after);
+        QVERIFY(button(screen, focus)->hasFocus()); // never "退出", which one stray Enter would press
         QCOMPARE(host->messages().boxes(),
                  (QList<Box>{question(u"测试"_qs, u"确定要保存吗？"_qs), question(u"测试"_qs, u"确定要保存吗？"_qs)}));
     }
@@ -157,6 +161,7 @@ private slots:
         click(button(screen, u"取消"_qs));
         QCOMPARE(state(), idle);
         QCOMPARE(cancels, 1);
+        QVERIFY(button(screen, u"登记"_qs)->hasFocus());
     }
 
     void exitClosesTheScreen()

@@ -7,6 +7,7 @@
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -412,6 +413,43 @@ private slots:
         QCOMPARE(shown(), u"BM00001"_qs);
     }
 
+    void theListPageShowsTheTableAsItStandsUntilASearch()
+    {
+        open(); // on an empty table
+        auto addHere = [this](const QString &name) {
+            press(u"添加"_qs);
+            typeInto(box(kName), name);
+            host->messages().yes();
+            press(u"保存"_qs);
+        };
+        addHere(u"一"_qs);
+        addHere(u"二"_qs);
+        addDepartment(u"BM00003"_qs, u"别处"_qs); // saved in another window
+        QVERIFY(chooseTab(pages(), 1));
+        QCOMPARE(gridColumn(screen, u"list"_qs), (QStringList{u"BM00001"_qs, u"BM00002"_qs, u"BM00003"_qs}));
+        // Changed elsewhere while the list is shown: there when the window
+        // is the active one again.
+        host->table(Tables::departments).remove(Condition::whole(host->table(Tables::departments).def(), kKey, u"BM00002"_qs));
+        Screen *other = host->open(u"fixture"_qs);
+        bringToFront(screen);
+        QCOMPARE(gridColumn(screen, u"list"_qs), (QStringList{u"BM00001"_qs, u"BM00003"_qs}));
+        other->closeScreen();
+        // After a search the list is its result, whatever is saved later.
+        search(kKey, u"="_qs, u"BM00001"_qs);
+        addDepartment(u"BM00004"_qs, u"后来"_qs);
+        QVERIFY(chooseTab(pages(), 0));
+        QVERIFY(chooseTab(pages(), 1));
+        QCOMPARE(gridColumn(screen, u"list"_qs), QStringList{u"BM00001"_qs});
+        // A deletion shows the whole table again, and the next time the list is
+        // shown it is the table as it then stands.
+        QVERIFY(chooseTab(pages(), 0));
+        host->messages().yes();
+        press(u"删除"_qs);
+        addDepartment(u"BM00005"_qs, u"最后"_qs);
+        QVERIFY(chooseTab(pages(), 1));
+        QCOMPARE(gridColumn(screen, u"list"_qs), (QStringList{u"BM00003"_qs, u"BM00004"_qs, u"BM00005"_qs}));
+    }
+
     void aMemberCanHaveAllFourBackOnWithTheGroup()
     {
         addDepartment(u"BM00001"_qs, u"一"_qs);
@@ -488,6 +526,24 @@ private slots:
                  notice(u"操作失败！"_qs, u"数据表正被其他程序使用，现在不能删除，请稍后再试！"_qs));
         QCOMPARE(stored(), QStringList{u"BM00001:一"_qs});
         QCOMPARE(shown(), u"BM00001"_qs);
+    }
+
+    void afterASaveOrACancelTheNextEntryStartsWithAdd()
+    {
+        open();
+        press(u"添加"_qs);
+        typeInto(box(kName), u"一"_qs);
+        host->messages().yes();
+        press(u"保存"_qs);
+        QCOMPARE(stored(), QStringList{u"BM00001:一"_qs});
+        QVERIFY(button(screen, u"添加"_qs)->hasFocus());
+        // A stray Enter then starts the next row instead of closing the screen.
+        pressKey(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(shown(), u"BM00002"_qs);
+        QVERIFY(box(kName)->hasFocus());
+        press(u"取消"_qs);
+        QVERIFY(button(screen, u"添加"_qs)->hasFocus());
+        QVERIFY(screenNamed(u"fixture"_qs));
     }
 
     void cancelDropsWhatWasTyped()

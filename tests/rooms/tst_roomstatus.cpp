@@ -2,6 +2,7 @@
 // pictures, counts and usage rate; the lodging window with a room's open
 // stays and the name search; both windows released together.
 #include "screens/rooms/roomstatus.h"
+#include "shell/mainwindow.h"
 #include "store/store.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
@@ -188,6 +189,39 @@ private slots:
         QVERIFY(!view->lodgingFrame()->isMinimized());
         QCOMPARE(listed(view), QStringList());
         QVERIFY(host->messages().boxes().isEmpty());
+    }
+
+    void theLodgingWindowLeavesTheStatusWindowInSight_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void theLodgingWindowLeavesTheStatusWindowInSight()
+    {
+        QFETCH(QSize, screen);
+        for (int n = 101; n <= 160; ++n)
+            addRoom(QString::number(n), n % 3 ? u"空闲"_qs : u"入住"_qs);
+        // The main window as large as the screen less its caption, with the
+        // toolbar of a login.
+        QWidget *window = host->shell().window();
+        window->showNormal();
+        window->setGeometry(0, 0, screen.width(), screen.height() - 30);
+        host->open(u"fdesktop"_qs);
+        RoomStatus *view = open();
+        clickRoom(view, u"102"_qs);
+        const QRect status = view->frame()->geometry();
+        const QRect lodging = view->lodgingFrame()->geometry();
+        const QRect area(QPoint(0, 0), view->frame()->parentWidget()->size());
+        QVERIFY2(!status.intersects(lodging), qPrintable(u"%1 %2"_qs.arg(QVariant(status).toString(), QVariant(lodging).toString())));
+        QVERIFY(area.contains(status));
+        QVERIFY(area.contains(lodging));
+        // What the status window shows below its rooms is all there.
+        for (QWidget *shown : {static_cast<QWidget *>(button(view, u"退出"_qs)), find<QWidget>(view, u"usageRate"_qs)})
+            QVERIFY(view->rect().contains(QRect(shown->mapTo(view, QPoint(0, 0)), shown->size())));
+        QVERIFY(view->roomList()->height() >= view->roomList()->minimumHeight());
+        QVERIFY(button(view->lodging(), u"退出"_qs)->isVisible());
     }
 
     void exitReleasesBothWindows()

@@ -111,6 +111,27 @@ private slots:
         QCOMPARE(RunState::instance().manager(), u"张三丰"_qs);
     }
 
+    void enterWalksTheOperatorListAsOnEveryScreen()
+    {
+        // The list is a window of its own, outside every screen: Enter still
+        // moves on from box to box and presses "保存" at the end.
+        Screen *login = host->open(u"admin"_qs);
+        click(button(login, u"确定"_qs));
+        settle();
+        OperatorList *list = qobject_cast<OperatorManagement *>(screenNamed(u"modifypassword"_qs))->operatorList();
+        click(button(list, u"添加"_qs));
+        QLineEdit *name = box(list, u"操作员姓名"_qs);
+        typeInto(name, u"张三丰"_qs);
+        pressKey(name, Qt::Key_Return);
+        QLineEdit *password = box(list, u"密码"_qs);
+        QCOMPARE(QApplication::focusWidget(), password);
+        typeInto(password, u"秘密"_qs);
+        pressKey(password, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button(list, u"保存"_qs));
+        pressKey(button(list, u"保存"_qs), Qt::Key_Return);
+        QVERIFY(Password::verify(hashOf(u"张三丰"_qs), u"秘密"_qs));
+    }
+
     void theAdministratorAddsOperatorsOfEveryLevel()
     {
         host->addOperator(u"CZY00001"_qs, u"管理员"_qs, u"a"_qs, 1);

@@ -126,6 +126,7 @@ private slots:
                                                        notice(u"操作成功！"_qs, u"数据修改完毕"_qs)}));
         QCOMPARE(stored(), QList<QStringList>{kept});
         QCOMPARE(shown(), kept);
+        QVERIFY(box(kColumns[0])->hasFocus()); // ready for the next change, not on a button
     }
 
     void aDeclinedSaveShowsTheStoredTelephoneAgain()

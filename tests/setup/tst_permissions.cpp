@@ -138,6 +138,7 @@ private slots:
         QCOMPARE(stored(u"张"_qs), u"2:TTTTTFF"_qs); // a name that only begins alike is not touched
         QVERIFY(!button(screen, u"确 定"_qs)->isEnabled());
         QVERIFY(ticksEnabled());
+        QVERIFY(operators()->hasFocus()); // on to the next operator
     }
 
     void aCustomOperatorSavedAsSeniorGetsTheFixedFlags()

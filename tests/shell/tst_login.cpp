@@ -61,6 +61,48 @@ private slots:
         QCOMPARE(login->windowTitle(), title);
     }
 
+    // The password window's operator box steps as the login's does.
+    void pageKeysStepFromATypedName_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("shown");
+        for (const QString &form : {u"admin"_qs, u"modifypassword"_qs}) {
+            const QByteArray f = form.toUtf8();
+            QTest::addRow("%s down from the first", f.constData()) << form << u"张三丰"_qs << int(Qt::Key_PageDown) << u"李四"_qs;
+            QTest::addRow("%s down from the second", f.constData()) << form << u"李四"_qs << int(Qt::Key_PageDown) << u"王五"_qs;
+            QTest::addRow("%s up from the third", f.constData()) << form << u"王五"_qs << int(Qt::Key_PageUp) << u"李四"_qs;
+            QTest::addRow("%s down from the last", f.constData()) << form << u"王五"_qs << int(Qt::Key_PageDown) << u"王五"_qs;
+            QTest::addRow("%s up from the first", f.constData()) << form << u"张三丰"_qs << int(Qt::Key_PageUp) << u"张三丰"_qs;
+            QTest::addRow("%s down from no operator", f.constData()) << form << u"张"_qs << int(Qt::Key_PageDown) << u"张三丰"_qs;
+        }
+    }
+    void pageKeysStepFromATypedName()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, shown);
+        host->loginAs(1);
+        Screen *screen = host->open(form);
+        QComboBox *box = operatorBox(screen);
+        // Stepped somewhere first, then a name typed over it.
+        pressKey(box, Qt::Key_PageDown);
+        pressKey(box, Qt::Key_PageDown);
+        typeInto(box, typed);
+        pressKey(box, Qt::Key(key));
+        QCOMPARE(box->currentText(), shown);
+    }
+
+    void enterOnTheOperatorMovesToThePassword()
+    {
+        Login *login = openLogin();
+        typeInto(operatorBox(login), u"李四"_qs);
+        pressKey(operatorBox(login), Qt::Key_Return);
+        QVERIFY(passwordBox(login)->hasFocus());
+    }
+
     void rightNameAndPasswordLogIn()
     {
         Login *login = openLogin();

@@ -274,6 +274,51 @@ private slots:
         QCOMPARE(date->date(), read);
         QCOMPARE(moment->dateTime(), QDateTime(read, QTime(9, 0, 0)));
         QCOMPARE(host->messages().boxes(), QList<Box>());
+    void emptyDateAndTimeBoxesShowNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("canBeEmptied"); // a clock box keeps its last real time
+        QTest::newRow("date") << u"date"_qs << u"030719"_qs << u"03.07.19"_qs << true;
+        QTest::newRow("clock") << u"clock"_qs << u"101500"_qs << u"10:15:00"_qs << false;
+        QTest::newRow("date and time") << u"datetime"_qs << u"030719101500"_qs << u"03.07.19 10:15:00"_qs << true;
+    }
+    void emptyDateAndTimeBoxesShowNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, canBeEmptied);
+        QLineEdit *box = kind == u"date" ? static_cast<QLineEdit *>(make<DateBox>(u"box"_qs))
+                       : kind == u"clock" ? static_cast<QLineEdit *>(make<ClockBox>(u"box"_qs))
+                                          : static_cast<QLineEdit *>(make<DateTimeBox>(u"box"_qs));
+        auto *next = make<QLineEdit>();
+        QCOMPARE(box->displayText(), QString());
+        // Typed into, the box shows where the digits go; left, what was typed.
+        box->setFocus();
+        QVERIFY(!box->displayText().trimmed().isEmpty());
+        typeInto(box, typed);
+        leave(box);
+        QCOMPARE(box->displayText(), shown);
+        // Emptied by the clerk or by the program, it shows nothing again.
+        typeInto(box, QString());
+        leave(box);
+        QCOMPARE(box->displayText(), canBeEmptied ? QString() : shown);
+        typeInto(box, typed);
+        leave(box);
+        if (auto *date = qobject_cast<DateBox *>(box))
+            date->clearDate();
+        else if (auto *clock = qobject_cast<ClockBox *>(box))
+            clock->setClockText(QString());
+        else
+            qobject_cast<DateTimeBox *>(box)->setDateTime(QDateTime());
+        QCOMPARE(box->displayText(), QString());
+        // A read-only box given the focus stays blank.
+        box->setReadOnly(true);
+        box->setFocus();
+        QCOMPARE(box->displayText(), QString());
+        next->setFocus();
     }
 
     void passwordBoxShowsOnlyStars()
@@ -305,6 +350,34 @@ private slots:
         QVERIFY(go->hasFocus());
         QTest::keyClick(go, Qt::Key_Return);
         QCOMPARE(pressed, 1);
+    }
+
+    void tabPassesOverReadOnlyBoxes()
+    {
+        Screen screen(u"form"_qs, u"form"_qs);
+        auto *layout = new QVBoxLayout(&screen);
+        auto *first = new QLineEdit;
+        auto *shows = new DateBox(u"shows"_qs);
+        auto *remarks = new MultiLineBox(u"remarks"_qs);
+        auto *last = new FixedBox(FixedBox::AmountMask, u"last"_qs);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(shows), static_cast<QWidget *>(remarks),
+                           static_cast<QWidget *>(last)})
+            layout->addWidget(w);
+        shows->setReadOnly(true);
+        remarks->setReadOnly(true);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        pressKey(first, Qt::Key_Tab);
+        QVERIFY(last->hasFocus());
+        pressKey(first, Qt::Key_Return);
+        QVERIFY(last->hasFocus());
+        // Open again, they are on the road again.
+        shows->setReadOnly(false);
+        remarks->setReadOnly(false);
+        pressKey(first, Qt::Key_Tab);
+        QVERIFY(shows->hasFocus());
+        pressKey(shows, Qt::Key_Tab);
+        QVERIFY(remarks->hasFocus());
     }
 
     void textBoxAdmitsTheColumnWidth()

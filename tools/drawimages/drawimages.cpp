@@ -47,10 +47,13 @@ int main(int argc, char **argv)
                          family.toUtf8().constData(), info.family().toUtf8().constData());
     }
 
-    makeSplash();
-    makeBackground(gifSource);
-    makeLogo();
-    makeTitle();
+    // Every bitmap also at twice its size, for screens scaled to 150 % and more.
+    for (int scale : {1, 2}) {
+        makeSplash(scale);
+        makeBackground(gifSource, scale);
+        makeLogo(scale);
+        makeTitle(scale);
+    }
 
     makeIcon(iconCalendarPen, QStringLiteral("be draw.ico"));
     makeIcon(iconClipboard, QStringLiteral("htmldoc.ico"));
@@ -62,14 +65,19 @@ int main(int argc, char **argv)
     makeIcon(iconBed, QStringLiteral("be libbe.ico"));
     makeIcon(iconExitDoor, QStringLiteral("apps sto.ico"));
 
-    makeRoomTile(RoomState::Occupied, QStringLiteral("入住.bmp"));
-    makeRoomTile(RoomState::Free, QStringLiteral("空闲大.bmp"));
-    makeRoomTile(RoomState::Repair, QStringLiteral("维修.bmp"));
+    for (int scale : {1, 2}) {
+        makeRoomTile(RoomState::Occupied, QStringLiteral("入住.bmp"), scale);
+        makeRoomTile(RoomState::Free, QStringLiteral("空闲大.bmp"), scale);
+        makeRoomTile(RoomState::Repair, QStringLiteral("维修.bmp"), scale);
+    }
 
     const Glyph help[9] = {helpBell, helpHouse, helpMagnifier, helpCard, helpDatabase,
                            helpGear, helpWrench, helpQuestion, helpPage};
-    for (int i = 0; i < 9; ++i)
-        savePng(renderGlyph(help[i], 16, 16), QStringLiteral("help%1.png").arg(i + 1));
+    for (int scale : {1, 2})
+        for (int i = 0; i < 9; ++i)
+            savePng(renderGlyph(help[i], 16 * scale, 16), atScale(QStringLiteral("help%1.png").arg(i + 1), scale));
+
+    makeAppIcon();
 
     std::printf("%lld pictures written to %s\n", static_cast<long long>(g_written.size()),
                 outDir.toUtf8().constData());

@@ -321,4 +321,73 @@ void iconExitDoor(QPainter &p)
     p.drawPolygon(arrow);
 }
 
+// ---------------------------------------------------------------------------
+// The application's icon: the house's gold doorway with its V on a navy tile,
+// bold enough to read at 16 pixels, drawn smooth up to 512.
+// ---------------------------------------------------------------------------
+
+namespace {
+void appIconTile(QPainter &p, const QRectF &tile)
+{
+    QRadialGradient bg(QPointF(20, 14), 42);
+    bg.setColorAt(0, QColor(0x2f, 0x6f, 0xa8));
+    bg.setColorAt(1, pal::navyDark);
+    p.setPen(QPen(pal::goldDark, 1.2));
+    p.setBrush(bg);
+    p.drawRoundedRect(tile, 9, 9);
+}
+} // namespace
+
+void appIcon(QPainter &p)
+{
+    const QRectF tile(2.5, 2.5, 43, 43);
+    appIconTile(p, tile);
+    p.setPen(QPen(withAlpha(pal::goldLight, 150), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(tile.adjusted(2.2, 2.2, -2.2, -2.2), 7, 7);
+
+    // Arched doorway and its threshold.
+    const qreal l = 12, r = 36, top = 8.5, bottom = 37;
+    QPainterPath door;
+    door.moveTo(l, bottom);
+    door.lineTo(l, top + (r - l) / 2);
+    door.arcTo(QRectF(l, top, r - l, r - l), 180, -180);
+    door.lineTo(r, bottom);
+    QPainterPath inside = door;
+    inside.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(vGrad(top, bottom, QColor(0x4f, 0xb8, 0xb0, 110), QColor(0x0a, 0x1d, 0x35, 40)));
+    p.drawPath(inside);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(roundPen(pal::gold, 2.6));
+    p.drawPath(door);
+    p.drawLine(QPointF(8.5, 39.5), QPointF(39.5, 39.5));
+
+    // The letter V, with a soft shadow.
+    p.setFont(makeFont(kSerif, 25, QFont::Bold));
+    p.setPen(QColor(0, 0, 0, 100));
+    drawCentered(p, QStringLiteral("V"), 24.8, 35.8);
+    p.setPen(QPen(QBrush(vGrad(17, 35, QColor(0xff, 0xfb, 0xf0), pal::goldLight)), 1));
+    drawCentered(p, QStringLiteral("V"), 24, 35);
+}
+
+// Below 32 pixels the doorway would only blur the letter: the tile and a
+// large V alone.
+void appIconSmall(QPainter &p)
+{
+    appIconTile(p, QRectF(1.5, 1.5, 45, 45));
+    p.setFont(makeFont(kSerif, 40, QFont::Black));
+    p.setPen(pal::goldLight);
+    drawCentered(p, QStringLiteral("V"), 24, 40);
+}
+
+void makeAppIcon()
+{
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        QDir(g_outDir).mkpath(folder);
+        savePng(renderGlyph(size < 32 ? appIconSmall : appIcon, size), folder + QStringLiteral("/vestrolo.png"));
+    }
+}
+
 } // namespace draw

@@ -25,7 +25,9 @@ else
     im=(convert)
 fi
 "${im[@]}" "$out/$gif_src" "$out/Bgfl031.gif"
-rm -f "$out/$gif_src"
+"${im[@]}" "$out/Bgfl031.tmp@2x.png" "$out/Bgfl031@2x.gif"
+rm -f "$out/$gif_src" "$out/Bgfl031.tmp@2x.png"
 
 echo "pictures in $out:"
 ls -1 "$out"
+ls -1 "$out"/hicolor/*/apps/*

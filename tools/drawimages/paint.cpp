@@ -169,6 +169,14 @@ void saveIco(const QList<QImage> &images, const QString &name)
     report(name, ok);
 }
 
+QString atScale(const QString &name, int scale)
+{
+    if (scale == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return name.left(dot) + QStringLiteral("@%1x").arg(scale) + name.mid(dot);
+}
+
 QImage blankImage(int w, int h)
 {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);

@@ -67,6 +67,9 @@ void saveBmp(const QImage &img, const QString &name);
 void savePng(const QImage &img, const QString &name);
 void saveIco(const QList<QImage> &images, const QString &name);
 QImage blankImage(int w, int h);
+// The name of a picture drawn at a multiple of its size, as Qt looks it up on
+// scaled screens: "title.bmp" at 2 is "title@2x.bmp".
+QString atScale(const QString &name, int scale);
 
 // Shared motifs.
 void drawMagnifier(QPainter &p, QPointF c, qreal r, qreal ring, const QColor &ringColor);
@@ -77,11 +80,16 @@ using Glyph = std::function<void(QPainter &)>;
 QImage renderGlyph(const Glyph &g, int size, qreal design = 48);
 void makeIcon(const Glyph &g, const QString &name);
 
-// The splash, the background, the login pictures.
-void makeSplash();
-void makeBackground(const QString &name);
-void makeLogo();
-void makeTitle();
+// The splash, the background, the login pictures, at 1 or 2 times their size.
+void makeSplash(int scale = 1);
+void makeBackground(const QString &name, int scale = 1);
+void makeLogo(int scale = 1);
+void makeTitle(int scale = 1);
+
+// The application's icon in the desktop's icon theme, at every usual size.
+void appIcon(QPainter &p);
+void appIconSmall(QPainter &p);
+void makeAppIcon();
 
 // The toolbar icons.
 void iconCalendarPen(QPainter &p);
@@ -96,7 +104,7 @@ void iconExitDoor(QPainter &p);
 
 // The room status tiles and the help tree's pictures.
 enum class RoomState { Occupied, Free, Repair };
-void makeRoomTile(RoomState state, const QString &name);
+void makeRoomTile(RoomState state, const QString &name, int scale = 1);
 void helpBell(QPainter &p);
 void helpHouse(QPainter &p);
 void helpMagnifier(QPainter &p);

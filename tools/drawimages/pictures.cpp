@@ -87,26 +87,28 @@ void drawSplashBuilding(QPainter &p, QPointF base)
     p.drawLine(QPointF(bx - 82, gy), QPointF(bx + 82, gy));
 }
 
-void makeSplash()
+void makeSplash(int scale)
 {
     const int W = 560, H = 340;
-    QImage img = blankImage(W, H);
+    QImage img = blankImage(W * scale, H * scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (scale != 1)
+        p.scale(scale, scale);
 
     QLinearGradient bg(0, 0, W, H);
     bg.setColorAt(0, QColor(0x0b, 0x20, 0x3c));
     bg.setColorAt(0.55, QColor(0x12, 0x36, 0x5e));
     bg.setColorAt(1, QColor(0x14, 0x55, 0x6a));
-    p.fillRect(img.rect(), bg);
+    p.fillRect(QRect(0, 0, W, H), bg);
 
     // Soft glow behind the emblem.
     const QPointF emblem(140, 170);
     QRadialGradient glow(emblem, 150);
     glow.setColorAt(0, QColor(0x4f, 0xb8, 0xb0, 70));
     glow.setColorAt(1, QColor(0x4f, 0xb8, 0xb0, 0));
-    p.fillRect(img.rect(), glow);
+    p.fillRect(QRect(0, 0, W, H), glow);
 
     // Fine diagonal texture, very faint.
     p.setPen(QPen(QColor(255, 255, 255, 9), 1));
@@ -170,19 +172,21 @@ void makeSplash()
     drawCentered(p, QStringLiteral("欢迎使用"), cx, 262);
 
     p.end();
-    saveBmp(img, QStringLiteral("kfwelcome.bmp"));
+    saveBmp(img, atScale(QStringLiteral("kfwelcome.bmp"), scale));
 }
 
 // ---------------------------------------------------------------------------
 // Bgfl031 — main window background (seamlessly tileable, period 64 px)
 // ---------------------------------------------------------------------------
-void makeBackground(const QString &name)
+void makeBackground(const QString &name, int scale)
 {
     const int W = 1024, H = 768, P = 64;
-    QImage img(W, H, QImage::Format_RGB32);
+    QImage img(W * scale, H * scale, QImage::Format_RGB32);
     img.fill(QColor(0xcf, 0xda, 0xe5));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    if (scale != 1)
+        p.scale(scale, scale);
 
     // Diagonal lattice: lines x+y = kP and x-y = kP.  The pattern is a
     // function of (x, y) with period P in both directions, so the picture
@@ -205,24 +209,26 @@ void makeBackground(const QString &name)
         }
     }
     p.end();
-    savePng(img, name);
+    savePng(img, atScale(name, scale));
 }
 
 // ---------------------------------------------------------------------------
 // logo.bmp — login screen
 // ---------------------------------------------------------------------------
-void makeLogo()
+void makeLogo(int scale)
 {
     const int S = 120;
-    QImage img = blankImage(S, S);
+    QImage img = blankImage(S * scale, S * scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (scale != 1)
+        p.scale(scale, scale);
 
     QRadialGradient bg(QPointF(60, 40), 100);
     bg.setColorAt(0, QColor(0x24, 0x5f, 0x8e));
     bg.setColorAt(1, QColor(0x0c, 0x24, 0x42));
-    p.fillRect(img.rect(), bg);
+    p.fillRect(QRect(0, 0, S, S), bg);
 
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(withAlpha(pal::gold, 170), 1));
@@ -272,24 +278,26 @@ void makeLogo()
     drawCentered(p, QStringLiteral("VESTROLO"), 60, 110);
 
     p.end();
-    saveBmp(img, QStringLiteral("logo.bmp"));
+    saveBmp(img, atScale(QStringLiteral("logo.bmp"), scale));
 }
 
 // ---------------------------------------------------------------------------
 // title.bmp — toolbar banner
 // ---------------------------------------------------------------------------
-void makeTitle()
+void makeTitle(int scale)
 {
     const int W = 200, H = 48;
-    QImage img = blankImage(W, H);
+    QImage img = blankImage(W * scale, H * scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (scale != 1)
+        p.scale(scale, scale);
 
     QLinearGradient bg(0, 0, W, 0);
     bg.setColorAt(0, QColor(0xef, 0xef, 0xef));
     bg.setColorAt(1, QColor(0xff, 0xff, 0xff));
-    p.fillRect(img.rect(), bg);
+    p.fillRect(QRect(0, 0, W, H), bg);
 
     // Badge.
     const QRectF badge(10, 8, 32, 32);
@@ -312,7 +320,7 @@ void makeTitle()
     p.drawLine(QPointF(51, 37.5), QPointF(51 + textW - 2, 37.5));
 
     p.end();
-    saveBmp(img, QStringLiteral("title.bmp"));
+    saveBmp(img, atScale(QStringLiteral("title.bmp"), scale));
 }
 
 } // namespace draw

@@ -30,13 +30,15 @@ void drawWrench(QPainter &p, QPointF head, QPointF tail, qreal width, const QCol
     p.restore();
 }
 
-void makeRoomTile(RoomState state, const QString &name)
+void makeRoomTile(RoomState state, const QString &name, int scale)
 {
     const int S = 48;
-    QImage img(S, S, QImage::Format_ARGB32_Premultiplied);
+    QImage img(S * scale, S * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    if (scale != 1)
+        p.scale(scale, scale);
 
     QColor top, bottom, edge;
     switch (state) {
@@ -126,7 +128,7 @@ void makeRoomTile(RoomState state, const QString &name)
     }
 
     p.end();
-    saveBmp(img, name);
+    saveBmp(img, atScale(name, scale));
 }
 
 

@@ -67,6 +67,7 @@ AccountSettlement::AccountSettlement() : Screen(QStringLiteral("kerenjz"), kTitl
     buttons->addStretch();
 
     m_grid = new ResultGrid(Schema::table(Tables::ledger), QStringLiteral("ledger"));
+    m_grid->fitToText(QStringLiteral("摘要")); // the stay's date and days are read whole
     m_grid->setMinimumSize(900, 340);
 
     auto *layout = new QVBoxLayout(this);
@@ -123,6 +124,7 @@ void AccountSettlement::settle()
     m_unit->setCurrentIndex(-1);
     m_payer->clear();
     refresh();
+    m_unit->setFocus(); // the next settlement starts with its unit
 }
 
 VESTROLO_REGISTER_SCREEN("kerenjz", AccountSettlement)

@@ -83,6 +83,7 @@ CreditLedgerQuery::CreditLedgerQuery() : Screen(QStringLiteral("gzquery"), QStri
     conditions->addWidget(exit);
 
     m_grid = new ResultGrid(ledger, QStringLiteral("ledger"));
+    m_grid->fitToText(QStringLiteral("摘要")); // the stay's date and days are read whole
     m_grid->setMinimumSize(900, 380);
 
     auto *layout = new QVBoxLayout(this);

@@ -146,7 +146,6 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
         auto *value = new QLabel;
         value->setObjectName(column);
         value->setMinimumWidth(70);
-        value->setFrameShape(QFrame::StyledPanel);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_heldLabels.insert(column, value);
         heldRow->addWidget(new QLabel(column + QStringLiteral("：")));

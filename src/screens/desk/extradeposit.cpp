@@ -37,7 +37,6 @@ ExtraDeposit::ExtraDeposit() : Screen(QStringLiteral("zjyj"), kTitle, DeskEntry:
     m_extra = new FixedBox(FixedBox::AmountMask, QStringLiteral("extraDeposit"));
     m_operator = new QLabel(RunState::instance().manager());
     m_operator->setObjectName(col(u"操作员"));
-    m_operator->setFrameShape(QFrame::StyledPanel);
     m_name = stayBox(u"姓名");
     m_paid = amountBox(u"预付金额");
     m_room = stayBox(u"房间号");

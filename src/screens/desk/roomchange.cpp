@@ -30,7 +30,6 @@ QLabel *valueLabel(const QString &objectName)
 {
     auto *label = new QLabel;
     label->setObjectName(objectName);
-    label->setFrameShape(QFrame::StyledPanel);
     label->setMinimumWidth(150);
     return label;
 }

@@ -3,6 +3,7 @@
 
 #include "screens/help/helptopics.h"
 #include "widgets/messages.h"
+#include "widgets/picture.h"
 #include "widgets/registry.h"
 
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ private:
 // Picture n of the tree's image list, the same whether selected or not.
 QIcon picture(int n)
 {
-    const QPixmap pixmap(QStringLiteral(":/images/help%1.png").arg(n));
+    const QPixmap pixmap = sharpPicture(QStringLiteral(":/images/help%1.png").arg(n));
     QIcon icon;
     icon.addPixmap(pixmap, QIcon::Normal);
     icon.addPixmap(pixmap, QIcon::Selected);

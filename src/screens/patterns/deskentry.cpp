@@ -44,7 +44,6 @@ void DeskEntry::setOpen(QWidget *input, bool open)
 {
     if (auto *line = qobject_cast<QLineEdit *>(input)) {
         line->setReadOnly(!open);
-        line->setFocusPolicy(open ? Qt::StrongFocus : Qt::ClickFocus);
         // The locked look follows the read-only property.
         line->style()->unpolish(line);
         line->style()->polish(line);
@@ -115,13 +114,18 @@ void DeskEntry::cancelEntry()
     if (m_config.cancelled)
         guarded(this, [&] { m_config.cancelled(); });
     goIdle();
+    // Unless the screen put the focus somewhere itself, the next entry
+    // starts from the start button, not from "退出".
+    const QWidget *focus = window()->focusWidget();
+    if (!focus || !focus->isEnabled() || focus == m_exit)
+        m_start->setFocus(Qt::OtherFocusReason);
 }
 
 void DeskEntry::apply(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::KeepEntry:
-        break;
+        return;
     case Outcome::Idle:
         goIdle();
         break;
@@ -129,6 +133,9 @@ void DeskEntry::apply(Outcome outcome)
         setButtons(State::Idle);
         break;
     }
+    // The next entry starts here; "保存" is gone and one stray Enter on
+    // "退出" would close the screen.
+    m_start->setFocus(Qt::OtherFocusReason);
 }
 
 WindowTraits DeskEntry::windowTraits()

@@ -87,7 +87,6 @@ public:
     static Box *locked(Box *box)
     {
         box->setReadOnly(true);
-        box->setFocusPolicy(Qt::ClickFocus);
         return box;
     }
 

@@ -8,6 +8,7 @@
 #include "widgets/messages.h"
 #include "widgets/resultgrid.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -47,6 +48,13 @@ RecordMaintenance::RecordMaintenance(RecordSettings settings, QWidget *parent)
 }
 
 RecordMaintenance::~RecordMaintenance() = default;
+
+void RecordMaintenance::keyPressEvent(QKeyEvent *event)
+{
+    if (!Screen::of(parentWidget()) && answerEnter(this, event))
+        return;
+    QWidget::keyPressEvent(event);
+}
 
 Table RecordMaintenance::table() const { return Store::current().table(m_settings.table); }
 
@@ -119,10 +127,17 @@ void RecordMaintenance::enterBrowse()
     m_state = State::Browse;
     applyEditability();
     switchNavigation(true);
+    // After a save or a cancel the next entry starts with "添加", not with
+    // whatever the focus fell to when "保存" went off ("退出" closes).
+    if (m_add->isEnabled())
+        m_add->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordMaintenance::windowActivated()
 {
+    // Back from another window, which may have changed the table.
+    if (m_listShowsTable && m_pages && m_pages->currentIndex() == 1)
+        guarded(this, [this] { showWholeTable(); });
     if (m_settings.refill == RecordSettings::Refill::Never)
         return;
     refill();
@@ -370,12 +385,17 @@ void RecordMaintenance::exit()
 
 void RecordMaintenance::showWholeTable()
 {
+    m_listShowsTable = true;
     m_list->setResultSet(table().query(Condition::all()));
 }
 
 void RecordMaintenance::pageShown(int index)
 {
     if (index == 1) {
+        // Until a search is made the list is the table as it stands now,
+        // with what was saved or deleted since, here or in another window.
+        if (m_listShowsTable)
+            guarded(this, [this] { showWholeTable(); });
         switchNavigation(false);
     } else {
         m_editLocked = false;
@@ -390,6 +410,7 @@ void RecordMaintenance::searchStarted()
 
 void RecordMaintenance::searchDone(ConditionSearch::Outcome outcome)
 {
+    m_listShowsTable = false; // the list shows the search's result now
     if (outcome == ConditionSearch::Outcome::NothingFound) {
         // The record page keeps its row; nothing to move through or change.
         m_foundNothing = true;

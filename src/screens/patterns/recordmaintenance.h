@@ -54,6 +54,10 @@ signals:
     void tableChanged();
 
 protected:
+    // A record window shown outside every screen (the operator list) answers
+    // Enter as the screens do; inside a screen, the screen answers it.
+    void keyPressEvent(QKeyEvent *event) override;
+
     // --- what a member may change ---------------------------------------
     // "保存". The standard save: values taken first, the save question, the
     // required value, then insert or the exists question and update.
@@ -122,6 +126,7 @@ private:
     TableCursor m_cursor;
     bool m_foundNothing = false;
     bool m_editLocked = false; // "修改" and "删除" off after a search that found nothing
+    bool m_listShowsTable = true; // the list page shows the whole table (no search since opening or a deletion)
     std::array<bool, 4> m_navigationOwn{true, true, true, true};
     bool m_navigationOn = true;
 

@@ -96,7 +96,6 @@ public:
                 break;
             }
             box->setReadOnly(true);
-            box->setFocusPolicy(Qt::ClickFocus);
             if (shown.span == 1)
                 box->setFixedWidth(digit * 22);
             form->add(shown.line, shown.pair, QString::fromUtf16(shown.label), box, shown.span);

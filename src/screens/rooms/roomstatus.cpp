@@ -5,6 +5,7 @@
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/picture.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -43,12 +44,17 @@ WindowTraits statusTraits()
     return traits;
 }
 
+// The rooms, as large as a house usually needs when the window opens.
+class RoomList : public QListWidget {
+public:
+    QSize sizeHint() const override { return {640, 400}; }
+};
+
 QLineEdit *countBox(const QString &objectName)
 {
     auto *box = new QLineEdit;
     box->setObjectName(objectName);
     box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
     box->setAlignment(Qt::AlignRight);
     box->setMaximumWidth(80);
     return box;
@@ -127,7 +133,7 @@ void LodgingWindow::closeEvent(QCloseEvent *event)
 
 RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral("房态查看"), statusTraits())
 {
-    m_rooms = new QListWidget;
+    m_rooms = new RoomList;
     m_rooms->setObjectName(QStringLiteral("rooms"));
     m_rooms->setViewMode(QListView::IconMode);
     m_rooms->setIconSize(QSize(48, 48));
@@ -137,14 +143,15 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     m_rooms->setSortingEnabled(false);
     m_rooms->setUniformItemSizes(true);
     m_rooms->setWordWrap(true);
-    m_rooms->setMinimumSize(640, 400);
+    // Room for about three rows of rooms at least; five or so when the
+    // screen allows.
+    m_rooms->setMinimumSize(640, 200);
 
     auto *legend = new QHBoxLayout;
     for (const Status &status : kStatuses) {
         auto *picture = new QLabel;
         picture->setObjectName(QStringLiteral("legend") + QString::fromUtf16(status.word));
-        picture->setPixmap(QPixmap(QString::fromUtf16(status.picture)).scaled(24, 24, Qt::KeepAspectRatio,
-                                                                              Qt::SmoothTransformation));
+        picture->setPixmap(sharpPicture(QString::fromUtf16(status.picture), QSize(24, 24)));
         legend->addWidget(picture);
         legend->addWidget(new QLabel(QString::fromUtf16(status.word)));
         legend->addSpacing(16);
@@ -225,6 +232,38 @@ void RoomStatus::load()
     }
 }
 
+void RoomStatus::placeLodging()
+{
+    // The lodging window at the foot of the main window; the status window
+    // above it, made shorter where the screen is too low for both, so that
+    // the counts, the rate and both "退出" stay in sight.
+    QWidget *area = m_lodgingFrame->parentWidget();
+    QWidget *status = frame();
+    if (!area || m_lodgingFrame == m_lodging || status == this)
+        return;
+    const QSize room = area->size();
+    QRect lodging(QPoint(0, 0), m_lodgingFrame->size());
+    lodging.moveTo(std::max(0, (room.width() - lodging.width()) / 2), std::max(0, room.height() - lodging.height()));
+    QRect statusRect = status->geometry();
+    if (statusRect.bottom() >= lodging.top()) {
+        // Up as far as needed, then shorter.
+        statusRect.moveBottom(lodging.top() - 1);
+        if (statusRect.top() < 0)
+            statusRect.moveTop(0);
+        const int shortest = status->minimumSizeHint().height();
+        if (statusRect.bottom() >= lodging.top())
+            statusRect.setHeight(std::max(shortest, lodging.top()));
+        if (statusRect.bottom() >= lodging.top()) {
+            // Not even the shortest status window fits: the lodging window
+            // gives way, down to its own least height.
+            const int top = statusRect.bottom() + 1;
+            lodging.setTop(std::min(top, std::max(0, room.height() - m_lodgingFrame->minimumSizeHint().height())));
+        }
+        status->setGeometry(statusRect);
+    }
+    m_lodgingFrame->setGeometry(lodging);
+}
+
 void RoomStatus::roomClicked(QListWidgetItem *item)
 {
     if (!item || !m_lodging)
@@ -237,11 +276,7 @@ void RoomStatus::roomClicked(QListWidgetItem *item)
         traits.fixedSize = false;
         traits.centred = false;
         m_lodgingFrame = present(m_lodging, traits);
-        // At the foot of the main window, so that the rooms stay in sight.
-        if (QWidget *area = m_lodgingFrame->parentWidget(); area && m_lodgingFrame != m_lodging) {
-            const QSize free = area->size() - m_lodgingFrame->size();
-            m_lodgingFrame->move(std::max(0, free.width() / 2), std::max(0, free.height()));
-        }
+        placeLodging();
     } else {
         if (m_lodgingFrame->isMinimized())
             m_lodgingFrame->showNormal();

@@ -57,6 +57,7 @@ public:
 private:
     void load();
     void roomClicked(QListWidgetItem *item);
+    void placeLodging();
 
     QListWidget *m_rooms;
     QLineEdit *m_occupied;

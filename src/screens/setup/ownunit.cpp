@@ -132,6 +132,7 @@ private:
             return; // the user was told; what was typed stays for another try
         fillFromStore();
         Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据修改完毕"));
+        m_boxes.front()->setFocus(Qt::OtherFocusReason); // where the next change starts
     }
 
     void cancel()

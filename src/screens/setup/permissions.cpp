@@ -228,6 +228,7 @@ void Permissions::save()
             enableForLevel(row->text(kLevel).trimmed());
         }
         setSaveEnabled(false);
+        m_operator->setFocus(Qt::OtherFocusReason); // the next operator, not a button that went off
     });
 }
 
