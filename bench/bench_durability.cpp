@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -102,11 +103,22 @@ struct Tally {
     int integrityErrors = 0;
     int halfDone = 0;
     int copiesAtKill = 0;
+    int copiesReadableByOthers = 0;
     int copiesAfterStart = 0;
     int restoresDone = 0;
 };
 
 int leftovers() { return int(QDir(data()).entryList({QStringLiteral("restore-*")}, QDir::Files).size()); }
+
+// Copies of backup files that others than their owner may read.
+int readableByOthers()
+{
+    int open = 0;
+    for (const QFileInfo &copy : QDir(data()).entryInfoList({QStringLiteral("restore-*")}, QDir::Files))
+        if (copy.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            ++open;
+    return open;
+}
 
 QProcess *startWorker(const QStringList &arguments)
 {
@@ -128,6 +140,7 @@ void kill9(QProcess *worker, int afterMs)
 void checkAfter(Tally &tally, const std::function<void(Store &)> &more)
 {
     tally.copiesAtKill += leftovers();
+    tally.copiesReadableByOthers += readableByOthers();
     Store &store = Store::open(data());
     tally.copiesAfterStart += leftovers();
     QSqlQuery check = store.exec(QStringLiteral("PRAGMA integrity_check"));
@@ -257,11 +270,12 @@ int main(int argc, char **argv)
     restores(restoreKills, restoring);
 
     std::printf("kill -9 during saves and restores\n");
-    std::printf("%-10s %6s %12s %10s %6s %10s %10s %14s %16s\n", "loop", "kills", "acknowledged", "check-outs", "lost",
-                "integrity", "half done", "copies at kill", "after next start");
-    std::printf("%-10s %6d %12lld %10lld %6lld %10d %10s %14s %16s\n", "saves", saving.kills, saving.acknowledged,
-                saving.checkOuts, saving.lost, saving.integrityErrors, "-", "-", "-");
-    std::printf("%-10s %6d %12d %10s %6s %10d %10d %14d %16d\n", "restores", restoring.kills, restoring.restoresDone, "-",
-                "-", restoring.integrityErrors, restoring.halfDone, restoring.copiesAtKill, restoring.copiesAfterStart);
+    std::printf("%-10s %6s %12s %10s %6s %10s %10s %14s %14s %16s\n", "loop", "kills", "acknowledged", "check-outs", "lost",
+                "integrity", "half done", "copies at kill", "others may read", "after next start");
+    std::printf("%-10s %6d %12lld %10lld %6lld %10d %10s %14s %14s %16s\n", "saves", saving.kills, saving.acknowledged,
+                saving.checkOuts, saving.lost, saving.integrityErrors, "-", "-", "-", "-");
+    std::printf("%-10s %6d %12d %10s %6s %10d %10d %14d %14d %16d\n", "restores", restoring.kills, restoring.restoresDone, "-",
+                "-", restoring.integrityErrors, restoring.halfDone, restoring.copiesAtKill, restoring.copiesReadableByOthers,
+                restoring.copiesAfterStart);
     return 0;
 }

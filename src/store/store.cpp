@@ -63,6 +63,19 @@ bool isWrite(const QString &sql)
         && !head.startsWith(QStringLiteral("WITH"));
 }
 
+// Whether a statement may write the database files (not only temporary
+// tables, such as a query's result set or a restore's staged rows).
+bool writesTheFiles(const QString &sql)
+{
+    if (!isWrite(sql))
+        return false;
+    const QString head = sql.trimmed().left(40).toUpper();
+    for (const char *temporary : {"CREATE TEMP", "INSERT INTO TEMP.", "DROP TABLE IF EXISTS TEMP.", "DELETE FROM TEMP.", "ATTACH", "DETACH"})
+        if (head.startsWith(QLatin1String(temporary)))
+            return false;
+    return true;
+}
+
 // Once the file is found damaged nothing is written to it or to the
 // catalogue; temporary tables (results, staged rows) are still made.
 int refuseWritesToTheFiles(void *, int action, const char *first, const char *, const char *database, const char *)
@@ -361,7 +374,7 @@ void Store::beforeWrite()
 QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
 {
     const bool writing = m_transactionDepth > 0 || isWrite(sql);
-    if (writing && m_transactionDepth == 0)
+    if (m_transactionDepth == 0 && writesTheFiles(sql))
         beforeWrite();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);

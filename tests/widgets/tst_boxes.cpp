@@ -274,6 +274,8 @@ private slots:
         QCOMPARE(date->date(), read);
         QCOMPARE(moment->dateTime(), QDateTime(read, QTime(9, 0, 0)));
         QCOMPARE(host->messages().boxes(), QList<Box>());
+    }
+
     void emptyDateAndTimeBoxesShowNothing_data()
     {
         QTest::addColumn<QString>("kind");
