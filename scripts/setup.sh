@@ -15,6 +15,9 @@ shift
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
           libsqlite3-dev libsodium-dev fonts-noto-cjk)
+# A house on a database server: Qt's PostgreSQL driver, and the server
+# itself for the tests' throw-away cluster.
+packages+=(libqt6sql6-psql postgresql)
 # Making the Debian package (dpkg-shlibdeps names the libraries' packages)
 # and checking its desktop menu entry.
 packages+=(dpkg-dev file desktop-file-utils)

@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every
-# test through CTest (under the offscreen platform, which CTest sets).
+# test through CTest (under the offscreen platform, which CTest sets): once
+# on SQLite, then once more on a throw-away PostgreSQL cluster of its own,
+# which is stopped and removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 VESTROLO_WERROR=1 bash scripts/setup.sh build-tests
+root=$(pwd)
 cd build-tests
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+
+status=0
+echo "== every suite on SQLite"
+env -u VESTROLO_TEST_POSTGRES ctest --output-on-failure -j"$(nproc)" --timeout 900 || status=1
+
+echo "== every suite on PostgreSQL"
+cluster=$(bash "$root/scripts/pgcluster.sh" start)
+folder=$(sed -n 1p <<<"$cluster")
+trap 'bash "$root/scripts/pgcluster.sh" stop "$folder"' EXIT
+VESTROLO_TEST_POSTGRES=$(sed -n 2p <<<"$cluster") \
+  ctest --output-on-failure -j"$(nproc)" --timeout 900 --exclude-regex '^(layering|desktopentry)$' || status=1
+exit "$status"

@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
         icon.addFile(QStringLiteral(":/images/hicolor/%1x%1/apps/vestrolo.png").arg(size));
     QApplication::setWindowIcon(icon);
 
-    if (!vestrolo::Startup::openData(vestrolo::Store::defaultDataFolder()))
+    // ~/.config/Vestrolo/Vestrolo.conf may name a database server; by
+    // default the data live in this desk's own folder.
+    if (!vestrolo::Startup::openConfigured(vestrolo::Store::defaultDataFolder()))
         return 1;
     int result = 0;
     {

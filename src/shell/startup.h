@@ -17,6 +17,9 @@ namespace Startup {
 // finding of damage is told as soon as it comes.
 bool openData(const QString &folder);
 bool openData(const QString &folder, const Store::Options &options);
+// The same for the database that the configuration names (a server, or by
+// default the SQLite database in the folder).
+bool openConfigured(const QString &folder);
 
 } // namespace Startup
 

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
 #include <QSqlQuery>
 #include <QtEndian>
 
@@ -38,9 +40,36 @@ quint64 hashBytes(quint64 h, const char *bytes, qsizetype length)
     return mix((h ^ tail ^ quint64(length)) * kMultiplier);
 }
 
-// The checksum of a table part: the sum (modulo 2^64) of a hash of every
-// row's values with its place, so that a value changed on the disk shows
-// even where the file itself is sound.
+// One value of a row as the hash sees it: SQLite's kind of value and its
+// content.
+struct HashedValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double number = 0;
+    const char *bytes = nullptr;
+    qsizetype length = 0;
+};
+
+// The hash of one row's values with its place. The checksum of a table part
+// is the sum (modulo 2^64) of its rows' hashes, so that a value changed on
+// the disk shows even where the file itself is sound.
+template <typename ValueAt>
+quint64 rowHash(int count, ValueAt valueAt)
+{
+    quint64 h = 0x243f6a8885a308d3ULL;
+    for (int i = 0; i < count; ++i) {
+        const HashedValue v = valueAt(i);
+        h = mix(h ^ quint64(v.type) ^ (quint64(i) << 8));
+        if (v.type == SQLITE_INTEGER)
+            h = mix(h ^ quint64(v.integer));
+        else if (v.type == SQLITE_FLOAT)
+            h = hashBytes(h, reinterpret_cast<const char *>(&v.number), sizeof v.number);
+        else if (v.type != SQLITE_NULL)
+            h = hashBytes(h, v.bytes, v.length);
+    }
+    return h;
+}
+
 void checksumStep(sqlite3_context *context, int count, sqlite3_value **values)
 {
     auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
@@ -48,22 +77,20 @@ void checksumStep(sqlite3_context *context, int count, sqlite3_value **values)
         sqlite3_result_error_nomem(context);
         return;
     }
-    quint64 h = 0x243f6a8885a308d3ULL;
-    for (int i = 0; i < count; ++i) {
-        const int type = sqlite3_value_type(values[i]);
-        h = mix(h ^ quint64(type) ^ (quint64(i) << 8));
-        if (type == SQLITE_INTEGER) {
-            h = mix(h ^ quint64(sqlite3_value_int64(values[i])));
-        } else if (type == SQLITE_FLOAT) {
-            const double number = sqlite3_value_double(values[i]);
-            h = hashBytes(h, reinterpret_cast<const char *>(&number), sizeof number);
-        } else if (type != SQLITE_NULL) {
-            const void *bytes = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(values[i]))
-                                                    : sqlite3_value_blob(values[i]);
-            h = hashBytes(h, static_cast<const char *>(bytes), sqlite3_value_bytes(values[i]));
+    *sum += rowHash(count, [values](int i) {
+        HashedValue v;
+        v.type = sqlite3_value_type(values[i]);
+        if (v.type == SQLITE_INTEGER) {
+            v.integer = sqlite3_value_int64(values[i]);
+        } else if (v.type == SQLITE_FLOAT) {
+            v.number = sqlite3_value_double(values[i]);
+        } else if (v.type != SQLITE_NULL) {
+            v.bytes = static_cast<const char *>(v.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(values[i]))
+                                                                      : sqlite3_value_blob(values[i]));
+            v.length = sqlite3_value_bytes(values[i]);
         }
-    }
-    *sum += h;
+        return v;
+    });
 }
 
 void checksumFinal(sqlite3_context *context)
@@ -137,36 +164,116 @@ QString columnRecord(const TableDef &table) { return table.columnNames().join(u'
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-void addChecksumFunction(Store &store)
+namespace {
+void addChecksumFunction(QSqlDatabase &connection)
 {
-    const QVariant handle = store.connection().driver()->handle();
+    const QVariant handle = connection.driver()->handle();
     sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
                                                                                    : nullptr;
     if (!db || sqlite3_create_function(db, "vestrolo_checksum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                        checksumStep, checksumFinal) != SQLITE_OK)
         throw StoreError(QStringLiteral("数据库不能计算校验和。"));
 }
+} // namespace
 
-qint64 checksum(Store &store, const QString &from, const QString &place, const QString &columns, const QString &where,
-                const QVariantList &values)
+FileConnection::FileConnection(Store &store)
 {
-    QSqlQuery q = store.exec(QStringLiteral("SELECT vestrolo_checksum(%1, %2) FROM %3%4").arg(place, columns, from, where), values);
+    if (store.backend() == Backend::SQLite) {
+        m_store = &store;
+        addChecksumFunction(store.connection());
+        return;
+    }
+    m_name = QStringLiteral("backup-files-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!m_db.open())
+        throw StoreError(QStringLiteral("无法打开备份文件：%1").arg(m_db.lastError().text()));
+    addChecksumFunction(m_db);
+}
+
+FileConnection::~FileConnection()
+{
+    if (!m_name.isEmpty()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+QSqlQuery FileConnection::exec(const QString &sql, const QVariantList &values)
+{
+    if (m_store)
+        return m_store->exec(sql, values);
+    QSqlQuery query = prepare(sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    run(query);
+    return query;
+}
+
+QSqlQuery FileConnection::prepare(const QString &sql)
+{
+    QSqlQuery query(m_store ? m_store->connection() : m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StoreError(QStringLiteral("数据库语句错误：%1").arg(query.lastError().text()));
+    return query;
+}
+
+void FileConnection::run(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw StoreError(QStringLiteral("数据库操作失败：%1").arg(query.lastError().text()));
+}
+
+qint64 checksum(FileConnection &connection, const QString &from, const QString &place, const QString &columns,
+                const QString &where, const QVariantList &values)
+{
+    QSqlQuery q =
+        connection.exec(QStringLiteral("SELECT vestrolo_checksum(%1, %2) FROM %3%4").arg(place, columns, from, where), values);
     q.next();
     return q.value(0).toLongLong();
 }
 
-Attached::Attached(Store &store, const QString &path) : m_store(store)
+void RowChecksum::add(const QVariantList &values)
 {
-    m_store.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {path});
+    std::vector<QByteArray> texts(size_t(values.size()));
+    m_sum += rowHash(int(values.size()), [&](int i) {
+        const QVariant &value = values[i];
+        HashedValue v;
+        if (value.isNull()) {
+            v.type = SQLITE_NULL;
+        } else if (value.metaType() == QMetaType::fromType<QString>()) {
+            v.type = SQLITE_TEXT;
+            texts[size_t(i)] = value.toString().toUtf8();
+            v.bytes = texts[size_t(i)].constData();
+            v.length = texts[size_t(i)].size();
+        } else if (value.metaType() == QMetaType::fromType<double>()) {
+            v.type = SQLITE_FLOAT;
+            v.number = value.toDouble();
+        } else {
+            v.type = SQLITE_INTEGER;
+            v.integer = value.toLongLong();
+        }
+        return v;
+    });
+}
+
+Attached::Attached(FileConnection &connection, const QString &path) : m_connection(connection)
+{
+    m_connection.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {path});
 }
 
 Attached::~Attached()
 {
-    QSqlQuery detach(m_store.connection());
-    detach.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
+    try {
+        m_connection.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
+    } catch (const StoreError &) {
+        // Detached with the connection at the latest.
+    }
 }
 
-FileHeader readHeader(Store &store, const QString &path)
+FileHeader readHeader(FileConnection &store, const QString &path)
 {
     const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
     FileHeader header;

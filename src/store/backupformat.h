@@ -3,6 +3,8 @@
 #include "store/schema.h"
 #include "store/storeerror.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <vector>
@@ -87,22 +89,56 @@ QString columnRecord(const TableDef &table);
 
 // A path as the messages show it.
 QString shown(const QString &path);
-// Makes vestrolo_checksum(...) known to the store's connection.
-void addChecksumFunction(Store &store);
+
+// The SQLite connection that backup files are attached to and read on: the
+// store's own when the data live in SQLite (rows then go between the tables
+// and a file in one statement), a private one when they live on a server.
+// It knows vestrolo_checksum(...).
+class FileConnection {
+public:
+    explicit FileConnection(Store &store);
+    ~FileConnection();
+    FileConnection(const FileConnection &) = delete;
+    FileConnection &operator=(const FileConnection &) = delete;
+
+    // Whether the tables of the store are on this connection too.
+    bool holdsTheTables() const { return m_store != nullptr; }
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A statement prepared once and run for many rows.
+    QSqlQuery prepare(const QString &sql);
+    static void run(QSqlQuery &query);
+
+private:
+    Store *m_store = nullptr;
+    QSqlDatabase m_db;
+    QString m_name;
+};
+
 // vestrolo_checksum over the rows of `from` (optionally those meeting `where`).
-qint64 checksum(Store &store, const QString &from, const QString &place, const QString &columns, const QString &where = {},
-                const QVariantList &values = {});
+qint64 checksum(FileConnection &connection, const QString &from, const QString &place, const QString &columns,
+                const QString &where = {}, const QVariantList &values = {});
+
+// The same checksum over rows given one by one, each as the values a backup
+// file stores (its place first): whole numbers and text.
+class RowChecksum {
+public:
+    void add(const QVariantList &values);
+    qint64 value() const { return qint64(m_sum); }
+
+private:
+    quint64 m_sum = 0;
+};
 
 // A backup file attached to the connection for as long as the object lives.
 class Attached {
 public:
-    Attached(Store &store, const QString &path);
+    Attached(FileConnection &connection, const QString &path);
     ~Attached();
     Attached(const Attached &) = delete;
     Attached &operator=(const Attached &) = delete;
 
 private:
-    Store &m_store;
+    FileConnection &m_connection;
 };
 
 struct PartHeader {
@@ -126,7 +162,7 @@ struct FileHeader {
 // the layout of this system, each holding exactly the rows (count and
 // checksum) its part in the header says, a part of no rows none. Throws
 // BackupError(Foreign) otherwise.
-FileHeader readHeader(Store &store, const QString &path);
+FileHeader readHeader(FileConnection &connection, const QString &path);
 
 } // namespace BackupFormat
 

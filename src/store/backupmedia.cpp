@@ -1,6 +1,7 @@
 #include "store/backupmedia.h"
 
 #include "store/backupformat.h"
+#include "store/configuration.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,8 +28,7 @@ QString withSlashes(QString path)
 QString BackupMedia::driveA() const
 {
     // ~/.config/Vestrolo/Vestrolo.conf, key backup/driveA.
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vestrolo"),
-                             QStringLiteral("Vestrolo"));
+    const QSettings settings(Configuration::path(), QSettings::IniFormat);
     const QString folder = settings.value(QStringLiteral("backup/driveA")).toString().trimmed();
     return folder.isEmpty() ? defaultDriveA() : QDir::cleanPath(folder);
 }

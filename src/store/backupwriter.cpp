@@ -3,6 +3,7 @@
 #include "store/backupmedia.h"
 #include "store/clock.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 #include "store/table.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,9 +33,53 @@ QString rowCostSql(const TableDef &table)
     QString sql = QString::number(BackupFiles::rowSize(table) + BackupFiles::kRowReserve);
     for (const ColumnDef &c : table.columns)
         if (c.type == ColumnType::LongText)
-            sql += QStringLiteral(" + length(CAST(%1 AS BLOB))").arg(quoted(c.name));
+            sql += QStringLiteral(" + ") + Dialect::byteLength(quoted(c.name));
     return sql;
 }
+
+// Rows copied from a server at a time.
+constexpr int kCopyBatch = 2000;
+
+// The one transaction in which a file is written: the store's own on SQLite
+// (the file is attached to its connection), the private connection's when
+// the data live on a server.
+class FileTransaction {
+public:
+    FileTransaction(Store &store, FileConnection &files)
+    {
+        if (files.holdsTheTables()) {
+            m_transaction.emplace(store);
+        } else {
+            files.exec(QStringLiteral("BEGIN"));
+            m_files = &files;
+        }
+    }
+    ~FileTransaction()
+    {
+        if (m_files && !m_done) {
+            try {
+                m_files->exec(QStringLiteral("ROLLBACK"));
+            } catch (const StoreError &) {
+                // Gone with the connection at the latest.
+            }
+        }
+    }
+    FileTransaction(const FileTransaction &) = delete;
+    FileTransaction &operator=(const FileTransaction &) = delete;
+    void commit()
+    {
+        if (m_transaction)
+            m_transaction->commit();
+        else
+            m_files->exec(QStringLiteral("COMMIT"));
+        m_done = true;
+    }
+
+private:
+    std::optional<Transaction> m_transaction;
+    FileConnection *m_files = nullptr;
+    bool m_done = false;
+};
 
 // Flushes a file, or the entry of a folder, to the disk.
 bool syncToDisk(const QString &path, bool folder)
@@ -50,10 +96,12 @@ bool syncToDisk(const QString &path, bool folder)
 } // namespace
 
 BackupWriter::BackupWriter(Store &store)
-    : m_store(store), m_backupId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_cursors(Schema::tables().size())
+    : m_store(store), m_snapshot(std::make_unique<TableSnapshot>(store)), m_files(std::make_unique<FileConnection>(store)),
+      m_backupId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_cursors(Schema::tables().size())
 {
-    addChecksumFunction(m_store);
 }
+
+BackupWriter::~BackupWriter() = default;
 
 bool BackupWriter::finished() const
 {
@@ -78,7 +126,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
         bool final = false;
         if (!hasLongText(def)) {
             // Every row costs the same: as many as fit, or all that are left.
-            QSqlQuery left = m_store.exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
+            QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
                                           {cursor.lastRowId});
             left.next();
             const qint64 remaining = left.value(0).toLongLong();
@@ -87,7 +135,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
             if (final && rows > 0) {
                 last = left.value(1).toLongLong();
             } else if (rows > 0) {
-                QSqlQuery end = m_store.exec(
+                QSqlQuery end = m_snapshot->exec(
                     QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(def.qualifiedName()),
                     {cursor.lastRowId, rows - 1});
                 end.next();
@@ -98,11 +146,11 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
             if (most > 0) {
                 // The longest run of the next rows whose sizes add up to no
                 // more than the budget.
-                QSqlQuery q = m_store.exec(
+                QSqlQuery q = m_snapshot->exec(
                     QStringLiteral("SELECT count(*), coalesce(max(rid), 0), coalesce(max(used), 0) FROM ("
                                    " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
-                                   "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?)"
-                                   ") WHERE used <= ?")
+                                   "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?) AS costs"
+                                   ") AS sums WHERE used <= ?")
                         .arg(rowCostSql(def), def.qualifiedName()),
                     {cursor.lastRowId, most, budget});
                 q.next();
@@ -111,7 +159,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                     last = q.value(1).toLongLong();
                 used = q.value(2).toLongLong();
             }
-            QSqlQuery more = m_store.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()),
+            QSqlQuery more = m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()),
                                           {last});
             more.next();
             final = !more.value(0).toBool();
@@ -141,7 +189,7 @@ qint64 BackupWriter::bytesNeeded() const
     for (size_t i = 0; i < tables.size(); ++i) {
         if (m_cursors[i].final)
             continue;
-        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
+        QSqlQuery q = m_snapshot->exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
                                        .arg(rowCostSql(tables[i]), tables[i].qualifiedName()),
                                    {m_cursors[i].lastRowId});
         q.next();
@@ -177,40 +225,47 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
         throw failed(QStringLiteral("文件已经存在。"));
     try {
         {
-            Attached file(m_store, part);
+            FileConnection &files = *m_files;
+            Attached file(files, part);
             // Small pages keep a file of few rows small; no journal: the file
             // is new and is thrown away when anything fails.
-            m_store.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
-            m_store.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
-            m_store.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
-            Transaction transaction(m_store);
-            m_store.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
-                                        "last INTEGER, written TEXT)")
-                             .arg(inFile(kHeader)));
-            m_store.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
-                         {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0,
-                          Clock::now().toString(Qt::ISODate)});
-            m_store.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
-                                        "rows INTEGER, final INTEGER, checksum INTEGER)")
-                             .arg(inFile(kParts)));
+            files.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
+            files.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+            files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
+            FileTransaction transaction(m_store, files);
+            files.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
+                                      "last INTEGER, written TEXT)")
+                           .arg(inFile(kHeader)));
+            files.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
+                       {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0,
+                        Clock::now().toString(Qt::ISODate)});
+            files.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
+                                      "rows INTEGER, final INTEGER, checksum INTEGER)")
+                           .arg(inFile(kParts)));
             for (const TablePart &p : plan.parts) {
-                const qint64 sum = p.rows == 0 ? 0
-                                               : checksum(m_store, p.table->qualifiedName(), QStringLiteral("rowid"), columnList(*p.table),
-                                                          QStringLiteral(" WHERE rowid > ? AND rowid <= ?"), {p.afterRowId, p.lastRowId});
-                m_store.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
-                                 .arg(inFile(kParts)),
-                             {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
-                if (p.rows == 0)
-                    continue;
-                m_store.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
-                                 .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table)));
-                QSqlQuery copy = m_store.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 "
-                                                             "WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
-                                                  .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table),
-                                                       p.table->qualifiedName()),
-                                              {p.afterRowId, p.lastRowId});
-                if (copy.numRowsAffected() != p.rows)
-                    throw failed(QStringLiteral("数据在备份时改变了。"));
+                qint64 sum = 0;
+                if (p.rows > 0) {
+                    files.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
+                                   .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table)));
+                    qint64 copied = 0;
+                    if (files.holdsTheTables()) {
+                        sum = checksum(files, p.table->qualifiedName(), QStringLiteral("rowid"), columnList(*p.table),
+                                       QStringLiteral(" WHERE rowid > ? AND rowid <= ?"), {p.afterRowId, p.lastRowId});
+                        QSqlQuery copy = files.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 "
+                                                                   "WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
+                                                        .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table),
+                                                             p.table->qualifiedName()),
+                                                    {p.afterRowId, p.lastRowId});
+                        copied = copy.numRowsAffected();
+                    } else {
+                        sum = copyFromServer(p, copied);
+                    }
+                    if (copied != p.rows)
+                        throw failed(QStringLiteral("数据在备份时改变了。"));
+                }
+                files.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
+                               .arg(inFile(kParts)),
+                           {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
             }
             transaction.commit();
         }
@@ -226,8 +281,8 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
     }
     // Read back what was written before the file counts as written.
     try {
-        Attached file(m_store, path);
-        const FileHeader header = readHeader(m_store, path);
+        Attached file(*m_files, path);
+        const FileHeader header = readHeader(*m_files, path);
         bool same = header.backup == m_backupId && header.name == name && header.disk == disk
             && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
         for (size_t i = 0; same && i < plan.parts.size(); ++i)
@@ -249,10 +304,47 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
     m_written.push_back({name, disk});
 }
 
+qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
+{
+    const TableDef &def = *part.table;
+    QStringList marks(qsizetype(def.columns.size()) + 1, QStringLiteral("?"));
+    QSqlQuery insert = m_files->prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                                            .arg(inFile(def.name), quoted(kPlace), columnList(def), marks.join(u',')));
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %3")
+                               .arg(columnList(def), def.qualifiedName())
+                               .arg(kCopyBatch);
+    RowChecksum sum;
+    copied = 0;
+    // The file holds each value as SQLite stores it, whichever database
+    // wrote the backup.
+    for (qint64 after = part.afterRowId;;) {
+        QSqlQuery rows = m_snapshot->exec(select, {after, part.lastRowId});
+        int read = 0;
+        while (rows.next()) {
+            QVariantList values{rows.value(0).toLongLong()};
+            for (size_t i = 0; i < def.columns.size(); ++i) {
+                const ColumnDef &c = def.columns[i];
+                values << Dialect::toStored(Backend::SQLite, c,
+                                            Dialect::fromStored(Backend::Postgres, c, rows.value(int(i) + 1)));
+            }
+            sum.add(values);
+            for (qsizetype i = 0; i < values.size(); ++i)
+                insert.bindValue(int(i), values[i]);
+            FileConnection::run(insert);
+            after = values.front().toLongLong();
+            ++read;
+            ++copied;
+        }
+        if (read < kCopyBatch)
+            break;
+    }
+    return sum.value();
+}
+
 void BackupWriter::record(const QString &target)
 {
     Table catalogue = m_store.table(Tables::backupCatalogue);
-    Transaction transaction(m_store);
+    Transaction transaction(m_store, catalogue.def());
     catalogue.empty();
     for (const CatalogueEntry &entry : m_written)
         catalogue.insert(Row().set(QStringLiteral("diskinfo"), entry.name).set(QStringLiteral("diskno"), QVariant(qint64(entry.disk))));

@@ -3,20 +3,24 @@
 #include "store/backupformat.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace vestrolo {
 
 class Store;
+class TableSnapshot;
 struct BackupTarget;
 
 // Writes one backup, disk after disk: each plan takes the rows that fit into
 // a disk's free space, continuing where the last disk written ended. A file
 // is written under a temporary name, read back and only then given its own
-// name; the catalogue changes only when the whole backup is written.
+// name; the catalogue changes only when the whole backup is written. On a
+// server every disk holds the tables as they were when the backup began.
 class BackupWriter {
 public:
     explicit BackupWriter(Store &store);
+    ~BackupWriter();
 
     bool finished() const;
     // The next rows, table by table in catalogue order, whose planning size
@@ -42,7 +46,13 @@ private:
         int nextPart = 0;
         bool final = false;
     };
+    // Copies the rows of a part from the server into the attached file;
+    // returns their checksum.
+    qint64 copyFromServer(const TablePart &part, qint64 &copied);
+
     Store &m_store;
+    std::unique_ptr<TableSnapshot> m_snapshot;
+    std::unique_ptr<BackupFormat::FileConnection> m_files;
     QString m_backupId;
     std::vector<Cursor> m_cursors; // one for each table, in catalogue order
     std::vector<CatalogueEntry> m_written;

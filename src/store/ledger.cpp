@@ -41,10 +41,12 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
         QString date;
         qint64 rowid = 0;
     };
+    const ColumnDef &flagColumn = ledgerDef().columnOrThrow(kCleared);
+    auto flagValue = [&](bool on) { return Store::toStored(flagColumn, on); };
     QHash<QString, Last> last;
     QString stored = QStringLiteral(""); // not null: a null text binds as NULL; lines without a unit are left out
     for (;;) {
-        QSqlQuery found = store.exec(next, oneFlag ? QVariantList{cleared.first() ? 1 : 0, stored} : QVariantList{stored});
+        QSqlQuery found = store.exec(next, oneFlag ? QVariantList{flagValue(cleared.first()), stored} : QVariantList{stored});
         if (!found.next())
             break;
         stored = found.value(0).toString();
@@ -53,8 +55,8 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
             name.chop(1);
         if (name.isEmpty())
             continue;
-        for (const bool flagValue : cleared) {
-            QSqlQuery q = store.exec(lastLine, {flagValue ? 1 : 0, stored});
+        for (const bool on : cleared) {
+            QSqlQuery q = store.exec(lastLine, {flagValue(on), stored});
             if (!q.next())
                 continue;
             Last &best = last[name];
@@ -112,6 +114,16 @@ std::optional<Row> Ledger::latestLine(Store &store, const QString &unit)
 
 std::optional<Ledger::Settlement> Ledger::settle(Store &store, const QString &unit, Fixed2 repayment,
                                                  const QString &payer, const QDate &today, const QString &time)
+{
+    std::optional<Settlement> booked;
+    // The balance read and the line appended are one transaction: on a
+    // server a repayment booked by another desk meanwhile runs it again.
+    store.retrying([&] { booked = settleOnce(store, unit, repayment, payer, today, time); });
+    return booked;
+}
+
+std::optional<Ledger::Settlement> Ledger::settleOnce(Store &store, const QString &unit, Fixed2 repayment,
+                                                     const QString &payer, const QDate &today, const QString &time)
 {
     Transaction transaction(store);
     Table ledger = store.table(Tables::ledger);

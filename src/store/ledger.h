@@ -53,6 +53,9 @@ struct Settlement {
 // account. Throws StoreError when the database fails; nothing is written then.
 std::optional<Settlement> settle(Store &store, const QString &unit, Fixed2 repayment, const QString &payer,
                                  const QDate &today, const QString &time);
+// One run of settle() inside its transaction.
+std::optional<Settlement> settleOnce(Store &store, const QString &unit, Fixed2 repayment, const QString &payer,
+                                     const QDate &today, const QString &time);
 
 } // namespace Ledger
 

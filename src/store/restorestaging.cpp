@@ -3,6 +3,7 @@
 #include "store/backupmedia.h"
 #include "store/restorechecks.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 #include "store/table.h"
 
 #include <QFile>
@@ -18,7 +19,10 @@ using namespace BackupFormat;
 
 namespace {
 
-QString staged(const TableDef &table) { return QStringLiteral("temp.") + quoted(QStringLiteral("vestrolo_restore_") + table.name); }
+QString staged(const TableDef &table) { return Dialect::temporary(quoted(QStringLiteral("vestrolo_restore_") + table.name)); }
+
+// Rows put into a server's staging table by one statement.
+constexpr int kStageBatch = 200;
 
 // Copies a backup file off its disk, so that reading it never writes to the
 // disk and the disk may leave the drive once it has been read.
@@ -43,12 +47,16 @@ CopyResult copyOff(const QString &from, QTemporaryFile &to)
 } // namespace
 
 RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &catalogue)
-    : m_store(store), m_catalogue(catalogue), m_cursors(Schema::tables().size())
+    : m_store(store), m_catalogue(catalogue), m_files(std::make_unique<FileConnection>(store)),
+      m_cursors(Schema::tables().size())
 {
-    addChecksumFunction(m_store);
+    const bool server = store.backend() == Backend::Postgres;
     for (const TableDef &def : Schema::tables()) {
         m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(def)));
-        m_store.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(staged(def), columnList(def)));
+        // On the server the staging table has the table's own columns and
+        // types, and the place of each row.
+        m_store.exec(server ? QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(staged(def), def.qualifiedName())
+                            : QStringLiteral("CREATE TABLE %1 (%2)").arg(staged(def), columnList(def)));
     }
 }
 
@@ -106,11 +114,11 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
 
     std::optional<Attached> file;
     try {
-        file.emplace(m_store, copy.fileName());
+        file.emplace(*m_files, copy.fileName());
     } catch (const StoreError &) {
         throw BackupError(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
     }
-    const FileHeader header = readHeader(m_store, path);
+    const FileHeader header = readHeader(*m_files, path);
     const BackupError other(BackupError::OtherBackup, QStringLiteral("文件 %1 不属于上次的备份。").arg(shown(path)));
     const bool sameBackup = m_backupId.isEmpty() || header.backup == m_backupId;
     const BackupError wrongDisk(BackupError::WrongDisk, QStringLiteral("文件 %1 是第%2张盘上的，不是第%3张盘上的。")
@@ -135,7 +143,7 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
         if (cursor.final || part.part != cursor.nextPart)
             throw other;
         if (part.rows > 0) {
-            QSqlQuery places = m_store.exec(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
+            QSqlQuery places = m_files->exec(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
             places.next();
             if (places.value(0).toLongLong() <= cursor.lastRowId)
                 throw other;
@@ -153,8 +161,11 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
         if (part.rows == 0)
             continue;
         const TableDef &def = Schema::table(part.table);
-        m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 ORDER BY %3")
-                         .arg(staged(def), columnList(def), quoted(kPlace), inFile(part.table)));
+        if (m_files->holdsTheTables())
+            m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 ORDER BY %3")
+                             .arg(staged(def), columnList(def), quoted(kPlace), inFile(part.table)));
+        else
+            stageOnServer(def);
     }
     transaction.commit();
     m_cursors = after;
@@ -162,10 +173,69 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
     m_sawLast = header.last;
 }
 
+void RestoreStaging::stageOnServer(const TableDef &def)
+{
+    const int width = int(def.columns.size()) + 1;
+    QSqlQuery rows = m_files->prepare(
+        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(quoted(kPlace), columnList(def), inFile(def.name)));
+    FileConnection::run(rows);
+    QVariantList values;
+    auto flush = [&] {
+        if (values.isEmpty())
+            return;
+        const QString row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+        m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES %3")
+                         .arg(staged(def), columnList(def), QStringList(values.size() / width, row).join(u',')),
+                     values);
+        values.clear();
+    };
+    // The file holds each value as SQLite stores it.
+    while (rows.next()) {
+        values << rows.value(0).toLongLong();
+        for (size_t i = 0; i < def.columns.size(); ++i) {
+            const ColumnDef &c = def.columns[i];
+            values << Dialect::toStored(Backend::Postgres, c, Dialect::fromStored(Backend::SQLite, c, rows.value(int(i) + 1)));
+        }
+        if (values.size() >= kStageBatch * width)
+            flush();
+    }
+    flush();
+}
+
+void RestoreStaging::replaceOnServer()
+{
+    try {
+        m_store.retrying([&] {
+            Transaction transaction(m_store);
+            // Every table for this desk alone: other desks' saves wait for
+            // the restore, then see the rows restored.
+            for (const TableDef &def : Schema::tables())
+                m_store.table(def.name).takeForSoleUse();
+            for (const TableDef &def : Schema::tables()) {
+                m_store.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+                m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                                 .arg(def.qualifiedName(), columnList(def), staged(def)));
+                // New rows are stored after the restored ones.
+                m_store.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
+                                            "coalesce((SELECT max(rowid) FROM %1), 0) + 1, false)")
+                                 .arg(def.qualifiedName()),
+                             {def.qualifiedName()});
+            }
+            transaction.commit();
+        });
+    } catch (const TableBusy &) {
+        throw StoreError(QStringLiteral("数据表正被其他程序使用，现在不能恢复，请稍后再试！"));
+    }
+}
+
 void RestoreStaging::replaceTables()
 {
     if (!complete())
         throw BackupError(BackupError::Incomplete, QStringLiteral("备份不完整：备份记录中的文件没有包括全部数据。"));
+    if (m_store.backend() == Backend::Postgres) {
+        replaceOnServer();
+        return;
+    }
     if (const QString violation = RestoreChecks::firstViolation(m_store, staged); !violation.isEmpty())
         throw BackupError(BackupError::Invalid, violation);
     if (m_store.isDamaged()) {

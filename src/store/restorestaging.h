@@ -3,6 +3,7 @@
 #include "store/backupformat.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace vestrolo {
@@ -18,7 +19,8 @@ struct BackupTarget;
 // (RestoreChecks) do the tables get the staged rows, all in one
 // transaction. The temporary tables go with the object; the copy of a
 // backup file read off its disk is readable by its owner only and is gone
-// when the file has been read.
+// when the file has been read. A backup restores onto either database,
+// whichever wrote it: the files hold the values as SQLite stores them.
 class RestoreStaging {
 public:
     // `catalogue`: every file of the backup, to tell the wrong disk of it.
@@ -47,9 +49,14 @@ private:
     };
     // The catalogue entry other than `asked` whose file lies at the target.
     const CatalogueEntry *otherDiskAt(const BackupTarget &target, const CatalogueEntry &asked) const;
+    // Copies the rows of a part from the attached file into the server's
+    // staging table.
+    void stageOnServer(const TableDef &def);
+    void replaceOnServer();
 
     Store &m_store;
     std::vector<CatalogueEntry> m_catalogue;
+    std::unique_ptr<BackupFormat::FileConnection> m_files;
     QString m_backupId;
     bool m_sawLast = false;
     std::vector<Cursor> m_cursors;

@@ -32,6 +32,7 @@ public:
     std::vector<qint64> rowIds(qint64 first, qint64 count) const;
 
 private:
+    QString temp() const;
     Store *m_store;
     const TableDef *m_table;
     QString m_tempName;

@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "store/dialect.h"
 #include "store/storeerror.h"
 
 namespace vestrolo {
@@ -161,6 +162,9 @@ QStringList TableDef::columnNames() const
 
 QString TableDef::qualifiedName() const
 {
+    // The server's tables are in the connection's own schema.
+    if (schemaName == u"main" && Dialect::current() == Backend::Postgres)
+        return quoted(name);
     return quoted(schemaName) + u'.' + quoted(name);
 }
 

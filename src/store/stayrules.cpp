@@ -1,5 +1,6 @@
 #include "store/stayrules.h"
 
+#include "store/dialect.h"
 #include "store/runstate.h"
 #include "store/store.h"
 #include "store/table.h"
@@ -33,14 +34,15 @@ std::optional<QString> StayRules::nextVoucher(const QDate &day, const QString &g
 QString StayRules::greatestVoucher(const Table &stays)
 {
     // The greatest voucher by text, from the key's index; only when it is of
-    // another form are the vouchers of the right form looked through.
-    const QString greatest = stays.maxText(QStringLiteral("凭证号码"));
-    if (greatest.isEmpty() || isWellFormedVoucher(greatest.trimmed()))
-        return greatest;
-    const QString c = quoted(QStringLiteral("凭证号码"));
-    return stays.maxText(QStringLiteral("凭证号码"),
-                         Condition::raw(QStringLiteral("rtrim(%1, ' ') GLOB ? AND date(substr(%1, 1, 10), '+0 days') = substr(%1, 1, 10)").arg(c),
-                                        {QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]ZSD[0-9][0-9][0-9][0-9]")}));
+    // another form are the vouchers of the right form looked through, from
+    // the greatest down, to the first whose date is a real one.
+    const QString column = QStringLiteral("凭证号码");
+    QString greatest = stays.maxText(column);
+    const QString c = quoted(column);
+    const Condition shaped = Condition::raw(Dialect::hasShape(c), {Dialect::shapeValue(QStringLiteral("####-##-##ZSD####"))});
+    while (!greatest.isEmpty() && !isWellFormedVoucher(greatest.trimmed()))
+        greatest = stays.maxText(column, shaped && Condition::raw(QStringLiteral("%1 < ?").arg(c), {greatest}));
+    return greatest;
 }
 
 bool StayRules::isWellFormedVoucher(const QString &voucher)

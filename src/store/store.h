@@ -1,6 +1,8 @@
 #pragma once
 
 #include "store/databasecheck.h"
+#include "store/dialect.h"
+#include "store/location.h"
 #include "store/row.h"
 #include "store/schema.h"
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QSqlError;
 struct sqlite3;
 
 namespace vestrolo {
@@ -21,18 +24,20 @@ class DamageWatch;
 class FolderLock;
 class Table;
 
-// The database `roommanage` and the backup catalogue `bak` of one data
-// folder. One connection serves the whole run; every connection is set to a
-// WAL journal with synchronous=FULL so that a save reported as done survives
-// a power cut.
+// The database `roommanage` and the backup catalogue `bak`. One connection
+// serves the whole run. On SQLite both live in one data folder, the
+// connection set to a WAL journal with synchronous=FULL so that a save
+// reported as done survives a power cut. On a PostgreSQL server the tables
+// live on the server, which several desks share, and the catalogue stays in
+// this desk's data folder (the backups it lists are written on this desk).
 //
-// Opening a data folder takes it for this program alone, removes what an
-// interrupted restore left, checks the file for damage and brings the tables
-// of an older layout up to date. A damaged file is never written again: the
-// store keeps it for reading, puts a copy of it beside it and refuses every
-// save until a restore replaces it. A file that nothing can be read from is
-// set aside under another name, untouched, and a new database takes its
-// place, so that the clerk can log in and restore.
+// Opening an SQLite data folder takes it for this program alone, removes
+// what an interrupted restore left, checks the file for damage and brings
+// the tables of an older layout up to date. A damaged file is never written
+// again: the store keeps it for reading, puts a copy of it beside it and
+// refuses every save until a restore replaces it. A file that nothing can be
+// read from is set aside under another name, untouched, and a new database
+// takes its place, so that the clerk can log in and restore.
 class Store {
 public:
     struct Options {
@@ -44,22 +49,28 @@ public:
     // The folder `database` under the user's application data location.
     static QString defaultDataFolder();
 
-    // Opens (creating on first start) the database in the folder. Throws
-    // StoreError with a message for the user when the folder cannot be
-    // used (another program has it, it cannot be written, the tables are of
-    // a layout this program cannot bring up to date); nothing is written then.
-    // A damaged file opens: isDamaged() tells.
+    // Opens (creating on first start) the SQLite database in the folder.
+    // Throws StoreError with a message for the user when the folder cannot
+    // be used (another program has it, it cannot be written, the tables are
+    // of a layout this program cannot bring up to date); nothing is written
+    // then. A damaged file opens: isDamaged() tells.
     static Store &open(const QString &dataFolder);
     static Store &open(const QString &dataFolder, const Options &options);
+    // Opens the database at the location; an empty server database gets the
+    // tables. Throws StoreError when the server cannot be reached or refuses.
+    static Store &open(const DatabaseLocation &location);
+    static Store &open(const DatabaseLocation &location, const Options &options);
     // The open store of this run; throws StoreError when none is open.
     static Store &current();
     static bool isOpen();
     static void close();
 
-    QString dataFolder() const { return m_folder; }
+    Backend backend() const { return m_location.backend; }
+    const DatabaseLocation &location() const { return m_location; }
+    QString dataFolder() const { return m_location.dataFolder; }
     QString databasePath() const;
     QString catalogPath() const;
-    QSqlDatabase &connection() { return m_db; }
+    QSqlDatabase &connection() { return m_main.db; }
 
     Table table(const QString &name);
 
@@ -67,11 +78,32 @@ public:
     // A failure throws StoreError telling in Chinese what happened; the
     // driver's text goes to the details and the log.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
-    // Every statement of a write goes through here so that the first write
-    // of an implicit save opens nothing half-done: see Transaction.
-    bool inTransaction() const { return m_transactionDepth > 0; }
+    // The same on the connection that holds the table.
+    QSqlQuery execFor(const TableDef &table, const QString &sql, const QVariantList &values = {});
+    bool inTransaction() const { return m_main.depth > 0; }
+    // The database that holds the table (on a server the backup catalogue
+    // is this desk's SQLite file).
+    Backend backendFor(const TableDef &table);
+    // The backend of the store that is open or being opened.
+    static Backend activeBackend();
 
-    // --- damage ---------------------------------------------------------------
+    // Runs one save: `save` makes its Transaction, checks what it must and
+    // writes. The saves of all desks take turns: on a server each waits for
+    // the one before it to commit before its transaction begins (SQLite's
+    // write transaction does the same for one desk), so that it reads what
+    // that one wrote. A save that another writer's commit still made
+    // impossible is undone and run again from the start, a few times at
+    // most, without asking the clerk anything again: `save` reads inside its
+    // transaction everything it checks and sets every result anew on each
+    // run. Inside another transaction it simply runs (the outermost save is
+    // the one that is run again).
+    void retrying(const std::function<void()> &save);
+
+    // How many other desks' programs are connected to the server now (0 on
+    // SQLite, where there is only this one).
+    int otherDesks();
+
+    // --- damage (SQLite) ----------------------------------------------------------
     bool isDamaged() const { return m_damaged; }
     // What the clerk is told: what is wrong, where the copy is, and the last
     // backup to restore.
@@ -86,7 +118,7 @@ public:
     // is put beside it. `details` says what was found, for the log.
     void markDamaged(const QString &details);
     // SQLite's full check of every page (before a backup); false, with the
-    // store marked damaged, when the file is damaged.
+    // store marked damaged, when the file is damaged. Always true on a server.
     bool checkWhole();
     // The full check in the background, now and every day.
     DamageWatch &watch() { return *m_watch; }
@@ -111,37 +143,60 @@ public:
 
     // A date that can be stored and read back: years 1 to 9999.
     static bool isStorableDate(const QDate &date);
-    // Conversions between a row's values and what SQLite stores. A value out
-    // of range (an amount beyond ±999,999,999,999.99, a date beyond the
-    // year 9999) is refused with StoreError.
+    // Conversions between a row's values and what the open database stores.
+    // A value out of range (an amount beyond ±999,999,999,999.99, a date
+    // beyond the year 9999) is refused with StoreError.
     static QVariant toStored(const ColumnDef &column, const QVariant &value);
     static QVariant fromStored(const ColumnDef &column, const QVariant &stored);
     static QVariant emptyValue(const ColumnDef &column);
 
+    // One open connection of the store: the main one, or on a server the
+    // connection of this desk's own catalogue.
+    struct Link {
+        QSqlDatabase db;
+        QString name;
+        Backend backend = Backend::SQLite;
+        int depth = 0;        // nesting of transactions
+        bool aborted = false; // the server ended the open transaction after an error
+    };
+
 private:
     friend class Transaction;
+    friend class TableSnapshot;
     Store();
     ~Store();
-    void openIn(const QString &folder, const Options &options);
-    void connect();
-    void disconnect();
+    void openIn(const DatabaseLocation &location, const Options &options);
+    void openSqlite(const Options &options);
+    // The SQLite connection of the data folder with the catalogue attached,
+    // and what it is set to once the file is found sound.
+    void connectSqlite();
     void setJournal();
+    void disconnect();
     sqlite3 *handle();
     void removeLeftovers();
+    bool catalogueListsABackup() const;
     // Whether the operators and the catalogue can be read (a clerk can log in
     // and restore).
     bool readable();
     void keepCopy();
     void putAside(const QString &details);
-    bool catalogueListsABackup() const;
     // Before a write: the first background check is over, and the file is
     // the one opened.
     void beforeWrite();
+    [[noreturn]] void fail(Link &link, const QSqlError &error, const QString &sql);
+    void openServer();
+    void openCatalogue(Link &link);
+    void createMissingTables();
+    void createMissingServerTables();
+    void listenToOtherDesks();
+    Link &linkFor(const TableDef &table);
+    QSqlQuery run(Link &link, const QString &sql, const QVariantList &values);
 
-    QSqlDatabase m_db;
-    QString m_folder;
-    QString m_connectionName;
-    int m_transactionDepth = 0;
+    DatabaseLocation m_location;
+    Link m_main;
+    Link m_catalogue;            // server only; on SQLite the catalogue is attached to the main link
+    QSqlDatabase m_listener;     // server only: hears what other desks wrote
+    qint64 m_serverProcess = 0;  // the server process of the main link, to tell our own writes
     std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<DamageWatch> m_watch;
     bool m_damaged = false;
@@ -150,20 +205,44 @@ private:
     quint64 m_fileId = 0; // the opened file's inode
 };
 
-// One save that writes several rows or tables: BEGIN IMMEDIATE when it is
-// made, COMMIT by commit(), ROLLBACK when it goes out of scope uncommitted
-// (a failure thrown half way leaves nothing behind). Nested transactions
-// join the outermost one.
+// The tables as they were at one moment, for as long as the object lives:
+// on a server a connection of its own in a REPEATABLE READ, READ ONLY
+// transaction, so that other desks' saves meanwhile are not seen (a backup
+// over several disks is of one moment). On SQLite it reads on the store's
+// own connection: nothing else writes while this desk's backup runs.
+class TableSnapshot {
+public:
+    explicit TableSnapshot(Store &store);
+    ~TableSnapshot();
+    TableSnapshot(const TableSnapshot &) = delete;
+    TableSnapshot &operator=(const TableSnapshot &) = delete;
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+
+private:
+    Store &m_store;
+    Store::Link m_link; // server only
+};
+
+// One save that writes several rows or tables: BEGIN IMMEDIATE (SQLite) or
+// a SERIALIZABLE transaction (server, where the checks a save makes hold at
+// its commit or the commit fails and Store::retrying runs it again) when it
+// is made, COMMIT by commit(), ROLLBACK when it goes out of scope
+// uncommitted (a failure thrown half way leaves nothing behind). Nested
+// transactions join the outermost one.
 class Transaction {
 public:
     explicit Transaction(Store &store = Store::current());
+    // A transaction on the connection that holds the table.
+    Transaction(Store &store, const TableDef &table);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
 
 private:
+    void begin();
     Store &m_store;
+    Store::Link &m_link;
     bool m_outermost = false;
     bool m_done = false;
 };

@@ -87,7 +87,7 @@ void Store::putAside(const QString &details)
     if (m_damageCopy.isEmpty())
         keepCopy();
     const QString path = databasePath();
-    m_setAside = m_folder + QStringLiteral("/roommanage-damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"))
+    m_setAside = dataFolder() + QStringLiteral("/roommanage-damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"))
         + QStringLiteral(".sqlite");
     for (const QString &suffix : {QStringLiteral("-wal"), QString()}) {
         if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, m_setAside + suffix))
@@ -95,7 +95,7 @@ void Store::putAside(const QString &details)
                              StoreError::reasonOf(StoreError::Kind::DiskError));
     }
     QFile::remove(path + QStringLiteral("-shm"));
-    syncPath(m_folder, true);
+    syncPath(dataFolder(), true);
     m_damaged = false;
     log(QStringLiteral("读不出的数据库文件已经改名为 %1，程序用新的数据库启动").arg(m_setAside), details);
 }
@@ -105,12 +105,12 @@ void Store::markDamaged(const QString &details)
     if (m_damaged)
         return;
     m_damaged = true;
-    if (m_db.isOpen()) {
+    if (m_main.db.isOpen()) {
         if (sqlite3 *db = handle()) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_set_authorizer(db, refuseWritesToTheFiles, nullptr);
         }
-        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        QSqlQuery(m_main.db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     }
     keepCopy();
     log(QStringLiteral("数据库文件已经损坏") + (m_damageCopy.isEmpty() ? QStringLiteral("，副本没有做成") : QStringLiteral("，副本在 ") + m_damageCopy),
@@ -120,7 +120,7 @@ void Store::markDamaged(const QString &details)
 void Store::keepCopy()
 {
     // A copy for the user, the damaged file itself left as it is.
-    const QString copy = m_folder + QStringLiteral("/damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString copy = dataFolder() + QStringLiteral("/damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     bool copied = QDir().mkpath(copy);
     for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
         const QString from = databasePath() + suffix;
@@ -162,6 +162,8 @@ QString Store::damageMessage() const
 
 bool Store::checkWhole()
 {
+    if (backend() != Backend::SQLite)
+        return true; // the server keeps its own files whole
     if (m_damaged)
         return false;
     const QString problem = DatabaseCheck::fullProblem(*this);
@@ -173,7 +175,7 @@ bool Store::checkWhole()
 
 void Store::rebuild(const std::function<void(const QString &schema)> &fill)
 {
-    const QString fresh = m_folder + QStringLiteral("/roommanage-restoring.sqlite");
+    const QString fresh = dataFolder() + QStringLiteral("/roommanage-restoring.sqlite");
     const QString schema = QStringLiteral("vestrolo_new");
     QFile::remove(fresh);
     try {
@@ -195,7 +197,7 @@ void Store::rebuild(const std::function<void(const QString &schema)> &fill)
             throw StoreError(StoreError::Kind::DiskError, QStringLiteral("新的数据库文件不能写到磁盘上。"),
                              StoreError::reasonOf(StoreError::Kind::DiskError));
     } catch (...) {
-        QSqlQuery(m_db).exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
+        QSqlQuery(m_main.db).exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
         QFile::remove(fresh);
         throw;
     }
@@ -206,13 +208,13 @@ void Store::rebuild(const std::function<void(const QString &schema)> &fill)
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
     if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
-        connect();
+        connectSqlite();
         throw StoreError(StoreError::Kind::DiskError, QStringLiteral("新的数据库文件不能放到原处。"),
                          StoreError::reasonOf(StoreError::Kind::DiskError));
     }
-    syncPath(m_folder, true);
+    syncPath(dataFolder(), true);
     m_damaged = false;
-    connect();
+    connectSqlite();
     setJournal();
     log(QStringLiteral("损坏的数据库文件已由恢复的数据换掉"), m_damageCopy);
 }
@@ -220,7 +222,7 @@ void Store::rebuild(const std::function<void(const QString &schema)> &fill)
 std::optional<Store::BackupNote> Store::lastBackup()
 {
     // Read past exec(): this is asked while a failure is being told.
-    QSqlQuery q(m_db);
+    QSqlQuery q(linkFor(Schema::backupInfo()).db);
     if (!q.exec(QStringLiteral("SELECT written, target FROM bakdb.%1 LIMIT 1").arg(quoted(Tables::backupInfo))) || !q.next())
         return std::nullopt;
     return BackupNote{QDateTime::fromString(q.value(0).toString(), kDateTimeFormat), q.value(1).toString()};
@@ -228,9 +230,10 @@ std::optional<Store::BackupNote> Store::lastBackup()
 
 void Store::noteBackup(Store &store, const QDateTime &written, const QString &target)
 {
-    store.exec(QStringLiteral("DELETE FROM bakdb.%1").arg(quoted(Tables::backupInfo)));
-    store.exec(QStringLiteral("INSERT INTO bakdb.%1 (written, target) VALUES (?, ?)").arg(quoted(Tables::backupInfo)),
-               {written.toString(kDateTimeFormat), target});
+    const TableDef &info = Schema::backupInfo();
+    store.execFor(info, QStringLiteral("DELETE FROM bakdb.%1").arg(quoted(Tables::backupInfo)));
+    store.execFor(info, QStringLiteral("INSERT INTO bakdb.%1 (written, target) VALUES (?, ?)").arg(quoted(Tables::backupInfo)),
+                  {written.toString(kDateTimeFormat), target});
 }
 
 } // namespace vestrolo

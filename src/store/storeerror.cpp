@@ -78,9 +78,33 @@ QString StoreError::reasonOf(Kind kind)
     return QStringLiteral("数据库出错，请把数据目录中的 vestrolo.log 交给维护人员。");
 }
 
+StoreError::Kind StoreError::kindOfServerCode(const QString &sqlState)
+{
+    if (sqlState == u"53100")
+        return Kind::DiskFull;
+    if (sqlState == u"25006" || sqlState == u"42501")
+        return Kind::ReadOnly;
+    if (sqlState == u"55P03" || sqlState == u"55006")
+        return Kind::Busy;
+    if (sqlState == u"XX001" || sqlState == u"XX002")
+        return Kind::Damaged;
+    if (sqlState.startsWith(u"58"))
+        return Kind::DiskError;
+    return Kind::Other;
+}
+
 StoreError StoreError::fromDriver(int code, const QString &driverText, bool writing, int systemError)
 {
-    const Kind kind = kindOfCode(code, systemError);
+    return told(kindOfCode(code, systemError), driverText, writing);
+}
+
+StoreError StoreError::fromServer(const QString &sqlState, const QString &driverText, bool writing)
+{
+    return told(kindOfServerCode(sqlState), driverText, writing);
+}
+
+StoreError StoreError::told(Kind kind, const QString &driverText, bool writing)
+{
     const QString reason = reasonOf(kind);
     // "磁盘空间已满。这次保存没有完成，已保存的数据没有丢失。请腾出磁盘空间后再试。"
     const qsizetype comma = reason.indexOf(u'，');

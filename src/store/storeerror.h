@@ -33,8 +33,11 @@ public:
     // `systemError`: the errno of the last failed call to the system, which
     // tells a full disk behind an input/output error.
     static StoreError fromDriver(int code, const QString &driverText, bool writing, int systemError = 0);
+    // The same for a database server's SQLSTATE ("53100": the disk is full).
+    static StoreError fromServer(const QString &sqlState, const QString &driverText, bool writing);
     // The kind of trouble of a driver's result code.
     static Kind kindOfCode(int code, int systemError = 0);
+    static Kind kindOfServerCode(const QString &sqlState);
     // What happened and what to do, for a kind of trouble: "磁盘空间已满，请腾出磁盘空间后再试。"
     static QString reasonOf(Kind kind);
 
@@ -48,10 +51,26 @@ public:
     const QString &details() const { return m_details; }
 
 private:
+    static StoreError told(Kind kind, const QString &driverText, bool writing);
     Kind m_kind;
     QString m_message;
     QString m_reason;
     QString m_details;
+};
+
+// A save on the server that another desk's save, committed meanwhile, made
+// impossible to order after it. The save is undone; run again from the
+// start it reads what the other desk wrote (see Store::retrying).
+class SerializationFailure : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// A table that another program or desk holds for itself longer than a save
+// waits (SQLite's lock on the file, a lock on a server table).
+class TableBusy : public StoreError {
+public:
+    using StoreError::StoreError;
 };
 
 } // namespace vestrolo

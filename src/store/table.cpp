@@ -56,7 +56,7 @@ QString Order::sql(const QString &alias, bool descending) const
     const QString direction = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
     // A unary plus keeps the value and its order but hides the index.
-    const QString unindexed = sortFound ? QStringLiteral("+") : QString();
+    const QString unindexed = sortFound ? Dialect::unindexedMark() : QString();
     for (const QString &c : columns)
         parts << unindexed + prefix + quoted(c) + direction;
     parts << prefix + QStringLiteral("rowid") + direction;
@@ -85,7 +85,7 @@ Row Table::rowFromQuery(const QSqlQuery &query, int firstColumn) const
 
 std::optional<Row> Table::first(const Condition &condition, const Order &order) const
 {
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
                                     .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
                                 condition.values);
     if (!q.next())
@@ -96,7 +96,7 @@ std::optional<Row> Table::first(const Condition &condition, const Order &order) 
 std::optional<Row> Table::last(const Condition &condition, const Order &order) const
 {
     const QString orderSql = order.sql({}, true);
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
                                     .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), orderSql),
                                 condition.values);
     if (!q.next())
@@ -111,7 +111,7 @@ std::optional<Row> Table::findByKey(const QString &column, const QString &value)
 
 std::vector<Row> Table::select(const Condition &condition, const Order &order) const
 {
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4")
                                     .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
                                 condition.values);
     std::vector<Row> rows;
@@ -123,7 +123,7 @@ std::vector<Row> Table::select(const Condition &condition, const Order &order) c
 QStringList Table::texts(const QString &column, const Condition &condition, const Order &order) const
 {
     m_def->columnOrThrow(column);
-    QSqlQuery q = m_store->exec(QStringLiteral("SELECT %1 FROM %2%3%4")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4")
                                     .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
                                 condition.values);
     QStringList values;
@@ -134,7 +134,7 @@ QStringList Table::texts(const QString &column, const Condition &condition, cons
 
 qint64 Table::count(const Condition &condition) const
 {
-    QSqlQuery q = m_store->exec(
+    QSqlQuery q = m_store->execFor(*m_def, 
         QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)),
         condition.values);
     q.next();
@@ -144,7 +144,7 @@ qint64 Table::count(const Condition &condition) const
 QString Table::maxText(const QString &column, const Condition &condition) const
 {
     m_def->columnOrThrow(column);
-    QSqlQuery q = m_store->exec(
+    QSqlQuery q = m_store->execFor(*m_def, 
         QStringLiteral("SELECT max(%1) FROM %2%3").arg(quoted(column), m_def->qualifiedName(), whereClause(condition)),
         condition.values);
     q.next();
@@ -163,9 +163,15 @@ qint64 Table::insert(const Row &row)
         marks << QStringLiteral("?");
         values << Store::toStored(c, row.has(c.name) ? row.value(c.name) : Store::emptyValue(c));
     }
-    QSqlQuery q = m_store->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(m_def->qualifiedName(), names.join(u','), marks.join(u',')),
-                                values);
+    // The server says the new row's place itself; SQLite keeps it for the
+    // connection.
+    const bool server = m_store->backendFor(*m_def) == Backend::Postgres;
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                               .arg(m_def->qualifiedName(), names.join(u','), marks.join(u','),
+                                                    server ? QStringLiteral(" RETURNING rowid") : QString()),
+                                   values);
+    if (server)
+        return q.next() ? q.value(0).toLongLong() : 0;
     return q.lastInsertId().toLongLong();
 }
 
@@ -183,7 +189,7 @@ int Table::update(const Condition &condition, const Row &changes)
         m_def->columnOrThrow(given);
     if (sets.isEmpty())
         return 0;
-    QSqlQuery q = m_store->exec(QStringLiteral("UPDATE %1 SET %2%3")
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("UPDATE %1 SET %2%3")
                                     .arg(m_def->qualifiedName(), sets.join(QStringLiteral(", ")), whereClause(condition)),
                                 values + condition.values);
     return q.numRowsAffected();
@@ -196,14 +202,20 @@ int Table::updateByKey(const QString &column, const QString &value, const Row &c
 
 int Table::remove(const Condition &condition)
 {
-    QSqlQuery q = m_store->exec(
+    QSqlQuery q = m_store->execFor(*m_def, 
         QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)), condition.values);
     return q.numRowsAffected();
 }
 
 void Table::empty()
 {
-    m_store->exec(QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName()));
+    m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName()));
+}
+
+void Table::takeForSoleUse()
+{
+    if (m_store->backendFor(*m_def) == Backend::Postgres)
+        m_store->execFor(*m_def, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(m_def->qualifiedName()));
 }
 
 std::shared_ptr<ResultSet> Table::query(const Condition &condition, const Order &order) const

@@ -85,6 +85,10 @@ public:
     int remove(const Condition &condition);
     // Removes every row.
     void empty();
+    // Takes the table for this transaction alone: nobody else writes to it
+    // until the transaction ends (SQLite's write transaction holds the whole
+    // file already). Throws TableBusy when another desk keeps it too long.
+    void takeForSoleUse();
 
     // Runs a query into a read-only result set in the given order.
     std::shared_ptr<ResultSet> query(const Condition &condition, const Order &order = Order::stored()) const;

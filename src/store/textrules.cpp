@@ -1,5 +1,6 @@
 #include "store/textrules.h"
 
+#include "store/dialect.h"
 #include "store/storeerror.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ Condition windowed(const QString &column, int width, const QString &text, const 
         return Condition::raw(QStringLiteral("substr(%1 || ?, 1, ?) %2 ?").arg(c, op),
                               {QString(qsizetype(textLength), u' '), textLength, text});
     }
-    const QString n = QStringLiteral("min(max(?, length(%1)), ?)").arg(c);
+    const QString n = Dialect::least(Dialect::greatest(QStringLiteral("?"), QStringLiteral("length(%1)").arg(c)), QStringLiteral("?"));
     return Condition::raw(QStringLiteral("substr(%1 || ?, 1, %2) %3 substr(?, 1, %2)").arg(c, n, op),
                           {QString(width, u' '), width, textLength, text, width, textLength});
 }
@@ -103,7 +104,7 @@ Condition searchCondition(const TableDef &table, const QString &column, Comparis
     case Comparison::All:
         return Condition::all();
     case Comparison::Like:
-        return Condition::raw(QStringLiteral("instr(%1, ?) > 0").arg(quoted(column)), {value});
+        return Condition::raw(Dialect::contains(quoted(column)), {value});
     case Comparison::Equal:
         if (rules == RuleSet::WholeValue)
             return Condition::whole(table, column, value);

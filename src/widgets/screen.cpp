@@ -1,7 +1,9 @@
 #include "widgets/screen.h"
 
+#include "store/changefeed.h"
 #include "widgets/boxes.h"
 #include "widgets/composing.h"
+#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -245,6 +247,44 @@ QWidget *Screen::present(QWidget *window, const WindowTraits &traits)
         return g_host->present(window, traits);
     window->show();
     return window;
+}
+
+void Screen::followOtherDesks(const QStringList &tables, const std::function<void()> &refresh)
+{
+    connect(&ChangeFeed::instance(), &ChangeFeed::changedElsewhere, this, [this, tables, refresh](const QStringList &changed) {
+        if (!m_closing && ChangeFeed::touches(changed, tables))
+            guarded(this, refresh);
+    });
+}
+
+void refillItems(QComboBox *combo, const QStringList &texts, const QVariantList &data)
+{
+    const QString current = combo->currentIndex() >= 0 ? combo->currentText() : QString();
+    const QVariant currentData = combo->currentData();
+    const bool editable = combo->isEditable();
+    const QString edited = editable ? combo->currentText() : QString();
+    const int cursor = editable ? combo->lineEdit()->cursorPosition() : 0;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        combo->addItem(texts[i], i < data.size() ? data[i] : QVariant());
+    int index = -1;
+    if (!current.isEmpty()) {
+        index = data.isEmpty() ? combo->findText(current) : combo->findData(currentData);
+        if (index < 0) {
+            // Gone from the list: the choice stays until the clerk changes it,
+            // and the save tells what became of it.
+            index = 0;
+            while (index < combo->count() && combo->itemText(index) < current)
+                ++index;
+            combo->insertItem(index, current, currentData);
+        }
+    }
+    combo->setCurrentIndex(index);
+    if (editable) {
+        combo->setEditText(edited);
+        combo->lineEdit()->setCursorPosition(cursor);
+    }
 }
 
 } // namespace vestrolo

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+
+class QComboBox;
 
 namespace vestrolo {
 
@@ -94,6 +97,10 @@ protected:
     virtual void onActivated() {}
     // Whether the return from one of its message boxes counts as activation.
     void setRefreshAfterMessageBoxes(bool on) { m_refreshAfterMessageBoxes = on; }
+    // Runs `refresh` whenever another desk has changed any of the tables
+    // (on a server, a moment after that desk's save; SQLite has no other
+    // desks). A failing refresh is reported like any other.
+    void followOtherDesks(const QStringList &tables, const std::function<void()> &refresh);
     // Enter in a one-line box or a list moves on to the next box, and on a button
     // presses it; a screen that gives Enter a meaning of its own turns this off.
     void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
@@ -109,5 +116,10 @@ private:
     bool m_enterMovesOn = true;
     bool m_inActivation = false;
 };
+
+// Puts fresh items into a drop-down list (with each item's data, when
+// given) and keeps what the clerk chose or typed: a chosen item that is no
+// longer among them stays in the list, in its order, until another is chosen.
+void refillItems(QComboBox *combo, const QStringList &texts, const QVariantList &data = {});
 
 } // namespace vestrolo

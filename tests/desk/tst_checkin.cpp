@@ -3,6 +3,7 @@
 // writes the stay and occupies the room together or not at all.
 #include "store/runstate.h"
 #include "store/store.h"
+#include "anotherdesk.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
 
@@ -382,8 +383,7 @@ private slots:
         start();
         typeInto(line(u"姓名"_qs), u"李四"_qs);
         QVERIFY(choose(combo(u"房间号"_qs), u"101"_qs));
-        Store::current().exec(
-            u"CREATE TEMP TRIGGER refuse BEFORE UPDATE ON tabkfinfo BEGIN SELECT RAISE(ABORT, 'disk full'); END"_qs);
+        host->refuse(Tables::rooms, u"UPDATE"_qs, u"disk full"_qs);
         save();
         QCOMPARE(host->messages().boxes().size(), 2);
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
@@ -392,10 +392,58 @@ private slots:
         QCOMPARE(host->table(Tables::stays).count(), 0);
         QCOMPARE(room(u"101"_qs).text(u"房态"_qs), u"空闲"_qs);
         QVERIFY(inEntry());
-        Store::current().exec(u"DROP TRIGGER refuse"_qs);
+        host->stopRefusing(Tables::rooms);
         save();
         QCOMPARE(host->messages().last(), kSaved);
         QCOMPARE(host->table(Tables::stays).count(), 1);
+    }
+
+    // The number 登记 proposed was given to another desk's stay (or another
+    // window's) before this save: the stay takes the next free number and
+    // the clerk is told which. A number the clerk typed is refused instead
+    // (refusedSavesWriteNothing).
+    void aProposedVoucherTakenMeanwhileGivesTheNextFreeOne()
+    {
+        start();
+        QCOMPARE(shown(u"凭证号码"_qs), u"2003-07-17ZSD0001"_qs);
+        addStay(u"2003-07-17ZSD0001"_qs, u"102"_qs, false);
+        typeInto(line(u"姓名"_qs), u"李四"_qs);
+        QVERIFY(choose(combo(u"房间号"_qs), u"101"_qs));
+        save();
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{kAsk,
+                             notice(u"操作成功！"_qs,
+                                    u"凭证号码2003-07-17ZSD0001已被其他登记使用，这次登记的凭证号码是2003-07-17ZSD0002。"_qs),
+                             kSaved}));
+        QCOMPARE(shown(u"凭证号码"_qs), u"2003-07-17ZSD0002"_qs);
+        const std::optional<Row> stay = host->table(Tables::stays).findByKey(u"凭证号码"_qs, u"2003-07-17ZSD0002"_qs);
+        QVERIFY(stay);
+        QCOMPARE(stay->text(u"姓名"_qs), u"李四"_qs);
+        QCOMPARE(stay->text(u"房间号"_qs), u"101"_qs);
+        QCOMPARE(room(u"101"_qs).text(u"房态"_qs), u"入住"_qs);
+    }
+
+    // Two desks check a guest into the same free room at the same moment:
+    // the other desk's save holds its transaction open while this one
+    // saves. Exactly one gets the room; this desk is told it is no longer
+    // free and writes nothing.
+    void twoDesksCheckingIntoOneFreeRoomLetOnlyOneIn()
+    {
+        start();
+        typeInto(line(u"姓名"_qs), u"李四"_qs);
+        QVERIFY(choose(combo(u"房间号"_qs), u"101"_qs));
+        AnotherDesk other(*host,
+                          {u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\") VALUES ('2003-07-17ZSD0001', '王五', '101')"_qs,
+                           u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '101'"_qs},
+                          600);
+        save();
+        QVERIFY2(other.finished(), qPrintable(other.error()));
+        QCOMPARE(host->messages().boxes(), (QList<Box>{kAsk, notice(u"操作失败！"_qs, u"房间101不是空闲房间，不能登记入住！"_qs)}));
+        const std::vector<Row> stays = host->rows(Tables::stays);
+        QCOMPARE(stays.size(), size_t(1));
+        QCOMPARE(stays.front().text(u"姓名"_qs), u"王五"_qs);
+        QCOMPARE(room(u"101"_qs).text(u"房态"_qs), u"入住"_qs);
+        QVERIFY(inEntry());
     }
 
     void cancelEndsTheEntryWithoutAQuestion()
@@ -411,6 +459,25 @@ private slots:
         click(button(z, u"退出"_qs));
         settle();
         QVERIFY(!screenNamed(u"zsdj"_qs));
+    }
+
+    // Rooms another desk fills or frees come and go in the free-room list
+    // while the clerk is at work (on a server); what was typed stays.
+    void theFreeRoomListFollowsOtherDesks()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        start();
+        typeInto(line(u"姓名"_qs), u"李四"_qs);
+        typeInto(combo(u"房间号"_qs), u"20"_qs);
+        QCOMPARE(items(combo(u"房间号"_qs)), (QStringList{u"101"_qs, u"102"_qs, u"201"_qs}));
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '102'"_qs,
+                                           u"UPDATE tabkfinfo SET \"房态\" = '空闲' WHERE \"房间号\" = '103'"_qs}),
+                 QString());
+        QTRY_COMPARE(items(combo(u"房间号"_qs)), (QStringList{u"101"_qs, u"103"_qs, u"201"_qs}));
+        QCOMPARE(combo(u"房间号"_qs)->currentText(), u"20"_qs);
+        QCOMPARE(shown(u"姓名"_qs), u"李四"_qs);
+        QVERIFY(inEntry());
     }
 };
 

@@ -3,6 +3,7 @@
 // writes record, room, stay and ledger line together or not at all.
 #include "store/stayrules.h"
 #include "store/store.h"
+#include "anotherdesk.h"
 #include "testhost.h"
 
 #include <QLabel>
@@ -309,8 +310,7 @@ private slots:
         chooseStay(kCredit);
         QVERIFY(choose(combo(u"挂帐单位"_qs), u"杭州某某公司"_qs));
         // The last of the four writes fails.
-        Store::current().exec(
-            u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON tabgzmx BEGIN SELECT RAISE(ABORT, 'disk full'); END"_qs);
+        host->refuse(Tables::ledger, u"INSERT"_qs, u"disk full"_qs);
         save();
         QCOMPARE(host->messages().boxes().size(), 2);
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
@@ -349,6 +349,27 @@ private slots:
         QCOMPARE(host->table(Tables::checkouts).count(), 0);
         QVERIFY(!settled(u"0001-01-01ZSD0010"_qs));
         QVERIFY(inEntry());
+    }
+
+    // Another desk's check-in and check-out show in the list of open stays
+    // (on a server); the stay chosen stays chosen, and one that the other
+    // desk settled is refused at the save.
+    void theOpenStaysFollowOtherDesks()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        start();
+        chooseStay(kPaying);
+        QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\") "
+                                           u"VALUES ('2003-07-19ZSD0005', '新客人', '105')"_qs,
+                                           u"UPDATE tabdjb SET \"是否结帐\" = true WHERE \"凭证号码\" = '%1'"_qs.arg(kPaying)}),
+                 QString());
+        QTRY_COMPARE(items(combo(u"stays"_qs)),
+                     (QStringList{kPaying, kCredit, u"2003-07-18ZSD0004"_qs, u"2003-07-19ZSD0005"_qs}));
+        QCOMPARE(combo(u"stays"_qs)->currentText(), kPaying);
+        save();
+        QCOMPARE(host->messages().last(), notice(u"操作失败！"_qs, u"住宿2003-07-17ZSD0001已经结帐，不能重复结帐！"_qs));
+        QCOMPARE(host->table(Tables::checkouts).count(), 0);
     }
 };
 

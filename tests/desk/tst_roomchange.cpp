@@ -3,6 +3,7 @@
 // rooms together, refused when another window has taken the target or moved
 // or settled the stay meanwhile.
 #include "store/store.h"
+#include "anotherdesk.h"
 #include "testhost.h"
 
 #include <QLabel>
@@ -321,6 +322,26 @@ private slots:
         click(button(t, u"退出"_qs));
         settle();
         QVERIFY(!screenNamed(u"tiaofangdj"_qs));
+    }
+
+    // The rooms of open stays and the free rooms follow other desks' work
+    // (on a server); the rooms chosen stay chosen.
+    void bothListsFollowOtherDesks()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        start();
+        QVERIFY(choose(source(), u"101"_qs));
+        QCOMPARE(items(target()), (QStringList{u"201"_qs, u"203"_qs}));
+        QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\") "
+                                           u"VALUES ('2003-07-17ZSD0003', '新客人', '201')"_qs,
+                                           u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '201'"_qs,
+                                           u"UPDATE tabkfinfo SET \"房态\" = '空闲' WHERE \"房间号\" = '202'"_qs}),
+                 QString());
+        QTRY_COMPARE(items(source()), (QStringList{u"101"_qs, u"102"_qs, u"201"_qs}));
+        QTRY_COMPARE(items(target()), (QStringList{u"202"_qs, u"203"_qs}));
+        QCOMPARE(source()->currentText(), u"101"_qs);
+        QVERIFY(inEntry());
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <QDir>
 #include <QtTest>
 
 using namespace vestrolo;
@@ -207,6 +208,14 @@ private slots:
         QVERIFY(!(about->frame()->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(find<QLabel>(about, u"appName"_qs)->text(), u"Vestrolo"_qs);
         QCOMPARE(find<QLabel>(about, u"version"_qs)->text(), u"版本号：v3.0"_qs);
+        // The line below says which database this desk works on.
+        const QString database = find<QLabel>(about, u"database"_qs)->text();
+        if (host->onServer()) {
+            QVERIFY2(database.startsWith(u"数据库：PostgreSQL"_qs) && database.contains(host->serverDatabase()),
+                     qPrintable(database));
+        } else {
+            QCOMPARE(database, u"数据库：SQLite，位于 "_qs + QDir::toNativeSeparators(host->dataFolder()));
+        }
         click(button(about, u"确定"_qs));
         settle();
         QVERIFY(!screenNamed(u"about"_qs));

@@ -1,6 +1,7 @@
 // Backup and restore: folders and series of diskettes through a fake drive
 // A: whose free space the tests set, the round trip back to the backed-up
 // rows, and every failure leaving the data as it was.
+#include "anotherdesk.h"
 #include "smallhouse.h"
 #include "store/backupformat.h"
 #include "store/backupmedia.h"
@@ -574,7 +575,7 @@ private slots:
         const QString bak = folder(u"bak"_qs) + u'/';
         backUp(bak);
         changeTheData();
-        Store::current().exec(u"CREATE TRIGGER refuse BEFORE INSERT ON tabgzmx BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_qs);
+        host->refuse(Tables::ledger, u"INSERT"_qs, u"disk I/O error"_qs);
         const Snapshot changed = snapshot(*host, allTables());
         host->messages().clear();
         restore(bak);
@@ -610,6 +611,101 @@ private slots:
         restore(bak);
         QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
         QCOMPARE(snapshot(*host, allTables()), backedUp);
+    }
+
+    // A house moves to the server: backed up on this desk's SQLite database,
+    // restored onto the server, whose catalogue lies in the same data
+    // folder; and back again, with what was done on the server since.
+    void aHouseMovesFromSqliteToTheServerAndBack()
+    {
+        if (!host->onServer())
+            QSKIP("needs the test server (VESTROLO_TEST_POSTGRES)");
+        const QString first = folder(u"first"_qs) + u'/';
+        const QString second = folder(u"second"_qs) + u'/';
+        Store::close();
+        Store::open(host->dataFolder());
+        QCOMPARE(Store::current().backend(), Backend::SQLite);
+        fillSmallHouse(*host);
+        const Snapshot onSqlite = snapshot(*host, allTables());
+        backUp(first);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕。数据备份路径为："_qs + first));
+
+        host->reopen();
+        QCOMPARE(Store::current().backend(), Backend::Postgres);
+        QVERIFY(snapshot(*host, allTables()) != onSqlite);
+        restore(first);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
+        QCOMPARE(snapshot(*host, allTables()), onSqlite);
+        // New rows on the server come after the restored ones.
+        host->insert(Tables::reservations, reservation(u"孙八"_qs, u"8"_qs));
+        QCOMPARE(host->rows(Tables::reservations).back().rowId(), 3);
+
+        changeTheData();
+        const Snapshot onServer = snapshot(*host, allTables());
+        backUp(second);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕。数据备份路径为："_qs + second));
+        Store::close();
+        Store::open(host->dataFolder());
+        QCOMPARE(snapshot(*host, allTables()), onSqlite);
+        restore(second);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
+        QCOMPARE(snapshot(*host, allTables()), onServer);
+        host->reopen();
+    }
+
+    // Other desks go on working while a backup waits for its next disk:
+    // every disk holds the house as it was when the backup began, so the
+    // restore gives back that moment whole.
+    void aBackupOnTheServerIsOfOneMomentWhileOtherDesksWork()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        reservationsOnly(25);
+        drive->free = [this] { return 10 * reservationCost; };
+        const Snapshot atTheStart = snapshot(*host, allTables());
+        host->messages().whileShown = [this](const Box &box) {
+            static const QRegularExpression insert(u"^请插入第 *(\\d+)张(备份|恢复)盘$"_qs);
+            const QRegularExpressionMatch m = insert.match(box.text);
+            if (!m.hasMatch())
+                return;
+            if (m.captured(1).toInt() > 1 && m.captured(2) == u"备份") {
+                // Another desk stores a reservation and changes the first.
+                QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO tabkfyd (\"姓名\", \"证件号码\") VALUES ('别的前台', 'x')"_qs,
+                                                   u"UPDATE tabkfyd SET \"姓名\" = '改过' WHERE rowid = 1"_qs}),
+                         QString());
+            }
+            insertDisk(m.captured(1).toInt());
+        };
+        backUp(u"A:\\"_qs);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕,共  3张磁盘"_qs));
+        QCOMPARE(host->table(Tables::reservations).count(), 27);
+        restore(u"A:\\"_qs);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"恢复完毕,共  3张磁盘"_qs));
+        QCOMPARE(snapshot(*host, allTables()), atTheStart);
+    }
+
+    // Other desks' windows hold rows by their places, which a restore gives
+    // to other rows: on a server it waits until their programs are closed.
+    void aRestoreOnTheServerWaitsForTheOtherDesks()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        fillSmallHouse(*host);
+        const QString bak = folder(u"bak"_qs) + u'/';
+        backUp(bak);
+        changeTheData();
+        const Snapshot changed = snapshot(*host, allTables());
+        QSqlDatabase other = host->connectAnotherDesk(u"otherdesk"_qs);
+        QVERIFY(QSqlQuery(other).exec(u"SET application_name = 'Vestrolo'"_qs));
+        restore(bak);
+        QCOMPARE(host->messages().last(),
+                 notice(kRestore, u"恢复数据将替换全部数据，请先退出其他前台的程序（还有1台在使用数据库）。\n"_qs + kUnchanged));
+        QCOMPARE(snapshot(*host, allTables()), changed);
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"otherdesk"_qs);
+        restore(bak);
+        QCOMPARE(host->messages().last(), plain(kRestore, u"数据恢复完毕。"_qs));
     }
 };
 

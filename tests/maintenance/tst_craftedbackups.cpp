@@ -50,21 +50,20 @@ class CraftedBackupsTest : public QObject {
     // the changed rows, as anyone can, the hash being public.
     void craft(const QStringList &statements, bool fitChecksums)
     {
-        Store &store = Store::current();
-        BackupFormat::addChecksumFunction(store);
-        BackupFormat::Attached attached(store, file());
+        BackupFormat::FileConnection files(Store::current());
+        BackupFormat::Attached attached(files, file());
         for (QString statement : statements)
-            store.exec(statement.replace(u"f."_qs, u"vestrolo_file."_qs));
+            files.exec(statement.replace(u"f."_qs, u"vestrolo_file."_qs));
         if (!fitChecksums)
             return;
         QStringList tables;
-        QSqlQuery parts = store.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
+        QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
         while (parts.next())
             tables << parts.value(0).toString();
         for (const QString &table : tables) {
-            const qint64 sum = BackupFormat::checksum(store, BackupFormat::inFile(table), quoted(BackupFormat::kPlace),
+            const qint64 sum = BackupFormat::checksum(files, BackupFormat::inFile(table), quoted(BackupFormat::kPlace),
                                                       BackupFormat::columnList(Schema::table(table)));
-            store.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE tablename = ?"_qs, {sum, table});
+            files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE tablename = ?"_qs, {sum, table});
         }
     }
 
@@ -72,6 +71,8 @@ private slots:
     void init()
     {
         host = std::make_unique<TestHost>();
+        if (host->onServer())
+            QSKIP("the values of a restore are checked on SQLite only so far");
         place = std::make_unique<QTemporaryDir>();
         host->loginAs(1, u"管理员"_qs);
         fillSmallHouse(*host);

@@ -116,6 +116,8 @@ private slots:
     void init()
     {
         host = std::make_unique<TestHost>();
+        if (host->onServer())
+            QSKIP("the data folder's own database file: SQLite only");
         place = std::make_unique<QTemporaryDir>();
         host->loginAs(1, u"管理员"_qs);
     }

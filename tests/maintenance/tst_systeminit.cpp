@@ -189,7 +189,7 @@ private slots:
     void aFailedClearingChangesNothing()
     {
         QFETCH(bool, everything);
-        Store::current().exec(u"CREATE TRIGGER refuse BEFORE DELETE ON tabgzmx BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_qs);
+        host->refuse(Tables::ledger, u"DELETE"_qs, u"disk I/O error"_qs);
         const Snapshot before = snapshot(*host, allTables());
         click(start());
         if (everything) {

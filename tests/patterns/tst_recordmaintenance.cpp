@@ -505,17 +505,21 @@ private slots:
         QCOMPARE(stored(), QStringList{u"BM00001:第一"_qs});
     }
 
-    // Another program holding the database for writing: nothing is
-    // deleted, and the clerk is told.
+    // Another program (on a server: another desk) holding the table for
+    // writing: nothing is deleted, and the clerk is told.
     void aDeleteThatCannotHaveTheTableChangesNothing()
     {
         addDepartment(u"BM00001"_qs, u"一"_qs);
         open();
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"other"_qs);
-            other.setDatabaseName(host->dataFolder() + u"/roommanage.sqlite"_qs);
-            QVERIFY(other.open());
-            QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_qs);
+            QSqlDatabase other = host->connectAnotherDesk(u"other"_qs);
+            QVERIFY(other.isOpen());
+            if (host->onServer()) {
+                QSqlQuery(other).exec(u"BEGIN"_qs);
+                QVERIFY(QSqlQuery(other).exec(u"LOCK TABLE tabbmdy IN EXCLUSIVE MODE"_qs));
+            } else {
+                QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_qs);
+            }
             host->messages().yes();
             press(u"删除"_qs);
             QSqlQuery(other).exec(u"ROLLBACK"_qs);
@@ -526,6 +530,29 @@ private slots:
                  notice(u"操作失败！"_qs, u"数据表正被其他程序使用，现在不能删除，请稍后再试！"_qs));
         QCOMPARE(stored(), QStringList{u"BM00001:一"_qs});
         QCOMPARE(shown(), u"BM00001"_qs);
+    }
+
+    // The number 添加 proposed went to a row that another desk (or window)
+    // stored meanwhile: the new row takes the next free number, the other
+    // row stays as it is, and the clerk is told the number used.
+    void aProposedNumberTakenMeanwhileGivesTheNextFreeOne()
+    {
+        addDepartment(u"BM00001"_qs, u"一"_qs);
+        open();
+        press(u"添加"_qs);
+        QCOMPARE(shown(), u"BM00002"_qs);
+        addDepartment(u"BM00002"_qs, u"别处的"_qs);
+        typeInto(box(kName), u"新"_qs);
+        host->messages().yes();
+        press(u"保存"_qs);
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
+                             notice(u"操作成功！"_qs, u"编号BM00002已被其他用户使用，这条记录的编号是BM00003。"_qs),
+                             notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
+        QCOMPARE(stored(), (QStringList{u"BM00001:一"_qs, u"BM00002:别处的"_qs, u"BM00003:新"_qs}));
+        QCOMPARE(shown(), u"BM00003"_qs);
+        QCOMPARE(shown(kName), u"新"_qs);
+        QCOMPARE(enabled(), browsing);
     }
 
     void afterASaveOrACancelTheNextEntryStartsWithAdd()

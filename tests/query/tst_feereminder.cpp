@@ -1,6 +1,7 @@
 // The fee reminder: the open stays due on the day in the date box (today at
 // opening), every open stay, the empty date refused, a day without stays
 // due told; a stay checked in at the desk is reminded on its day.
+#include "anotherdesk.h"
 #include "querytest.h"
 #include "shell/mainwindow.h"
 #include "store/runstate.h"
@@ -133,6 +134,26 @@ private slots:
         host->setNow(QDateTime(due, QTime(8, 0)));
         screen = host->open(u"sftx"_qs);
         QCOMPARE(names(), QStringList{u"王小明"_qs});
+    }
+
+    // Stays another desk checks in or out show in the listing on view (on a
+    // server), the day listed staying the day listed.
+    void theListingFollowsOtherDesks()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        screen = host->open(u"sftx"_qs);
+        QCOMPARE(names(), (QStringList{u"今天丁"_qs, u"今天甲"_qs}));
+        typeInto(day(), u"03.07.18"_qs);
+        QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"提醒日期\") "
+                                           u"VALUES ('2003-07-17ZSD0009', '今天己', '2003-07-17')"_qs,
+                                           u"UPDATE tabdjb SET \"是否结帐\" = true WHERE \"凭证号码\" = '2003-07-16ZSD0002'"_qs}),
+                 QString());
+        QTRY_COMPARE(names(), (QStringList{u"今天丁"_qs, u"今天己"_qs}));
+        click(button(screen, u"所有被提醒"_qs));
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabdjb SET \"是否结帐\" = true WHERE \"凭证号码\" = '2003-07-17ZSD0009'"_qs}),
+                 QString());
+        QTRY_COMPARE(names(), (QStringList{u"昨天乙"_qs, u"今天丁"_qs, u"明天戊"_qs}));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "screens/rooms/roomstatus.h"
 #include "shell/mainwindow.h"
 #include "store/store.h"
+#include "anotherdesk.h"
+#include "store/changefeed.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
 
@@ -247,6 +249,48 @@ private slots:
         settle();
         QVERIFY(!screenNamed(u"fangtaiquery"_qs));
         QVERIFY(!lodging);
+    }
+
+    // Another desk's check-in and check-out show in the open view (on a
+    // server; SQLite has no other desks): the icons, the counts and the
+    // lodging window of the room clicked.
+    void anotherDesksCheckInAndOutShowWithoutReopening()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        addRoom(u"101"_qs, u"空闲"_qs);
+        addRoom(u"102"_qs, u"空闲"_qs);
+        RoomStatus *view = open();
+        QVERIFY(view);
+        clickRoom(view, u"101"_qs);
+        QCOMPARE(listed(view), QStringList());
+        QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\") "
+                                           u"VALUES ('2003-07-17ZSD0001', '王五', '101')"_qs,
+                                           u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '101'"_qs}),
+                 QString());
+        QTRY_COMPARE(count(view, u"occupiedCount"_qs), u"1"_qs);
+        QCOMPARE(roomTexts(view), (QStringList{u"101"_qs, u"102"_qs}));
+        QCOMPARE(count(view, u"freeCount"_qs), u"1"_qs);
+        QCOMPARE(count(view, u"usageRate"_qs), u"50"_qs);
+        QTRY_COMPARE(listed(view), QStringList{u"2003-07-17ZSD0001"_qs});
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabdjb SET \"是否结帐\" = true"_qs,
+                                           u"UPDATE tabkfinfo SET \"房态\" = '空闲' WHERE \"房间号\" = '101'"_qs}),
+                 QString());
+        QTRY_COMPARE(count(view, u"freeCount"_qs), u"2"_qs);
+        QTRY_COMPARE(listed(view), QStringList());
+    }
+
+    // What this desk writes itself is not announced to it: its windows show
+    // it when they read again, as on SQLite.
+    void thisDesksOwnWritesLeaveTheViewAsItWas()
+    {
+        addRoom(u"101"_qs, u"空闲"_qs);
+        RoomStatus *view = open();
+        QVERIFY(view);
+        host->table(Tables::rooms).updateByKey(u"房间号"_qs, u"101"_qs, Row().set(u"房态"_qs, u"入住"_qs));
+        QTest::qWait(4 * ChangeFeed::kGatherMs);
+        QCOMPARE(count(view, u"freeCount"_qs), u"1"_qs);
+        QCOMPARE(count(view, u"occupiedCount"_qs), u"0"_qs);
     }
 };
 

@@ -1,18 +1,22 @@
 // The real program as a process: started as a clerk starts it, driven by a
 // script, and quit each way there is, before and after a login. The test
 // sees the process end by itself with every screen closed and the database
-// closed cleanly.
+// closed cleanly. With the test server, the program's configuration names a
+// server database of the test's own, and the program works there.
 #include "store/password.h"
 #include "store/runstate.h"
 #include "store/store.h"
 #include "store/table.h"
+#include "testserver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vestrolo;
+namespace TestServer = vestrolo::test::TestServer;
 
 namespace {
 // Past the splash screen to the login.
@@ -43,13 +47,27 @@ class ProgramTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
+    QString m_serverDatabase; // on the test server
 
     QString dataFolder() const { return m_home.path() + u"/data/Vestrolo/database"_qs; }
+    DatabaseLocation location() const
+    {
+        return m_serverDatabase.isEmpty()
+            ? DatabaseLocation::sqlite(dataFolder())
+            : DatabaseLocation::server(TestServer::connectionString(), dataFolder(), m_serverDatabase);
+    }
 
     // A house with its system administrator, where the program looks for it.
     void prepareHouse()
     {
-        Store::open(dataFolder());
+        if (TestServer::inUse()) {
+            m_serverDatabase = TestServer::createDatabase();
+            QDir().mkpath(m_home.path() + u"/config/Vestrolo"_qs);
+            QFile config(m_home.path() + u"/config/Vestrolo/Vestrolo.conf"_qs);
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(TestServer::configuration(m_serverDatabase).toUtf8());
+        }
+        Store::open(location());
         Row row;
         row.set(u"操作员编号"_qs, u"CZY00001"_qs)
             .set(u"操作员姓名"_qs, u"管理员"_qs)
@@ -103,6 +121,12 @@ private slots:
         QDir().mkpath(m_home.path());
         prepareHouse();
     }
+    void cleanup()
+    {
+        if (!m_serverDatabase.isEmpty())
+            TestServer::dropDatabase(m_serverDatabase);
+        m_serverDatabase.clear();
+    }
 
     void everyWayOutEndsTheProgram_data()
     {
@@ -126,11 +150,16 @@ private slots:
         QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0,
                  qPrintable(u"exit code %1\n%2%3"_qs.arg(run.exitCode).arg(run.output, run.errors)));
         QVERIFY2(run.output.contains(u"screens left open: none"_qs), qPrintable(run.output));
-        // The last connection closed cleanly: its journal was written back
-        // and removed.
-        QVERIFY(QFile::exists(dataFolder() + u"/roommanage.sqlite"_qs));
-        QVERIFY(!QFile::exists(dataFolder() + u"/roommanage.sqlite-wal"_qs));
-        Store::open(dataFolder());
+        if (m_serverDatabase.isEmpty()) {
+            // The last connection closed cleanly: its journal was written
+            // back and removed.
+            QVERIFY(QFile::exists(dataFolder() + u"/roommanage.sqlite"_qs));
+            QVERIFY(!QFile::exists(dataFolder() + u"/roommanage.sqlite-wal"_qs));
+        } else {
+            // The program worked on the server, not on a file of its own.
+            QVERIFY(!QFile::exists(dataFolder() + u"/roommanage.sqlite"_qs));
+        }
+        Store::open(location());
         QCOMPARE(Store::current().table(Tables::rooms).count(), loggedIn ? 1 : 0);
         Store::close();
     }

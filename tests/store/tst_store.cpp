@@ -19,13 +19,36 @@ class StoreTest : public QObject {
     Q_OBJECT
 
 private:
+    static bool onServer() { return Store::current().backend() == Backend::Postgres; }
+    // The columns of a table as the database holds them, in their order.
     static QStringList columnsOf(const QString &schema, const QString &table)
     {
-        QSqlQuery q = Store::current().exec(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, schema});
+        Store &store = Store::current();
+        QSqlQuery q = onServer() && schema == u"main"
+            ? store.exec(u"SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                         u"AND table_name = ? ORDER BY ordinal_position"_qs,
+                         {table})
+            : store.execFor(Schema::table(table), u"SELECT name FROM pragma_table_info(?, ?)"_qs, {table, schema});
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
         return names;
+    }
+    // The table's columns, and on the server the column of the stored order.
+    static QStringList storedColumns(const TableDef &def)
+    {
+        return onServer() ? def.columnNames() << u"rowid"_qs : def.columnNames();
+    }
+    static QStringList indexesAmong(const QStringList &names)
+    {
+        QSqlQuery q = Store::current().exec(
+            onServer() ? u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() ORDER BY 1"_qs
+                       : u"SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY 1"_qs);
+        QStringList found;
+        while (q.next())
+            if (names.contains(q.value(0).toString()))
+                found << q.value(0).toString();
+        return found;
     }
     static Row room(const QString &number, const QString &status = QStringLiteral("空闲"))
     {
@@ -44,71 +67,73 @@ private slots:
                                 u"折扣"_qs, u"应收宿费"_qs, u"预付金额"_qs, u"提醒日期"_qs, u"退宿日期"_qs,
                                 u"备注"_qs, u"是否结帐"_qs, u"日期"_qs, u"时间"_qs, u"结款方式"_qs,
                                 u"退宿时间"_qs, u"提醒时间"_qs, u"操作员"_qs};
-        QCOMPARE(columnsOf(u"main"_qs, u"tabdjb"_qs), stays);
-        QCOMPARE(columnsOf(u"main"_qs, u"tabpurview"_qs),
+        QCOMPARE(columnsOf(u"main"_qs, u"tabdjb"_qs).mid(0, 28), stays);
+        QCOMPARE(columnsOf(u"main"_qs, u"tabpurview"_qs).mid(0, 11),
                  (QStringList{u"操作员编号"_qs, u"操作员姓名"_qs, u"密码"_qs, u"权限级别"_qs, u"前台管理"_qs,
                               u"客房管理"_qs, u"查询统计"_qs, u"挂帐管理"_qs, u"基础信息设置"_qs, u"系统初始化"_qs,
                               u"系统维护"_qs}));
-        QCOMPARE(columnsOf(u"main"_qs, u"tabgzmx"_qs).size(), 15);
-        QCOMPARE(columnsOf(u"main"_qs, u"tabtfd"_qs).size(), 30);
+        // On the server one column more: the stored order.
+        const int extra = onServer() ? 1 : 0;
+        QCOMPARE(columnsOf(u"main"_qs, u"tabgzmx"_qs).size(), 15 + extra);
+        QCOMPARE(columnsOf(u"main"_qs, u"tabtfd"_qs).size(), 30 + extra);
         QCOMPARE(columnsOf(u"main"_qs, u"tabtfd"_qs).at(16), u"应收宿费"_qs);
         QCOMPARE(columnsOf(u"bakdb"_qs, u"bak"_qs), (QStringList{u"diskinfo"_qs, u"diskno"_qs}));
         int tables = 0;
         for (const TableDef &def : Schema::tables()) {
-            QCOMPARE(columnsOf(u"main"_qs, def.name), def.columnNames());
+            QCOMPARE(columnsOf(u"main"_qs, def.name), storedColumns(def));
             ++tables;
         }
         QCOMPARE(tables, 11);
-        QSqlQuery tags = Store::current().exec(
-            u"SELECT name FROM sqlite_master WHERE type='index' AND name IN ('tabpurview_操作员姓名', "
-            u"'tabdjb_凭证号码', 'tabtfd_凭证号码', 'tabkfyd_证件号码', 'tabkfinfo_房间号')"_qs);
-        int found = 0;
-        while (tags.next())
-            ++found;
-        QCOMPARE(found, 5);
+        const QStringList tags{u"tabdjb_凭证号码"_qs, u"tabkfinfo_房间号"_qs, u"tabkfyd_证件号码"_qs,
+                               u"tabpurview_操作员姓名"_qs, u"tabtfd_凭证号码"_qs};
+        QCOMPARE(indexesAmong(tags), tags);
         QCOMPARE(host.table(Tables::ownUnit).count(), 1);
         QCOMPARE(host.table(Tables::purview).count(), 0);
     }
 
     void laterStartsOpenWhatIsThere()
     {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + u"/database"_qs;
-        Store::open(folder);
+        TestHost host({.startShell = false});
         Store::current().table(Tables::rooms).insert(room(u"101"_qs));
         // A database made before an index joined the schema gets it.
         Store::current().exec(u"DROP INDEX \"tabgzmx_是否结清\""_qs);
-        Store::close();
-        Store::open(folder);
+        host.reopen();
         QCOMPARE(Store::current().table(Tables::rooms).count(), 1);
-        QSqlQuery index = Store::current().exec(u"SELECT count(*) FROM sqlite_master WHERE name = 'tabgzmx_是否结清'"_qs);
-        index.next();
-        QCOMPARE(index.value(0).toInt(), 1);
+        QCOMPARE(indexesAmong({u"tabgzmx_是否结清"_qs}), QStringList{u"tabgzmx_是否结清"_qs});
         QCOMPARE(Store::current().table(Tables::ownUnit).count(), 1);
+        if (onServer())
+            return; // the server keeps its own journal
         QSqlQuery mode = Store::current().exec(u"PRAGMA journal_mode"_qs);
         mode.next();
         QCOMPARE(mode.value(0).toString(), u"wal"_qs);
         QSqlQuery sync = Store::current().exec(u"PRAGMA synchronous"_qs);
         sync.next();
         QCOMPARE(sync.value(0).toInt(), 2); // FULL
-        Store::close();
     }
 
     void aDatabaseMadeBeforeAnIndexGetsItAtTheNextStart()
     {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + u"/database"_qs;
-        Store::open(folder);
+        TestHost host({.startShell = false});
         Store::current().table(Tables::checkouts).insert(Row().set(u"凭证号码"_qs, u"T1"_qs).set(u"姓名"_qs, u"张三"_qs));
         Store::current().exec(u"DROP INDEX \"tabtfd_姓名\""_qs);
-        Store::close();
-        Store::open(folder);
-        QSqlQuery plan = Store::current().exec(u"EXPLAIN QUERY PLAN SELECT rowid FROM tabtfd WHERE \"姓名\" = ?"_qs,
-                                               {u"张三"_qs});
-        QVERIFY(plan.next());
-        QVERIFY2(plan.value(3).toString().contains(u"tabtfd_姓名"_qs), qPrintable(plan.value(3).toString()));
+        host.reopen();
+        if (onServer()) {
+            // Without statistics a small table is read whole; barred from
+            // that, the planner takes the index made again.
+            Store::current().exec(u"SET enable_seqscan = off"_qs);
+            QSqlQuery plan = Store::current().exec(u"EXPLAIN SELECT rowid FROM tabtfd WHERE \"姓名\" = '张三'"_qs);
+            QString text;
+            while (plan.next())
+                text += plan.value(0).toString();
+            QVERIFY2(text.contains(u"tabtfd_姓名"_qs), qPrintable(text));
+            Store::current().exec(u"RESET enable_seqscan"_qs);
+        } else {
+            QSqlQuery plan = Store::current().exec(u"EXPLAIN QUERY PLAN SELECT rowid FROM tabtfd WHERE \"姓名\" = ?"_qs,
+                                                   {u"张三"_qs});
+            QVERIFY(plan.next());
+            QVERIFY2(plan.value(3).toString().contains(u"tabtfd_姓名"_qs), qPrintable(plan.value(3).toString()));
+        }
         QCOMPARE(Store::current().table(Tables::checkouts).count(), 1);
-        Store::close();
     }
 
     void aFolderThatCannotBeWrittenIsRefusedCleanly()
@@ -274,8 +299,7 @@ private slots:
         Table stays = host.table(Tables::stays);
         rooms.insert(room(u"101"_qs));
         // The second write of the save fails.
-        Store::current().exec(
-            u"CREATE TEMP TRIGGER refuse BEFORE UPDATE ON tabkfinfo BEGIN SELECT RAISE(ABORT, 'disk full'); END"_qs);
+        host.refuse(Tables::rooms, u"UPDATE"_qs, u"disk full"_qs);
         try {
             Transaction save;
             stays.insert(Row().set(u"凭证号码"_qs, u"2003-07-17ZSD0001"_qs).set(u"房间号"_qs, u"101"_qs));
@@ -286,7 +310,7 @@ private slots:
         }
         QCOMPARE(stays.count(), 0);
         QCOMPARE(rooms.findByKey(u"房间号"_qs, u"101"_qs)->text(u"房态"_qs), u"空闲"_qs);
-        Store::current().exec(u"DROP TRIGGER refuse"_qs);
+        host.stopRefusing(Tables::rooms);
         {
             Transaction save;
             stays.insert(Row().set(u"凭证号码"_qs, u"2003-07-17ZSD0001"_qs));

@@ -1,5 +1,7 @@
 #include "testhost.h"
 
+#include "testserver.h"
+
 #include "shell/mainwindow.h"
 #include "store/clock.h"
 #include "store/password.h"
@@ -25,7 +27,9 @@ TestHost::TestHost(const Options &options)
 {
     QStandardPaths::setTestModeEnabled(true);
     Shell::applyLook();
-    Store::open(dataFolder());
+    if (TestServer::inUse())
+        m_serverDatabase = TestServer::createDatabase();
+    Store::open(location());
     auto messages = std::make_unique<ScriptedMessages>();
     m_messages = messages.get();
     Messages::setBackend(std::move(messages));
@@ -47,6 +51,8 @@ TestHost::~TestHost()
     m_shell.reset();
     settle();
     Store::close();
+    if (onServer())
+        TestServer::dropDatabase(m_serverDatabase);
     Messages::setBackend(nullptr);
     Clock::useSystemClock();
     RunState::instance().resetToStartup();
@@ -59,6 +65,50 @@ void TestHost::loginAs(int level, const QString &name, const QStringList &flags)
     for (int i = 0; i < 7; ++i)
         values[size_t(i)] = i < fixedTrue || flags.contains(RunState::areaFlagNames()[i]);
     RunState::instance().login(level, values, name);
+}
+
+DatabaseLocation TestHost::location() const
+{
+    if (onServer())
+        return DatabaseLocation::server(TestServer::connectionString(), dataFolder(), m_serverDatabase);
+    return DatabaseLocation::sqlite(dataFolder());
+}
+
+void TestHost::reopen()
+{
+    Store::close();
+    Store::open(location());
+}
+
+QSqlDatabase TestHost::connectAnotherDesk(const QString &connectionName) const
+{
+    if (onServer())
+        return TestServer::connect(m_serverDatabase, connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(dataFolder() + QStringLiteral("/roommanage.sqlite"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.open();
+    return db;
+}
+
+void TestHost::refuse(const QString &table, const QString &operation, const QString &message)
+{
+    Store &store = Store::current();
+    if (onServer()) {
+        store.exec(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                  "$$ BEGIN RAISE EXCEPTION '%', TG_ARGV[0]; END $$"));
+        store.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION vestrolo_test_refuse('%3')")
+                       .arg(operation, quoted(table), message));
+    } else {
+        store.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                       .arg(operation, quoted(table), message));
+    }
+}
+
+void TestHost::stopRefusing(const QString &table)
+{
+    Store::current().exec(onServer() ? QStringLiteral("DROP TRIGGER refuse ON %1").arg(quoted(table))
+                                     : QStringLiteral("DROP TRIGGER refuse"));
 }
 
 void TestHost::setNow(const QDateTime &moment) { Clock::setFixed(moment); }

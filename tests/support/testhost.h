@@ -2,12 +2,14 @@
 
 #include "scriptedmessages.h"
 #include "shell/shell.h"
+#include "store/location.h"
 #include "store/row.h"
 #include "store/table.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,22 @@ public:
     ~TestHost();
 
     QString dataFolder() const { return m_dir.path() + QStringLiteral("/database"); }
+    // Whether this test runs on the PostgreSQL server (VESTROLO_TEST_POSTGRES)
+    // and, there, the name of its own database.
+    bool onServer() const { return !m_serverDatabase.isEmpty(); }
+    const QString &serverDatabase() const { return m_serverDatabase; }
+    // Another desk's connection to this test's database, opened, for the
+    // calling thread: the SQLite file, or the server database.
+    QSqlDatabase connectAnotherDesk(const QString &connectionName) const;
+    // Where this test's database is; reopen() closes the store and opens it
+    // there again, as the next start of the program would.
+    DatabaseLocation location() const;
+    void reopen();
+    // Makes the database refuse every `operation` (INSERT, UPDATE, DELETE)
+    // on rows of the table with an error that carries `message`, as a full
+    // disk would, until stopRefusing().
+    void refuse(const QString &table, const QString &operation, const QString &message);
+    void stopRefusing(const QString &table);
     Shell &shell() { return *m_shell; }
     ScriptedMessages &messages() { return *m_messages; }
 
@@ -52,6 +70,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase;
     ScriptedMessages *m_messages = nullptr;
     std::unique_ptr<Shell> m_shell;
 };

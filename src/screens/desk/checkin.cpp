@@ -146,21 +146,30 @@ CheckIn::CheckIn() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTra
         loadFreeRooms();
         m_type->reload();
     });
+    // Another desk's check-in or check-out changes which rooms are free; what
+    // the clerk typed or chose stays.
+    followOtherDesks({Tables::rooms}, [this] { refillItems(m_room, freeRooms()); });
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
 }
 
-void CheckIn::loadFreeRooms()
+QStringList CheckIn::freeRooms() const
 {
     // The free rooms by number; the room box admits other numbers as well.
     const QString number = col(u"房间号");
     Table rooms = Store::current().table(Tables::rooms);
-    const QStringList free =
-        rooms.texts(number, Condition::whole(rooms.def(), col(u"房态"), kFree), Order::by(number));
+    QStringList free = rooms.texts(number, Condition::whole(rooms.def(), col(u"房态"), kFree), Order::by(number));
+    for (QString &n : free)
+        n = n.trimmed();
+    return free;
+}
+
+void CheckIn::loadFreeRooms()
+{
+    const QStringList free = freeRooms();
     const QSignalBlocker block(m_room);
     m_room->clear();
-    for (const QString &n : free)
-        m_room->addItem(n.trimmed());
+    m_room->addItems(free);
     m_room->setCurrentIndex(-1);
     m_room->setEditText(QString());
 }
@@ -185,6 +194,7 @@ bool CheckIn::start()
 
     const QString now = Clock::timeText();
     m_voucher->setText(*voucher);
+    m_proposedVoucher = *voucher;
     m_date->setDate(today);
     m_time->setText(now);
     m_operator->setText(RunState::instance().manager());
@@ -324,22 +334,39 @@ DeskEntry::Outcome CheckIn::save()
     const QString number = col(u"房间号");
     QString refusal;
     QWidget *refusalFocus = m_room;
-    {
-        // The checks and both writes happen under one write lock.
+    QString used; // the voucher the stay is stored under
+    // The checks and both writes are one transaction; on a server a check-in
+    // of another desk that comes between runs it again.
+    store.retrying([&] {
+        refusal.clear();
+        refusalFocus = m_room;
+        used = voucher;
         Transaction transaction(store);
         const std::optional<Row> room = rooms.findByKey(number, roomNumber);
         const Condition openStayInRoom = Condition::whole(stays.def(), number, roomNumber)
             && Condition::equals(stays.def(), col(u"是否结帐"), false);
-        if (stays.findByKey(col(u"凭证号码"), voucher)) {
+        const bool taken = bool(stays.findByKey(col(u"凭证号码"), voucher));
+        if (taken && voucher == m_proposedVoucher) {
+            // The number proposed here went to another desk's stay meanwhile:
+            // this stay takes the next free one.
+            const std::optional<QString> next = StayRules::nextVoucher(m_date->date(), stays.maxText(col(u"凭证号码")));
+            if (next)
+                used = *next;
+            else
+                refusal = QStringLiteral("凭证号码的序号已经用到9999，不能再登记新的住宿！");
+        } else if (taken) {
             refusal = QStringLiteral("凭证号码%1已经有住宿登记，请重新输入！").arg(voucher);
             refusalFocus = m_voucher;
-        } else if (!room) {
+        }
+        if (!refusal.isEmpty())
+            return; // nothing written
+        if (!room) {
             refusal = QStringLiteral("无此房间号，请重新输入！");
         } else if (room->text(col(u"房态")).trimmed() != kFree || stays.first(openStayInRoom)) {
             refusal = QStringLiteral("房间%1不是空闲房间，不能登记入住！").arg(roomNumber);
         } else {
             Row stay;
-            stay.set(col(u"凭证号码"), voucher)
+            stay.set(col(u"凭证号码"), used)
                 .set(col(u"姓名"), name)
                 .set(col(u"证件名称"), m_idKind->currentText().trimmed())
                 .set(col(u"证件号码"), m_idNumber->text().trimmed())
@@ -371,11 +398,17 @@ DeskEntry::Outcome CheckIn::save()
             rooms.updateByKey(number, roomNumber, Row().set(col(u"房态"), kOccupied));
             transaction.commit();
         }
-    }
+    });
     if (!refusal.isEmpty()) {
         refuse(refusal, refusalFocus);
         return DeskEntry::Outcome::KeepEntry;
     }
+    if (used != voucher) {
+        m_voucher->setText(used);
+        Messages::notice(this, QStringLiteral("操作成功！"),
+                         QStringLiteral("凭证号码%1已被其他登记使用，这次登记的凭证号码是%2。").arg(voucher, used));
+    }
+    m_proposedVoucher.clear();
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
     return DeskEntry::Outcome::Idle;
 }

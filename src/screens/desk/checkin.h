@@ -26,6 +26,7 @@ public:
 private:
     bool start();
     DeskEntry::Outcome save();
+    QStringList freeRooms() const;
     void loadFreeRooms();
 
     void roomTextChanged(const QString &text);
@@ -64,6 +65,9 @@ private:
     DateBox *m_leaveDate;
     ClockBox *m_leaveTime;
     QLineEdit *m_remarks;
+    // The voucher number 登记 proposed: taken by another desk meanwhile, the
+    // save gives the stay the next free one instead.
+    QString m_proposedVoucher;
 };
 
 } // namespace vestrolo

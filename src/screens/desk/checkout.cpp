@@ -183,6 +183,11 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
     layout->addWidget(m_entry);
 
     connect(m_stays, &QComboBox::activated, this, &CheckOut::stayChosen);
+    // Check-ins and check-outs of other desks show in the list of open stays.
+    followOtherDesks({Tables::stays}, [this] {
+        if (m_entry->state() == DeskEntry::State::Entry)
+            refillItems(m_stays, openStays());
+    });
     connect(m_leaveDate, &DateBox::dateEdited, this, &CheckOut::recompute);
     connect(m_kind, &QComboBox::activated, this, &CheckOut::kindChosen);
     connect(m_discount, &FixedBox::valueEdited, this, &CheckOut::recompute);
@@ -220,14 +225,20 @@ void CheckOut::showHeld()
         it.value()->setText(heldFor(m_held, it.key()).toString());
 }
 
-bool CheckOut::start()
+QStringList CheckOut::openStays() const
 {
     Table stays = Store::current().table(Tables::stays);
-    const QStringList open = stays.texts(col(u"凭证号码"), Condition::equals(stays.def(), col(u"是否结帐"), false),
-                                         Order::by(col(u"凭证号码")));
+    QStringList open = stays.texts(col(u"凭证号码"), Condition::equals(stays.def(), col(u"是否结帐"), false),
+                                   Order::by(col(u"凭证号码")));
+    for (QString &voucher : open)
+        voucher = voucher.trimmed();
+    return open;
+}
+
+bool CheckOut::start()
+{
     m_stays->clear();
-    for (const QString &voucher : open)
-        m_stays->addItem(voucher.trimmed());
+    m_stays->addItems(openStays());
     m_stays->setCurrentIndex(-1);
 
     const QDate today = Clock::today();
@@ -387,7 +398,10 @@ DeskEntry::Outcome CheckOut::save()
     Table stays = store.table(Tables::stays);
     Table checkouts = store.table(Tables::checkouts);
     QString refusal;
-    {
+    // One transaction; on a server a save of another desk that comes between
+    // runs it again.
+    store.retrying([&] {
+        refusal.clear();
         Transaction transaction(store);
         const std::optional<Row> stay = stays.findByKey(col(u"凭证号码"), voucher);
         // Another window may have settled the stay since it was chosen.
@@ -455,7 +469,7 @@ DeskEntry::Outcome CheckOut::save()
             }
             transaction.commit();
         }
-    }
+    });
     if (!refusal.isEmpty()) {
         refuse(kFailed, refusal, m_stays);
         return DeskEntry::Outcome::KeepEntry;

@@ -37,6 +37,7 @@ private:
     void showHeld();
     void recompute();
     void loadCreditUnits();
+    QStringList openStays() const;
     void showCreditUnits(bool shown);
     void refuse(const QString &title, const QString &text, QWidget *focus);
 

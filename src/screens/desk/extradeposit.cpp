@@ -86,22 +86,33 @@ ExtraDeposit::ExtraDeposit() : Screen(QStringLiteral("zjyj"), kTitle, DeskEntry:
     connect(m_extra, &FixedBox::valueEdited, this, &ExtraDeposit::extraChanged);
     connect(m_extra, &FixedBox::left, this, &ExtraDeposit::extraChanged);
 
+    // Other desks' check-ins and check-outs show in the list of open stays.
+    followOtherDesks({Tables::stays}, [this] {
+        if (m_entry->state() == DeskEntry::State::Entry)
+            refillItems(m_voucher, openStays());
+    });
+
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
 }
 
-bool ExtraDeposit::start()
+QStringList ExtraDeposit::openStays() const
 {
     // The stays that can take an extra deposit: open, paid by the guest.
     Table stays = Store::current().table(Tables::stays);
-    const QStringList vouchers =
-        stays.texts(col(u"凭证号码"),
-                    Condition::equals(stays.def(), col(u"是否结帐"), false)
-                        && Condition::whole(stays.def(), col(u"结款方式"), QStringLiteral("折扣")),
-                    Order::by(col(u"房间号")));
+    QStringList vouchers = stays.texts(col(u"凭证号码"),
+                                       Condition::equals(stays.def(), col(u"是否结帐"), false)
+                                           && Condition::whole(stays.def(), col(u"结款方式"), QStringLiteral("折扣")),
+                                       Order::by(col(u"房间号")));
+    for (QString &voucher : vouchers)
+        voucher = voucher.trimmed();
+    return vouchers;
+}
+
+bool ExtraDeposit::start()
+{
     m_voucher->clear();
-    for (const QString &voucher : vouchers)
-        m_voucher->addItem(voucher.trimmed());
+    m_voucher->addItems(openStays());
     m_voucher->setCurrentIndex(-1);
     clearStay();
     m_voucher->setFocus();
@@ -170,10 +181,12 @@ DeskEntry::Outcome ExtraDeposit::save()
     Table stays = store.table(Tables::stays);
     QString refusal;
     Fixed2 storedPaid;
-    QDate reminder = m_reminderDate->date();
-    {
-        // The deposit is raised from the value stored at this moment, so a
-        // deposit taken in another window meanwhile is never lost.
+    QDate reminder;
+    // The deposit is raised from the value stored at this moment, so a
+    // deposit taken in another window (or desk) meanwhile is never lost.
+    store.retrying([&] {
+        refusal.clear();
+        reminder = m_reminderDate->date();
         Transaction transaction(store);
         const std::optional<Row> stay = stays.findByKey(col(u"凭证号码"), m_chosen);
         if (!stay || stay->logical(col(u"是否结帐"))) {
@@ -191,7 +204,7 @@ DeskEntry::Outcome ExtraDeposit::save()
                               Row().set(col(u"预付金额"), storedPaid + extra).set(col(u"提醒日期"), reminder));
             transaction.commit();
         }
-    }
+    });
     if (!refusal.isEmpty()) {
         Messages::notice(this, kFailed, refusal);
         return DeskEntry::Outcome::IdleButtons;

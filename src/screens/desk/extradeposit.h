@@ -30,6 +30,7 @@ private:
     DeskEntry::Outcome save();
     void stayChosen();
     void extraChanged();
+    QStringList openStays() const;
     void clearStay();
 
     DeskEntry *m_entry;

@@ -78,6 +78,18 @@ RoomChange::RoomChange() : Screen(QStringLiteral("tiaofangdj"), kTitle, DeskEntr
     connect(m_source, &QComboBox::activated, this, &RoomChange::sourceChosen);
     connect(m_target, &QComboBox::activated, this, &RoomChange::targetChosen);
 
+    // Other desks' check-ins, check-outs and room changes show in both lists.
+    followOtherDesks({Tables::stays, Tables::rooms}, [this] {
+        if (m_entry->state() != DeskEntry::State::Entry)
+            return;
+        QStringList rooms;
+        QVariantList vouchers;
+        sources(rooms, vouchers);
+        refillItems(m_source, rooms, vouchers);
+        if (m_source->currentIndex() >= 0)
+            refillItems(m_target, targets());
+    });
+
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
 }
@@ -94,16 +106,25 @@ bool RoomChange::start()
     return true;
 }
 
-void RoomChange::loadSources()
+void RoomChange::sources(QStringList &rooms, QVariantList &vouchers) const
 {
     // One item for each open stay, by room number; each item carries its
     // stay's voucher.
     Table stays = Store::current().table(Tables::stays);
-    const std::vector<Row> open =
-        stays.select(Condition::equals(stays.def(), col(u"是否结帐"), false), Order::by(col(u"房间号")));
+    for (const Row &stay : stays.select(Condition::equals(stays.def(), col(u"是否结帐"), false), Order::by(col(u"房间号")))) {
+        rooms << stay.text(col(u"房间号")).trimmed();
+        vouchers << stay.text(col(u"凭证号码")).trimmed();
+    }
+}
+
+void RoomChange::loadSources()
+{
+    QStringList rooms;
+    QVariantList vouchers;
+    sources(rooms, vouchers);
     m_source->clear();
-    for (const Row &stay : open)
-        m_source->addItem(stay.text(col(u"房间号")).trimmed(), stay.text(col(u"凭证号码")).trimmed());
+    for (qsizetype i = 0; i < rooms.size(); ++i)
+        m_source->addItem(rooms[i], vouchers[i]);
     m_source->setCurrentIndex(-1);
 }
 
@@ -131,16 +152,22 @@ void RoomChange::sourceChosen()
     });
 }
 
-void RoomChange::loadTargets()
+QStringList RoomChange::targets() const
 {
     Table rooms = Store::current().table(Tables::rooms);
-    const QStringList free = rooms.texts(col(u"房间号"),
-                                         Condition::whole(rooms.def(), col(u"房态"), kFree)
-                                             && Condition::equals(rooms.def(), col(u"价格"), QVariant::fromValue(m_price->value())),
-                                         Order::by(col(u"房间号")));
+    QStringList free = rooms.texts(col(u"房间号"),
+                                   Condition::whole(rooms.def(), col(u"房态"), kFree)
+                                       && Condition::equals(rooms.def(), col(u"价格"), QVariant::fromValue(m_price->value())),
+                                   Order::by(col(u"房间号")));
+    for (QString &number : free)
+        number = number.trimmed();
+    return free;
+}
+
+void RoomChange::loadTargets()
+{
     m_target->clear();
-    for (const QString &number : free)
-        m_target->addItem(number.trimmed());
+    m_target->addItems(targets());
     m_target->setCurrentIndex(-1);
 }
 
@@ -166,9 +193,12 @@ DeskEntry::Outcome RoomChange::save()
     const QString number = col(u"房间号");
     QString refusal;
     bool targetTaken = false;
-    {
-        // The checks and the three writes happen under one write lock: a
-        // check-in or a room change in another window cannot come between.
+    // The checks and the three writes are one transaction: a check-in or a
+    // room change in another window cannot come between; on a server one of
+    // another desk that does runs it again.
+    store.retrying([&] {
+        refusal.clear();
+        targetTaken = false;
         Transaction transaction(store);
         const std::optional<Row> stay = stays.findByKey(col(u"凭证号码"), voucher);
         const std::optional<Row> targetRoom = rooms.findByKey(number, target);
@@ -187,7 +217,7 @@ DeskEntry::Outcome RoomChange::save()
             rooms.updateByKey(number, target, Row().set(col(u"房态"), kOccupied));
             transaction.commit();
         }
-    }
+    });
     if (!refusal.isEmpty()) {
         Messages::notice(this, kFailed, refusal);
         if (targetTaken) {

@@ -24,7 +24,9 @@ public:
 private:
     bool start();
     DeskEntry::Outcome save();
+    void sources(QStringList &rooms, QVariantList &vouchers) const;
     void loadSources();
+    QStringList targets() const;
     void sourceChosen();
     void loadTargets();
     void targetChosen();

@@ -1,6 +1,7 @@
 // about — 关于Vestrolo
 #include "screens/help/about.h"
 
+#include "store/store.h"
 #include "widgets/registry.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,12 @@ About::About() : Screen(QStringLiteral("about"), QStringLiteral("关于Vestrolo"
     version->setObjectName(QStringLiteral("version"));
     version->setAlignment(Qt::AlignCenter);
 
+    // Which database this desk works on: its own folder or a server.
+    auto *database = new QLabel(Store::isOpen() ? Store::current().location().described() : QString());
+    database->setObjectName(QStringLiteral("database"));
+    database->setAlignment(Qt::AlignCenter);
+    database->setWordWrap(true);
+
     auto *ok = new QPushButton(QStringLiteral("确定"));
     ok->setDefault(true);
     ok->setMinimumWidth(80);
@@ -46,6 +53,7 @@ About::About() : Screen(QStringLiteral("about"), QStringLiteral("关于Vestrolo"
     layout->setSpacing(12);
     layout->addWidget(name);
     layout->addWidget(version);
+    layout->addWidget(database);
     layout->addSpacing(8);
     layout->addLayout(buttons);
     setMinimumWidth(300);

@@ -82,6 +82,14 @@ void Restore::run(const BackupTarget &target)
         return;
     }
     Store &store = Store::current();
+    // On a server the same holds for the windows of other desks, which
+    // this desk cannot see: their programs must be closed first.
+    if (const int others = store.otherDesks(); others > 0) {
+        Messages::notice(this, kTitle,
+                         QStringLiteral("恢复数据将替换全部数据，请先退出其他前台的程序（还有%1台在使用数据库）。\n").arg(others)
+                             + kUnchanged);
+        return;
+    }
     std::vector<CatalogueEntry> entries;
     for (const Row &row : store.table(Tables::backupCatalogue).select())
         entries.push_back({row.text(QStringLiteral("diskinfo")).trimmed(), int(row.integer(QStringLiteral("diskno")))});

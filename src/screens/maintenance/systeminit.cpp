@@ -107,25 +107,28 @@ bool SystemInit::clear(const QList<int> &chosen)
     bool cleared = false;
     guarded(this, [&] {
         Store &store = Store::current();
-        // The write transaction is sole use of the tables while they are
-        // emptied; another program writing to them makes it wait, then fail.
-        std::optional<Transaction> transaction;
+        // The tables are taken for sole use while they are emptied; another
+        // program or desk writing to them makes it wait, then fail.
         try {
-            transaction.emplace(store);
-        } catch (const StoreError &) {
+            store.retrying([&] {
+                Transaction transaction(store);
+                for (int i : chosen)
+                    store.table(items()[size_t(i)].table).takeForSoleUse();
+                for (int i : chosen) {
+                    const Item &item = items()[size_t(i)];
+                    Table table = store.table(item.table);
+                    if (item.freesRooms)
+                        table.update(Condition::all(), Row().set(kStatus, u"空闲"));
+                    else
+                        table.empty();
+                }
+                transaction.commit();
+            });
+        } catch (const TableBusy &) {
             Messages::notice(this, QStringLiteral("操作失败！"),
                              QStringLiteral("数据表正被其他程序使用，现在不能清空，请稍后再试！"));
             return;
         }
-        for (int i : chosen) {
-            const Item &item = items()[size_t(i)];
-            Table table = store.table(item.table);
-            if (item.freesRooms)
-                table.update(Condition::all(), Row().set(kStatus, u"空闲"));
-            else
-                table.empty();
-        }
-        transaction->commit();
         cleared = true;
     });
     return cleared;

@@ -214,6 +214,7 @@ void RecordMaintenance::add()
             }
             key = *proposed;
         }
+        m_proposedKey = key;
         reloadLists();
         fill(Row());
         setBoxValue(m_settings.keyColumn, key);
@@ -297,21 +298,50 @@ bool RecordMaintenance::storeValues(const Row &values)
 {
     return guarded(this, [&] {
         Table t = table();
-        const QString key = values.text(m_settings.keyColumn);
+        Store &store = Store::current();
+        const QString shownKey = values.text(m_settings.keyColumn);
+        // A numbered key was shownKey by 添加 and cannot be typed: should
+        // another desk (or window) have stored a row under it meanwhile, the
+        // new row takes the next free number instead of asking to change
+        // the other row.
+        const bool renumber = m_state == State::Add && m_settings.numberedKey() && shownKey == m_proposedKey;
+        QString key;
+        bool exhausted = false;
         m_cursor.setKeyOrder(true);
         std::optional<Row> existing;
         qint64 id = 0;
-        {
+        store.retrying([&] {
+            key = shownKey;
+            exhausted = false;
+            id = 0;
             Transaction transaction;
             existing = m_cursor.firstWhere(Condition::whole(*m_def, m_settings.keyColumn, key));
-            if (!existing)
-                id = t.insert(newRow(values));
+            if (existing && renumber) {
+                const std::optional<QString> next = NumberedKey::propose(t, m_settings.keyColumn, m_settings.keyPrefix);
+                exhausted = !next;
+                if (next) {
+                    key = *next;
+                    existing.reset();
+                }
+            }
+            if (!existing && !exhausted) {
+                Row row = values;
+                row.set(m_settings.keyColumn, key);
+                id = t.insert(newRow(row));
+            }
             transaction.commit();
+        });
+        if (exhausted) {
+            Messages::notice(this, kFailed, NumberedKey::exhaustedMessage(m_settings.keyPrefix));
+            return;
         }
+        m_proposedKey.clear();
         if (!existing) {
             emit tableChanged();
             m_cursor.moveTo(id, key);
             refill();
+            if (key != shownKey)
+                Messages::notice(this, kDone, QStringLiteral("编号%1已被其他用户使用，这条记录的编号是%2。").arg(shownKey, key));
             Messages::notice(this, kDone, QStringLiteral("数据保存完毕"));
             return;
         }
@@ -321,15 +351,16 @@ bool RecordMaintenance::storeValues(const Row &values)
             refill();
             return;
         }
-        id = existing->rowId();
-        {
+        const qint64 shownId = existing->rowId();
+        store.retrying([&] {
+            id = shownId;
             Transaction transaction;
             // Deleted in another window while the question was open: the
             // values are not lost, the row comes back.
             if (t.update(Condition::raw(QStringLiteral("rowid = ?"), {id}), changedColumns(values)) == 0)
                 id = t.insert(newRow(values));
             transaction.commit();
-        }
+        });
         emit tableChanged();
         m_cursor.moveTo(id, key);
         refill();
@@ -350,18 +381,19 @@ void RecordMaintenance::remove()
         // The row shown, and every row without a key.
         const Condition doomed = Condition::raw(
             QStringLiteral("(%1) OR rtrim(%2, ' ') = ''").arg(shown.sql, quoted(m_settings.keyColumn)), shown.values);
-        {
-            // A write transaction is sole use of the table for the delete
-            // and its purge (secure delete overwrites the freed space).
-            std::optional<Transaction> transaction;
-            try {
-                transaction.emplace();
-            } catch (const StoreError &) {
-                Messages::notice(this, kFailed, QStringLiteral("数据表正被其他程序使用，现在不能删除，请稍后再试！"));
-                return;
-            }
-            t.remove(doomed);
-            transaction->commit();
+        try {
+            // The table is taken for sole use for the delete and its purge
+            // (secure delete overwrites the freed space).
+            Store &store = Store::current();
+            store.retrying([&] {
+                Transaction transaction(store);
+                t.takeForSoleUse();
+                t.remove(doomed);
+                transaction.commit();
+            });
+        } catch (const TableBusy &) {
+            Messages::notice(this, kFailed, QStringLiteral("数据表正被其他程序使用，现在不能删除，请稍后再试！"));
+            return;
         }
         emit tableChanged();
         m_cursor.setKeyOrder(false);

@@ -129,6 +129,8 @@ private:
     bool m_listShowsTable = true; // the list page shows the whole table (no search since opening or a deletion)
     std::array<bool, 4> m_navigationOwn{true, true, true, true};
     bool m_navigationOn = true;
+    // The numbered key 添加 proposed (empty when none is pending).
+    QString m_proposedKey;
 
     std::array<QPushButton *, 4> m_navigation{};
     QPushButton *m_add = nullptr;

@@ -69,6 +69,14 @@ public:
         // The stays due today are in sight as the screen opens; only a press
         // of "到时提醒" tells when there are none.
         listDue(false);
+        // Other desks' check-ins, extra deposits and check-outs show in the
+        // listing on view.
+        followOtherDesks({Tables::stays}, [this] {
+            if (m_allOpen)
+                listAllOpen();
+            else if (m_listedDay.isValid())
+                showDue(m_listedDay);
+        });
     }
 
 private:
@@ -82,17 +90,27 @@ private:
             return;
         }
         guarded(this, [&] {
-            const Table stays = Store::current().table(Tables::stays);
-            const std::shared_ptr<ResultSet> result = stays.query(
-                Condition::equals(stays.def(), kReminder, m_day->date()) && open(stays), Order::by(kVoucher));
-            m_grid->setResultSet(result);
-            if (pressed && result->isEmpty())
+            const bool found = showDue(m_day->date());
+            if (pressed && !found)
                 Messages::notice(this, QStringLiteral("信息窗口"), QStringLiteral("无需要提醒的记录"));
         });
     }
 
+    // Lists the open stays due on the day; false when there are none.
+    bool showDue(const QDate &day)
+    {
+        m_allOpen = false;
+        m_listedDay = day;
+        const Table stays = Store::current().table(Tables::stays);
+        const std::shared_ptr<ResultSet> result =
+            stays.query(Condition::equals(stays.def(), kReminder, day) && open(stays), Order::by(kVoucher));
+        m_grid->setResultSet(result);
+        return !result->isEmpty();
+    }
+
     void listAllOpen()
     {
+        m_allOpen = true;
         guarded(this, [&] {
             const Table stays = Store::current().table(Tables::stays);
             m_grid->setResultSet(stays.query(open(stays), Order::by(kVoucher)));
@@ -101,6 +119,9 @@ private:
 
     DateBox *m_day;
     ResultGrid *m_grid;
+    // The listing on view: every open stay, or those due on a day.
+    bool m_allOpen = false;
+    QDate m_listedDay;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vestrolo {
@@ -98,22 +99,30 @@ LodgingWindow::LodgingWindow()
 
 void LodgingWindow::showRoom(const QString &roomNumber)
 {
-    guarded(this, [&] {
+    m_lastListing = [this, roomNumber] {
         Table stays = Store::current().table(Tables::stays);
         const QString room = col(u"房间号");
         m_grid->setResultSet(stays.query(Condition::whole(stays.def(), room, roomNumber)
                                              && Condition::equals(stays.def(), col(u"是否结帐"), false),
                                          Order::by(room)));
-    });
+    };
+    guarded(this, m_lastListing);
 }
 
 void LodgingWindow::searchName()
 {
-    guarded(this, [&] {
+    m_lastListing = [this, typed = m_name->text().trimmed()] {
         Table stays = Store::current().table(Tables::stays);
         const QString name = col(u"姓名");
-        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), name, m_name->text().trimmed()), Order::by(name)));
-    });
+        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), name, typed), Order::by(name)));
+    };
+    guarded(this, m_lastListing);
+}
+
+void LodgingWindow::refresh()
+{
+    if (m_lastListing)
+        m_lastListing();
 }
 
 void LodgingWindow::release()
@@ -192,6 +201,12 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     connect(m_rooms, &QListWidget::itemClicked, this, &RoomStatus::roomClicked);
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     guarded(this, [this] { load(); });
+    // What other desks check in and out shows without reopening the view.
+    followOtherDesks({Tables::rooms, Tables::stays}, [this] {
+        reload();
+        if (m_lodging && m_lodgingFrame && m_lodgingFrame->isVisible())
+            m_lodging->refresh();
+    });
 }
 
 RoomStatus::~RoomStatus()
@@ -230,6 +245,21 @@ void RoomStatus::load()
         if (i == 0)
             m_rate->setText(usageRate(numbers.size(), total));
     }
+}
+
+void RoomStatus::reload()
+{
+    // The same place in the list and the same room chosen, with the rooms'
+    // statuses as they are now.
+    const QString chosen = m_rooms->currentItem() ? m_rooms->currentItem()->text() : QString();
+    const int scrolled = m_rooms->verticalScrollBar()->value();
+    m_rooms->clear();
+    load();
+    if (!chosen.isEmpty())
+        for (int i = 0; i < m_rooms->count(); ++i)
+            if (m_rooms->item(i)->text() == chosen)
+                m_rooms->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+    m_rooms->verticalScrollBar()->setValue(scrolled);
 }
 
 void RoomStatus::placeLodging()

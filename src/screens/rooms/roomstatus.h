@@ -4,6 +4,7 @@
 #include "widgets/screen.h"
 
 #include <QPointer>
+#include <functional>
 
 class QLineEdit;
 class QListWidget;
@@ -23,6 +24,8 @@ public:
     ResultGrid *grid() const { return m_grid; }
     void showRoom(const QString &roomNumber);
     void searchName();
+    // Runs the last listing again (the room's stays, or the name's).
+    void refresh();
     // Lets the status window release it.
     void release();
 
@@ -33,12 +36,14 @@ private:
     ResultGrid *m_grid;
     QLineEdit *m_name;
     bool m_releasing = false;
+    std::function<void()> m_lastListing;
 };
 
 // The room status view (form `fangtaiquery`, "房态查看"): every room as an
 // icon telling its status, occupied rooms first, then free, then under
-// repair, with their counts and the usage rate, all taken when it opens.
-// Clicking a room lists its open stays in the lodging window.
+// repair, with their counts and the usage rate, all taken when it opens and
+// again whenever another desk has checked a guest in or out. Clicking a room
+// lists its open stays in the lodging window.
 class RoomStatus : public Screen {
     Q_OBJECT
 public:
@@ -56,6 +61,7 @@ public:
 
 private:
     void load();
+    void reload();
     void roomClicked(QListWidgetItem *item);
     void placeLodging();
 

@@ -153,12 +153,15 @@ void OperatorList::save()
             Row administrator = values;
             administrator.set(kLevel, QStringLiteral("1"));
             qint64 id = 0;
-            {
+            // Two desks making the first operator at once: one of them is
+            // the administrator.
+            Store::current().retrying([&] {
+                id = 0;
                 Transaction transaction;
                 if (table().count() == 0)
                     id = table().insert(newRow(administrator));
                 transaction.commit();
-            }
+            });
             emit tableChanged();
             makeCurrent(id);
             enterBrowse();

@@ -121,12 +121,14 @@ private:
         }
         const bool saved = guarded(this, [&] {
             Table t = table();
-            Transaction transaction;
-            // The one row is changed in place; should it be missing, the save
-            // makes it, so that what was confirmed is really kept.
-            if (t.update(Condition::all(), values) == 0)
-                t.insert(values);
-            transaction.commit();
+            Store::current().retrying([&] {
+                Transaction transaction;
+                // The one row is changed in place; should it be missing, the
+                // save makes it, so that what was confirmed is really kept.
+                if (t.update(Condition::all(), values) == 0)
+                    t.insert(values);
+                transaction.commit();
+            });
         });
         if (!saved)
             return; // the user was told; what was typed stays for another try

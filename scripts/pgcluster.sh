@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the tests and the benchmarks.
+#
+#   scripts/pgcluster.sh start [--durable]   prints the folder of the new cluster on its first line
+#                                            and its libpq connection string on the second
+#   scripts/pgcluster.sh stop FOLDER         stops the cluster and removes the folder
+#
+# The cluster lives in a new temporary folder and listens on a Unix socket in
+# that folder only (no TCP port). Its superuser is `vestrolo`, admitted without
+# a password over that socket. PostgreSQL refuses to run as root: then the
+# cluster runs as the unprivileged user `nobody`. Without --durable it skips
+# the flushes to disk that only a crash would need (tests throw it away).
+set -euo pipefail
+
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
+  echo "PostgreSQL is not installed (bash scripts/setup.sh installs it)." >&2
+  exit 1
+fi
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u nobody -- "$@"
+  else
+    "$@"
+  fi
+}
+
+case "${1:-}" in
+  start)
+    durable=0
+    [ "${2:-}" = "--durable" ] && durable=1
+    # /tmp: a short path for the socket, and open to the unprivileged owner.
+    folder=$(mktemp -d /tmp/vestrolo-pg.XXXXXX)
+    chmod 755 "$folder"
+    [ "$(id -u)" -eq 0 ] && chown nobody "$folder"
+    as_owner "$bindir/initdb" -D "$folder/data" -U vestrolo --auth=trust -E UTF8 --locale=C >"$folder/initdb.log" 2>&1 || {
+      cat "$folder/initdb.log" >&2; rm -rf "$folder"; exit 1; }
+    {
+      echo "listen_addresses = ''"
+      echo "unix_socket_directories = '$folder'"
+      echo "max_connections = 300"
+      echo "shared_buffers = 128MB"
+      echo "max_pred_locks_per_transaction = 256"
+      if [ "$durable" -eq 0 ]; then
+        echo "fsync = off"
+        echo "synchronous_commit = off"
+        echo "full_page_writes = off"
+      fi
+    } >>"$folder/data/postgresql.conf"
+    as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 start >/dev/null || {
+      cat "$folder/server.log" >&2; rm -rf "$folder"; exit 1; }
+    echo "$folder"
+    echo "host=$folder port=5432 user=vestrolo dbname=postgres"
+    ;;
+  stop)
+    folder=${2:?folder of the cluster}
+    if [ -d "$folder/data" ]; then
+      as_owner "$bindir/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null || true
+    fi
+    case "$folder" in
+      */vestrolo-pg.*) rm -rf "$folder" ;;
+    esac
+    ;;
+  *)
+    echo "usage: $0 start [--durable] | stop FOLDER" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,95 @@
+#include "store/location.h"
+
+#include "store/configuration.h"
+#include "store/storeerror.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace vestrolo {
+
+namespace {
+
+QString shownFolder(const QString &folder) { return QDir::toNativeSeparators(folder); }
+
+// A connection string as it may be shown: without a password.
+QString withoutPassword(QString options)
+{
+    static const QRegularExpression password(QStringLiteral("password\\s*=\\s*('([^'\\\\]|\\\\.)*'|\\S*)"));
+    options.replace(password, QStringLiteral("password=***"));
+    return options.simplified();
+}
+
+} // namespace
+
+DatabaseLocation DatabaseLocation::sqlite(const QString &dataFolder)
+{
+    DatabaseLocation location;
+    location.dataFolder = dataFolder;
+    return location;
+}
+
+DatabaseLocation DatabaseLocation::server(const QString &connectionString, const QString &dataFolder,
+                                          const QString &database)
+{
+    DatabaseLocation location;
+    location.backend = Backend::Postgres;
+    location.dataFolder = dataFolder;
+    location.options = connectionString.trimmed();
+    // Of two equal keywords libpq takes the later one.
+    if (!database.isEmpty())
+        location.options += QStringLiteral(" dbname='%1'").arg(database);
+    return location;
+}
+
+DatabaseLocation DatabaseLocation::configured(const QString &dataFolder)
+{
+    const QSettings settings(Configuration::path(), QSettings::IniFormat);
+    auto value = [&](const char *key) {
+        return settings.value(QStringLiteral("database/") + QLatin1StringView(key)).toString().trimmed();
+    };
+    if (settings.contains(QStringLiteral("database/password")))
+        throw StoreError(QStringLiteral("配置文件 %1 中写有数据库密码。密码不能写在配置文件中，"
+                                        "请删去这一行，把密码写入 PostgreSQL 的密码文件 ~/.pgpass。")
+                             .arg(shownFolder(settings.fileName())));
+    DatabaseLocation location = sqlite(dataFolder);
+    const QString service = value("service");
+    location.host = value("host");
+    location.database = value("name");
+    location.user = value("user");
+    if (service.isEmpty() && location.host.isEmpty() && location.database.isEmpty())
+        return location; // nothing named: this desk's own SQLite database
+    location.backend = Backend::Postgres;
+    const QString port = value("port");
+    if (!port.isEmpty()) {
+        bool ok = false;
+        location.port = port.toInt(&ok);
+        if (!ok || location.port <= 0 || location.port > 65535)
+            throw StoreError(QStringLiteral("配置文件 %1 中的数据库端口 %2 不对。").arg(shownFolder(settings.fileName()), port));
+    }
+    if (!service.isEmpty()) {
+        QString quotedService = service;
+        quotedService.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        location.options = QStringLiteral("service='%1'").arg(quotedService);
+    }
+    return location;
+}
+
+QString DatabaseLocation::described() const
+{
+    if (backend == Backend::SQLite)
+        return QStringLiteral("数据库：SQLite，位于 %1").arg(shownFolder(dataFolder));
+    QStringList parts;
+    if (!host.isEmpty())
+        parts << QStringLiteral("服务器 %1%2").arg(host, port > 0 ? QStringLiteral(":%1").arg(port) : QString());
+    if (!database.isEmpty())
+        parts << QStringLiteral("数据库 %1").arg(database);
+    if (!user.isEmpty())
+        parts << QStringLiteral("用户 %1").arg(user);
+    if (!options.isEmpty())
+        parts << withoutPassword(options);
+    return QStringLiteral("数据库：PostgreSQL，%1").arg(parts.join(QStringLiteral("，")));
+}
+
+} // namespace vestrolo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/dialect.h"
+
+#include <QString>
+
+namespace vestrolo {
+
+// Where the house's data lives: the SQLite database in this desk's data
+// folder (the default, nothing to set up), or a PostgreSQL server that
+// several desks share. On a server the data folder still holds this desk's
+// backup catalogue and the copies a restore reads.
+//
+// ~/.config/Vestrolo/Vestrolo.conf names a server in the group [database]:
+//   host=, port=, name= (the database), user=; or service= (an entry of
+//   libpq's pg_service.conf). The password comes from libpq's password file
+//   (~/.pgpass) or the service file, never from this configuration.
+struct DatabaseLocation {
+    Backend backend = Backend::SQLite;
+    QString dataFolder;
+    // The server, as libpq connection keywords.
+    QString host;
+    int port = -1;
+    QString database;
+    QString user;
+    QString options; // further keywords ("service=...", or a whole connection string)
+
+    static DatabaseLocation sqlite(const QString &dataFolder);
+    // A server given by a libpq connection string; a database name, when
+    // given, replaces the one the string names.
+    static DatabaseLocation server(const QString &connectionString, const QString &dataFolder,
+                                   const QString &database = {});
+    // What the configuration names, with `dataFolder` for what stays on this
+    // desk. Throws StoreError when it holds a password.
+    static DatabaseLocation configured(const QString &dataFolder);
+
+    // One line for the about box: which database is in use.
+    QString described() const;
+};
+
+} // namespace vestrolo

@@ -1,0 +1,128 @@
+// Which database a desk works on: ~/.config/Vestrolo/Vestrolo.conf names a
+// PostgreSQL server, or nothing and the desk keeps its own SQLite folder.
+#include "store/backupmedia.h"
+#include "store/configuration.h"
+#include "store/location.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+#include "testhost.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace vestrolo;
+using namespace vestrolo::test;
+
+class LocationTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QString configFile() { return Configuration::path(); }
+    static void writeConfig(const QString &text)
+    {
+        QDir().mkpath(QFileInfo(configFile()).absolutePath());
+        QFile file(configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // Never the user's own configuration; the file is the one the
+        // documentation names.
+        QVERIFY(configFile().contains(u".qttest"_qs));
+        QVERIFY(configFile().endsWith(u"/Vestrolo/Vestrolo.conf"_qs));
+    }
+    void cleanup() { QFile::remove(configFile()); }
+
+    void theConfigurationNamesTheDatabase_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("described");
+        QTest::newRow("nothing") << QString() << false << u"数据库：SQLite，位于 /data/database"_qs;
+        QTest::newRow("only the diskette drive") << u"[backup]\ndriveA=/media/fd\n"_qs << false
+                                                 << u"数据库：SQLite，位于 /data/database"_qs;
+        QTest::newRow("a server") << u"[database]\nhost=db.hotel.lan\nport=5433\nname=roommanage\nuser=desk\n"_qs << true
+                                  << u"数据库：PostgreSQL，服务器 db.hotel.lan:5433，数据库 roommanage，用户 desk"_qs;
+        QTest::newRow("a service") << u"[database]\nservice=hotel\n"_qs << true << u"数据库：PostgreSQL，service='hotel'"_qs;
+    }
+    void theConfigurationNamesTheDatabase()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, server);
+        QFETCH(QString, described);
+        writeConfig(config);
+        const DatabaseLocation location = DatabaseLocation::configured(u"/data/database"_qs);
+        QCOMPARE(location.backend == Backend::Postgres, server);
+        QCOMPARE(location.dataFolder, u"/data/database"_qs);
+        QCOMPARE(location.described(), described);
+    }
+
+    // The same file names the folder that stands for drive A.
+    void theDisketteDriveIsReadFromTheSameFile()
+    {
+        writeConfig(u"[backup]\ndriveA=/media/fd\n[database]\nhost=db\n"_qs);
+        QCOMPARE(BackupMedia().driveA(), u"/media/fd"_qs);
+    }
+
+    // A password written into the configuration would lie there in clear:
+    // the program refuses to start and says where the password belongs.
+    void aPasswordInTheConfigurationIsRefused_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("password") << u"[database]\nhost=db\npassword=secret\n"_qs << u"~/.pgpass"_qs;
+        QTest::newRow("empty password") << u"[database]\nhost=db\npassword=\n"_qs << u"~/.pgpass"_qs;
+        QTest::newRow("bad port") << u"[database]\nhost=db\nport=54x\n"_qs << u"端口 54x"_qs;
+    }
+    void aPasswordInTheConfigurationIsRefused()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, said);
+        writeConfig(config);
+        try {
+            DatabaseLocation::configured(u"/data/database"_qs);
+            QFAIL("the configuration was taken");
+        } catch (const StoreError &error) {
+            QVERIFY2(error.message().contains(said), qPrintable(error.message()));
+            QVERIFY(!error.message().contains(u"secret"_qs));
+        }
+    }
+
+    // The start-up reads the configuration and works on the server it names.
+    void theProgramOpensTheServerItIsConfiguredFor()
+    {
+        if (!TestServer::inUse())
+            QSKIP("needs the test server (VESTROLO_TEST_POSTGRES)");
+        const QString database = TestServer::createDatabase();
+        writeConfig(TestServer::configuration(database));
+        QTemporaryDir dir;
+        {
+            Store &store = Store::open(DatabaseLocation::configured(dir.path() + u"/database"_qs));
+            QCOMPARE(store.backend(), Backend::Postgres);
+            store.table(Tables::rooms).insert(Row().set(u"房间号"_qs, u"101"_qs));
+            Store::close();
+        }
+        QSqlDatabase other = TestServer::connect(database, u"check"_qs);
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec(u"SELECT \"房间号\" FROM tabkfinfo"_qs) && q.next());
+            QCOMPARE(q.value(0).toString(), u"101"_qs);
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"check"_qs);
+        TestServer::dropDatabase(database);
+    }
+};
+
+QTEST_MAIN(LocationTest)
+#include "tst_location.moc"
