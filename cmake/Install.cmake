@@ -24,10 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links name their own packages (dpkg-shlibdeps),
 # so the dependencies follow whatever the program comes to link. What Qt
-# loads at run time is named here: the SQLite driver of Qt SQL, and the font
-# every window's text is set in.
+# loads at run time is named here: the SQLite driver of Qt SQL, the font
+# every window's text is set in, and the font printed documents embed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-noto-cjk")
-# Typing Chinese through fcitx5, and running on a Wayland desktop without XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-noto-cjk, fonts-wqy-microhei")
+# Typing Chinese through fcitx5, running on a Wayland desktop without
+# XWayland, and Qt's print, preview and file dialogs in Chinese.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, qt6-wayland, qt6-translations-l10n")
 include(CPack)

@@ -13,8 +13,19 @@ cd "$(dirname "$0")/.."
 build="${1:?usage: setup.sh BUILD_FOLDER [TARGET...]}"
 shift
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
-          libsqlite3-dev libsodium-dev fonts-noto-cjk)
+# To build: the compiler, Qt 6 (with PrintSupport, in qt6-base-dev, and
+# Charts), SQLite, libsodium and libxlsxwriter.
+build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libsqlite3-dev
+                libsodium-dev libxlsxwriter-dev)
+# To run: the screens' Chinese font, the font printed documents embed
+# (WenQuanYi Micro Hei: its text reads back from a PDF as written), Qt's
+# platform plugins, its SQLite driver and Chinese texts for its own print and
+# file dialogs, and the libraries for charts and XLSX files.
+runtime_packages=(qt6-qpa-plugins libqt6sql6-sqlite libqt6printsupport6 libqt6charts6 libxlsxwriter4
+                  qt6-translations-l10n fonts-noto-cjk fonts-wqy-microhei)
+# To test: reading printed PDFs back as text and pictures, and XLSX files.
+test_packages=(poppler-utils unzip)
+packages=("${build_packages[@]}" "${runtime_packages[@]}" "${test_packages[@]}")
 # A house on a database server: Qt's PostgreSQL driver, and the server
 # itself for the tests' throw-away cluster.
 packages+=(libqt6sql6-psql postgresql)

@@ -46,7 +46,9 @@ std::vector<Pad> pads()
         {rooms, u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
         {query, u'T',
          {{u"预定房查询", u'A', query, u"kfydquery"}, {u"住宿查询", u'B', query, u"zsquery"},
-          {u"退宿查询", u'C', query, u"tsquery"}, kSeparator, {u"宿费提醒", u'D', query, u"sftx"}}},
+          {u"退宿查询", u'C', query, u"tsquery"}, kSeparator, {u"宿费提醒", u'D', query, u"sftx"},
+          // Beyond the pad's own entries.
+          kSeparator, {u"营业日报", u'E', query, u"yyrb"}}},
         {credit, u'G', {{u"挂帐查询", u'A', credit, u"gzquery"}, kSeparator, {u"客人结帐", u'B', credit, u"kerenjz"}}},
         {base, u'B',
          {{u"客房信息", u'A', base, u"kfmanage"}, {u"客房类型信息", u'B', base, u"kflxmanage"}, kSeparator,

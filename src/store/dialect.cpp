@@ -48,6 +48,31 @@ QDate asDate(const QVariant &value)
     return value.toDate();
 }
 
+// A stored date "yyyy-MM-dd" read digit by digit: the general date parser
+// costs about a microsecond a value, and a grid or an export of many rows
+// reads millions of dates. Any other shape goes to the general parser.
+QDate storedDate(const QString &text)
+{
+    auto number = [&text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const int year = number(0, 4);
+        const int month = number(5, 2);
+        const int day = number(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(text, kDateFormat);
+}
+
 // The server hands a timestamp back in whatever zone the driver chose; the
 // column holds a wall-clock moment, which is what is kept.
 QDateTime wallClock(const QDateTime &moment)
@@ -252,7 +277,7 @@ QVariant Dialect::fromStored(Backend backend, const ColumnDef &column, const QVa
         if (stored.metaType() == QMetaType::fromType<QDate>())
             return QVariant(stored.toDate()); // '-infinity' arrives as no date
         const QString text = stored.toString();
-        return QVariant(text.isEmpty() ? QDate() : QDate::fromString(text, kDateFormat));
+        return QVariant(text.isEmpty() ? QDate() : storedDate(text));
     }
     case ColumnType::DateTime: {
         if (stored.metaType() == QMetaType::fromType<QDateTime>())

@@ -71,7 +71,7 @@ std::vector<TableDef> buildTables()
                   col(u"预住日期", T::Date), col(u"预住天数", T::Days), col(u"预付金额", T::Amount), text(u"备注", 50),
                   col(u"日期", T::Date), text(u"操作员", 20), col(u"时间", T::Clock)},
                  {tag(u"证件号码")},
-                 {index(u"tabkfyd_姓名", {u"姓名", u"证件号码"})}});
+                 {index(u"tabkfyd_姓名", {u"姓名", u"证件号码"}), index(u"tabkfyd_预住日期", {u"预住日期"})}});
     t.push_back({Tables::stays,
                  {text(u"凭证号码", 17), text(u"姓名", 20), text(u"证件名称", 6), text(u"证件号码", 20),
                   text(u"详细地址", 60), text(u"住宿原由", 40), text(u"房间号", 10), text(u"客房类型", 20),
@@ -84,7 +84,7 @@ std::vector<TableDef> buildTables()
                  {tag(u"凭证号码")},
                  {index(u"tabdjb_房间号", {u"房间号", u"是否结帐"}), index(u"tabdjb_是否结帐", {u"是否结帐", u"凭证号码"}),
                   index(u"tabdjb_姓名", {u"姓名"}), index(u"tabdjb_提醒日期", {u"提醒日期", u"是否结帐"}),
-                  index(u"tabdjb_证件号码", {u"证件号码"})}});
+                  index(u"tabdjb_证件号码", {u"证件号码"}), index(u"tabdjb_住宿日期", {u"住宿日期"})}});
     t.push_back({Tables::checkouts,
                  {text(u"凭证号码", 18), text(u"姓名", 20), text(u"证件名称", 6), text(u"证件号码", 20),
                   text(u"详细地址", 60), text(u"工作单位", 50), text(u"住宿原由", 40), text(u"房间号", 10),
@@ -96,7 +96,10 @@ std::vector<TableDef> buildTables()
                   col(u"退还宿费", T::Amount), col(u"退房日期", T::Date), col(u"退房时间", T::Clock), text(u"备注", 50),
                   text(u"联系电话", 20), text(u"操作员", 20)},
                  {tag(u"凭证号码")},
-                 {index(u"tabtfd_姓名", {u"姓名"}), index(u"tabtfd_证件号码", {u"证件号码"})}});
+                 {index(u"tabtfd_姓名", {u"姓名"}), index(u"tabtfd_证件号码", {u"证件号码"}),
+                  // The daily report reads the check-outs of a span of days
+                  // with their start dates and rooms from this index alone.
+                  index(u"tabtfd_退房日期", {u"退房日期", u"住宿日期", u"房间号"})}});
     t.push_back({Tables::ledger,
                  {col(u"日期", T::Date), text(u"挂帐单位", 50), text(u"摘要", 60), col(u"住宿金额", T::Amount),
                   col(u"欠款金额", T::Amount), col(u"还款金额", T::Amount), col(u"余额累计", T::Amount),
@@ -104,7 +107,8 @@ std::vector<TableDef> buildTables()
                   col(u"时间", T::Clock), text(u"客房类型", 20), col(u"客房价格", T::Amount),
                   col(u"是否结清", T::Logical)},
                  {},
-                 {index(u"tabgzmx_挂帐单位", {u"挂帐单位", u"日期", u"时间"}), index(u"tabgzmx_是否结清", {u"是否结清", u"挂帐单位"})}});
+                 {index(u"tabgzmx_挂帐单位", {u"挂帐单位", u"日期", u"时间"}), index(u"tabgzmx_是否结清", {u"是否结清", u"挂帐单位"}),
+                  index(u"tabgzmx_日期", {u"日期"})}});
     // Index names are global in a database: tags of the same column in two
     // tables get the table name in front.
     for (TableDef &def : t)

@@ -660,6 +660,7 @@ QVariant Store::toStored(const ColumnDef &column, const QVariant &value)
     return Dialect::toStored(Dialect::current(), column, value);
 }
 
+
 QVariant Store::fromStored(const ColumnDef &column, const QVariant &stored)
 {
     return Dialect::fromStored(Dialect::current(), column, stored);

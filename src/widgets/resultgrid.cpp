@@ -2,6 +2,7 @@
 
 #include "store/runstate.h"
 #include "store/store.h"
+#include "widgets/outputactions.h"
 
 #include <QHeaderView>
 #include <algorithm>
@@ -127,6 +128,8 @@ ResultGrid::ResultGrid(const TableDef &table, const QString &objectName, QWidget
 {
     setObjectName(objectName);
     setModel(m_model);
+    // Its right-click menu: print the rows as a table, export them.
+    new GridOutput(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -4,6 +4,7 @@
 #include "widgets/boxes.h"
 #include "widgets/composing.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -114,6 +115,8 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     trackFocusWindows();
     skipReadOnlyBoxes();
     Composing::install();
+    // Ctrl+P and Ctrl+E: what the screen puts on paper or into a file.
+    ScreenOutput::of(this);
 }
 
 Screen::~Screen()

@@ -182,6 +182,25 @@ private slots:
         openPad(u"系统维护"_qs)->findChild<QAction *>(u"syscsh"_qs)->trigger();
         QCOMPARE(ScreenRegistry::instance().requests().last(), u"syscsh"_qs);
     }
+
+    void theDailyReportComesAfterTheQueryPadsOwnEntries()
+    {
+        QStringList entries;
+        for (QAction *a : pad(u"查询统计"_qs)->actions())
+            entries << (a->isSeparator() ? u"-"_qs : a->text());
+        QCOMPARE(entries, (QStringList{u"预定房查询(&A)"_qs, u"住宿查询(&B)"_qs, u"退宿查询(&C)"_qs, u"-"_qs,
+                                       u"宿费提醒(&D)"_qs, u"-"_qs, u"营业日报(&E)"_qs}));
+        QVERIFY(!enabledEntries(u"查询统计"_qs).contains(u"yyrb"_qs));
+        host->loginAs(4, u"测试员"_qs, {u"客房管理"_qs});
+        QVERIFY(!enabledEntries(u"查询统计"_qs).contains(u"yyrb"_qs));
+        host->loginAs(4, u"测试员"_qs, {u"查询统计"_qs});
+        QCOMPARE(enabledEntries(u"查询统计"_qs),
+                 (QStringList{u"kfydquery"_qs, u"zsquery"_qs, u"tsquery"_qs, u"sftx"_qs, u"yyrb"_qs}));
+        openPad(u"查询统计"_qs)->findChild<QAction *>(u"yyrb"_qs)->trigger();
+        settle();
+        QVERIFY(screenNamed(u"yyrb"_qs));
+        QCOMPARE(screenNamed(u"yyrb"_qs)->windowTitle(), u"营业日报"_qs);
+    }
 };
 
 QTEST_MAIN(MenuTest)

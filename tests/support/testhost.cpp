@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace vestrolo::test {
@@ -33,6 +35,13 @@ TestHost::TestHost(const Options &options)
     auto messages = std::make_unique<ScriptedMessages>();
     m_messages = messages.get();
     Messages::setBackend(std::move(messages));
+    // What the program remembers between runs goes to the test's folder.
+    OutputDialogs::setSettingsFile(configFile());
+    QDir().mkpath(filesFolder());
+    auto output = std::make_unique<ScriptedOutput>();
+    output->folder = filesFolder();
+    m_output = output.get();
+    OutputDialogs::setBackend(std::move(output));
     Clock::setFixed(options.now);
     RunState::instance().resetToStartup();
     ScreenRegistry::instance().clearRequests();
@@ -54,6 +63,8 @@ TestHost::~TestHost()
     if (onServer())
         TestServer::dropDatabase(m_serverDatabase);
     Messages::setBackend(nullptr);
+    OutputDialogs::setBackend(nullptr);
+    OutputDialogs::setSettingsFile({});
     Clock::useSystemClock();
     RunState::instance().resetToStartup();
 }

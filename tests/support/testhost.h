@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scriptedmessages.h"
+#include "scriptedoutput.h"
 #include "shell/shell.h"
 #include "store/location.h"
 #include "store/row.h"
@@ -52,6 +53,12 @@ public:
     void stopRefusing(const QString &table);
     Shell &shell() { return *m_shell; }
     ScriptedMessages &messages() { return *m_messages; }
+    // The file and printer dialogs and the print preview.
+    ScriptedOutput &output() { return *m_output; }
+    // A folder of the test's own for files it writes.
+    QString filesFolder() const { return m_dir.path() + QStringLiteral("/files"); }
+    // Where the program remembers the bill's paper and the last folder saved to.
+    QString configFile() const { return m_dir.path() + QStringLiteral("/Vestrolo.conf"); }
 
     // The login variables as a successful login sets them. Levels 1-3 get
     // their fixed area flags; level 4 the flags given.
@@ -72,6 +79,7 @@ private:
     QTemporaryDir m_dir;
     QString m_serverDatabase;
     ScriptedMessages *m_messages = nullptr;
+    ScriptedOutput *m_output = nullptr;
     std::unique_ptr<Shell> m_shell;
 };
 

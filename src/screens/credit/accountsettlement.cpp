@@ -1,6 +1,8 @@
 // kerenjz — 客人结帐
 #include "screens/credit/accountsettlement.h"
 
+#include "screens/output/documents.h"
+#include "screens/output/paperactions.h"
 #include "screens/patterns/deskentry.h"
 #include "screens/patterns/formgrid.h"
 #include "store/clock.h"
@@ -81,6 +83,19 @@ AccountSettlement::AccountSettlement() : Screen(QStringLiteral("kerenjz"), kTitl
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     DeskEntry::styleLockedBoxes(this);
     refresh();
+
+    // The statement of what the unit chosen owes.
+    PaperActions::Document statement;
+    statement.what = QStringLiteral("对帐单");
+    statement.build = [this]() -> std::optional<PaperDocument> {
+        if (m_unit->currentIndex() < 0)
+            return std::nullopt;
+        return Documents::openStatementOf(Store::current(), m_unit->currentText(), Clock::today());
+    };
+    statement.missing = QStringLiteral("请先选择挂帐单位！");
+    statement.printKey = true;
+    statement.grids = {m_grid};
+    PaperActions::add(this, statement);
 }
 
 void AccountSettlement::refresh()

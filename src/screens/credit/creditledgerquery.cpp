@@ -1,12 +1,15 @@
 // gzquery — 挂帐单位清单
 #include "screens/credit/creditledgerquery.h"
 
+#include "screens/output/documents.h"
+#include "screens/output/paperactions.h"
 #include "store/clock.h"
 #include "store/ledger.h"
 #include "store/store.h"
 #include "store/textrules.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -107,6 +110,20 @@ CreditLedgerQuery::CreditLedgerQuery() : Screen(QStringLiteral("gzquery"), QStri
         m_unit->setCurrentIndex(-1);
         m_unit->clearEditText();
     });
+
+    // The statement of the unit chosen, over the dates of the boxes.
+    PaperActions::Document statement;
+    statement.what = QStringLiteral("对帐单");
+    statement.build = [this]() -> std::optional<PaperDocument> {
+        const QString unit = m_unit->currentText().trimmed();
+        if (unit.isEmpty() || m_unit->findText(unit) < 0)
+            return std::nullopt;
+        return Documents::statementOf(Store::current(), unit, m_from->date(), m_to->date());
+    };
+    statement.missing = QStringLiteral("请从列表中选择挂帐单位！");
+    statement.printKey = true;
+    statement.grids = {m_grid};
+    PaperActions::add(this, statement);
 }
 
 void CreditLedgerQuery::query()
@@ -133,6 +150,7 @@ void CreditLedgerQuery::query()
             condition = condition && dated(def, QStringLiteral("<="), m_to->date());
         const std::shared_ptr<ResultSet> lines = ledger.query(condition, Order::by(kUnit));
         m_grid->setResultSet(lines);
+        GridOutput::of(m_grid)->setConditions(QStringLiteral("挂帐单位 %1，日期 %2 到 %3").arg(unit, m_from->text(), m_to->text()));
         nothing = lines->isEmpty();
     });
     if (nothing)

@@ -1,6 +1,8 @@
 // zsdj — 住宿登记
 #include "screens/desk/checkin.h"
 
+#include "screens/output/documents.h"
+#include "screens/output/paperactions.h"
 #include "screens/patterns/formgrid.h"
 #include "store/clock.h"
 #include "store/runstate.h"
@@ -151,6 +153,23 @@ CheckIn::CheckIn() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTra
     followOtherDesks({Tables::rooms}, [this] { refillItems(m_room, freeRooms()); });
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
+
+    // The card of the stay just saved, until the next 登记; and a blank
+    // card to fill in by hand.
+    PaperActions::Document card;
+    card.what = QStringLiteral("登记单");
+    card.build = [this]() -> std::optional<PaperDocument> {
+        if (m_saved.isEmpty())
+            return std::nullopt;
+        return Documents::cardOf(Store::current(), m_saved);
+    };
+    card.missing = QStringLiteral("请先登记并保存，再打印登记单！");
+    card.printKey = true;
+    PaperActions::add(this, card);
+    PaperActions::Document blank;
+    blank.what = QStringLiteral("空白登记单");
+    blank.build = [] { return std::optional(Documents::blankRegistrationCard(Documents::House::read(Store::current()))); };
+    PaperActions::add(this, blank);
 }
 
 QStringList CheckIn::freeRooms() const
@@ -176,6 +195,7 @@ void CheckIn::loadFreeRooms()
 
 bool CheckIn::start()
 {
+    m_saved.clear();
     Table stays = Store::current().table(Tables::stays);
     const QDate today = Clock::today();
     const QString greatest = StayRules::greatestVoucher(stays);
@@ -409,6 +429,7 @@ DeskEntry::Outcome CheckIn::save()
                          QStringLiteral("凭证号码%1已被其他登记使用，这次登记的凭证号码是%2。").arg(voucher, used));
     }
     m_proposedVoucher.clear();
+    m_saved = used;
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
     return DeskEntry::Outcome::Idle;
 }

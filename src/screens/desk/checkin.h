@@ -68,6 +68,7 @@ private:
     // The voucher number 登记 proposed: taken by another desk meanwhile, the
     // save gives the stay the next free one instead.
     QString m_proposedVoucher;
+    QString m_saved; // the voucher just saved: its registration card can be printed
 };
 
 } // namespace vestrolo

@@ -1,6 +1,8 @@
 // tsjz — 退宿结帐
 #include "screens/desk/checkout.h"
 
+#include "screens/output/documents.h"
+#include "screens/output/paperactions.h"
 #include "screens/patterns/formgrid.h"
 #include "store/clock.h"
 #include "store/runstate.h"
@@ -201,6 +203,19 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
     showCreditUnits(false);
     DeskEntry::styleLockedBoxes(this);
     m_entry->goIdle();
+
+    // The bill of the check-out just saved, until the next 结帐.
+    PaperActions::Document printed;
+    printed.what = QStringLiteral("结帐单");
+    printed.build = [this]() -> std::optional<PaperDocument> {
+        if (m_saved.isEmpty())
+            return std::nullopt;
+        return Documents::billOf(Store::current(), m_saved);
+    };
+    printed.missing = QStringLiteral("请先结帐并保存，再打印结帐单！");
+    printed.printKey = true;
+    printed.bill = true;
+    PaperActions::add(this, printed);
 }
 
 void CheckOut::showCreditUnits(bool shown)
@@ -237,6 +252,7 @@ QStringList CheckOut::openStays() const
 
 bool CheckOut::start()
 {
+    m_saved.clear();
     m_stays->clear();
     m_stays->addItems(openStays());
     m_stays->setCurrentIndex(-1);
@@ -474,6 +490,7 @@ DeskEntry::Outcome CheckOut::save()
         refuse(kFailed, refusal, m_stays);
         return DeskEntry::Outcome::KeepEntry;
     }
+    m_saved = checkout;
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
     return DeskEntry::Outcome::Idle;
 }

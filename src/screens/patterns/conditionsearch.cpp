@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/resultgrid.h"
 
 #include <QComboBox>
@@ -125,8 +126,12 @@ ConditionSearch::Outcome ConditionSearch::search()
         const Condition condition =
             all ? Condition::all() : searchCondition(table.def(), field, *comparison, m_settings.rules, value);
         m_result = table.query(condition, all ? m_settings.orderForAll : m_settings.orderForOthers);
-        if (m_grid)
+        if (m_grid) {
             m_grid->setResultSet(m_result);
+            // Printed over the rows when the grid is printed.
+            GridOutput::of(m_grid)->setConditions(all ? QStringLiteral("全部")
+                                                      : field + u' ' + m_comparison->currentText() + u' ' + value);
+        }
         outcome = all ? Outcome::All : m_result->isEmpty() ? Outcome::NothingFound : Outcome::Found;
     });
     if (outcome == Outcome::NothingFound)

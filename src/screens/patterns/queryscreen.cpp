@@ -2,6 +2,7 @@
 
 #include "store/store.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/resultgrid.h"
 
 #include <QHBoxLayout>
@@ -58,6 +59,7 @@ void QueryScreen::addButton(QPushButton *button)
 void QueryScreen::showWholeTable(const Order &order)
 {
     m_grid->setResultSet(Store::current().table(m_settings.search.table).query(Condition::all(), order));
+    GridOutput::of(m_grid)->setConditions(QStringLiteral("全部"));
 }
 
 } // namespace vestrolo

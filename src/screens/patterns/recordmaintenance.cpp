@@ -6,6 +6,7 @@
 #include "store/storeerror.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/resultgrid.h"
 
 #include <QKeyEvent>
@@ -419,6 +420,7 @@ void RecordMaintenance::showWholeTable()
 {
     m_listShowsTable = true;
     m_list->setResultSet(table().query(Condition::all()));
+    GridOutput::of(m_list)->setConditions(QStringLiteral("全部"));
 }
 
 void RecordMaintenance::pageShown(int index)

@@ -1,7 +1,10 @@
 // tsquery — 退房查询
 // The check-out query `tsquery`: every check-out record, or those whose
 // guest name or ID number meets a condition. It only reads.
+#include "screens/output/documents.h"
+#include "screens/output/paperactions.h"
 #include "screens/patterns/queryscreen.h"
+#include "store/store.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {
@@ -28,7 +31,16 @@ QuerySettings checkoutQuery()
 class CheckOutQuery : public QueryScreen {
     Q_OBJECT
 public:
-    CheckOutQuery() : QueryScreen(checkoutQuery()) {}
+    CheckOutQuery() : QueryScreen(checkoutQuery())
+    {
+        // The bill of the check-out clicked on in the grid.
+        PaperActions::addForRow(
+            grid(), QStringLiteral("结帐单"),
+            [](const Row &row) {
+                return Documents::billOf(Store::current(), row.text(QStringLiteral("凭证号码")).trimmed());
+            },
+            QStringLiteral("该退房记录已不存在！"));
+    }
 };
 
 } // namespace

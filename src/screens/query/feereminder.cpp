@@ -5,9 +5,11 @@
 #include "screens/patterns/queryscreen.h"
 #include "store/clock.h"
 #include "store/resultset.h"
+#include "store/runstate.h"
 #include "store/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -105,6 +107,8 @@ private:
         const std::shared_ptr<ResultSet> result =
             stays.query(Condition::equals(stays.def(), kReminder, day) && open(stays), Order::by(kVoucher));
         m_grid->setResultSet(result);
+        GridOutput::of(m_grid)->setConditions(
+            QStringLiteral("提醒日期 %1，未结帐").arg(RunState::instance().formatDate(day)));
         return !result->isEmpty();
     }
 
@@ -114,6 +118,7 @@ private:
         guarded(this, [&] {
             const Table stays = Store::current().table(Tables::stays);
             m_grid->setResultSet(stays.query(open(stays), Order::by(kVoucher)));
+            GridOutput::of(m_grid)->setConditions(QStringLiteral("所有未结帐"));
         });
     }
 

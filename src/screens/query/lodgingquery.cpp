@@ -2,10 +2,13 @@
 // The lodging query `zsquery`: the settled stays, the open ones, all of
 // them, or those whose guest name or ID number meets a condition, chosen in
 // an option group. It only reads.
+#include "screens/output/documents.h"
+#include "screens/output/paperactions.h"
 #include "screens/patterns/queryscreen.h"
 #include "store/resultset.h"
 #include "store/store.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -74,6 +77,12 @@ public:
         query->setObjectName(QStringLiteral("query"));
         addButton(query);
         connect(query, &QPushButton::clicked, this, &LodgingQuery::runQuery);
+
+        // The registration card of the stay clicked on in the grid.
+        PaperActions::addForRow(
+            grid(), QStringLiteral("登记单"),
+            [](const Row &stay) { return Documents::cardOf(Store::current(), stay.text(kVoucher).trimmed()); },
+            QStringLiteral("该住宿登记已不存在！"));
     }
 
 private:
@@ -94,6 +103,7 @@ private:
                     : Condition::equals(stays.def(), kSettled, option == Settled);
                 const std::shared_ptr<ResultSet> result = stays.query(condition, Order::by(kVoucher));
                 grid()->setResultSet(result);
+                GridOutput::of(grid())->setConditions(m_options->checkedButton()->text());
                 if (result->isEmpty())
                     Messages::notice(this, QStringLiteral("操作失败"),
                                      option == Everything ? QStringLiteral("无记录！")

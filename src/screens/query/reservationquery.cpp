@@ -12,6 +12,7 @@
 #include "store/tablecursor.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -150,6 +151,7 @@ public:
             m_cursor.toFirst();
             showCurrent();
             m_list->setResultSet(Store::current().table(Tables::reservations).query(Condition::all()));
+            GridOutput::of(m_list)->setConditions(QStringLiteral("全部"));
         });
         enable(true, true, true, true);
     }

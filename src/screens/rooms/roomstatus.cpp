@@ -5,6 +5,7 @@
 #include "store/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/outputactions.h"
 #include "widgets/picture.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
@@ -105,6 +106,7 @@ void LodgingWindow::showRoom(const QString &roomNumber)
         m_grid->setResultSet(stays.query(Condition::whole(stays.def(), room, roomNumber)
                                              && Condition::equals(stays.def(), col(u"是否结帐"), false),
                                          Order::by(room)));
+        GridOutput::of(m_grid)->setConditions(QStringLiteral("房间号 %1，未结帐").arg(roomNumber));
     };
     guarded(this, m_lastListing);
 }
@@ -115,6 +117,7 @@ void LodgingWindow::searchName()
         Table stays = Store::current().table(Tables::stays);
         const QString name = col(u"姓名");
         m_grid->setResultSet(stays.query(Condition::whole(stays.def(), name, typed), Order::by(name)));
+        GridOutput::of(m_grid)->setConditions(QStringLiteral("姓名 %1").arg(typed));
     };
     guarded(this, m_lastListing);
 }
