@@ -1,7 +1,6 @@
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "store/store.h"
-#include "store/storeerror.h"
-#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,14 +21,10 @@ int main(int argc, char *argv[])
         icon.addFile(QStringLiteral(":/images/hicolor/%1x%1/apps/vestrolo.png").arg(size));
     QApplication::setWindowIcon(icon);
 
-    try {
-        // ~/.config/Vestrolo/Vestrolo.conf may name a database server; by
-        // default the data live in this desk's own folder.
-        vestrolo::Store::open(vestrolo::DatabaseLocation::configured(vestrolo::Store::defaultDataFolder()));
-    } catch (const vestrolo::StoreError &error) {
-        vestrolo::Messages::notice(nullptr, QStringLiteral("Vestrolo"), error.message());
+    // ~/.config/Vestrolo/Vestrolo.conf may name a database server; by
+    // default the data live in this desk's own folder.
+    if (!vestrolo::Startup::openConfigured(vestrolo::Store::defaultDataFolder()))
         return 1;
-    }
     int result = 0;
     {
         vestrolo::Shell shell;

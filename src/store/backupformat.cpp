@@ -277,6 +277,7 @@ FileHeader readHeader(FileConnection &store, const QString &path)
 {
     const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
     FileHeader header;
+    QStringList tablesInFile;
     try {
         {
             QSqlQuery check = store.exec(QStringLiteral("PRAGMA %1.quick_check").arg(quoted(kFileAlias)));
@@ -284,8 +285,10 @@ FileHeader readHeader(FileConnection &store, const QString &path)
                 throw foreign;
         }
         {
-            QSqlQuery q = store.exec(QStringLiteral("SELECT format, version, backup, name, disk, last FROM %1").arg(inFile(kHeader)));
-            if (!q.next() || q.value(0).toString() != kFormat || q.value(1).toInt() != kVersion)
+            QSqlQuery q = store.exec(QStringLiteral("SELECT format, version, backup, name, disk, last, "
+                                                    "typeof(disk) = 'integer' AND last IN (0, 1) FROM %1")
+                                         .arg(inFile(kHeader)));
+            if (!q.next() || q.value(0).toString() != kFormat || q.value(1).toInt() != kVersion || !q.value(6).toBool())
                 throw foreign;
             header.backup = q.value(2).toString();
             header.name = q.value(3).toString();
@@ -294,11 +297,26 @@ FileHeader readHeader(FileConnection &store, const QString &path)
             if (q.next())
                 throw foreign;
         }
-        QSqlQuery q = store.exec(
-            QStringLiteral("SELECT tablename, columns, part, rows, final, checksum FROM %1 ORDER BY seq").arg(inFile(kParts)));
-        while (q.next())
-            header.parts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
-                                    q.value(3).toLongLong(), q.value(4).toInt() != 0, q.value(5).toLongLong()});
+        {
+            // Every field of a part is a whole number (a changed byte can
+            // make one NULL, a text or another number).
+            QSqlQuery q = store.exec(QStringLiteral("SELECT tablename, columns, part, rows, final, checksum, "
+                                                    "typeof(part) = 'integer' AND typeof(rows) = 'integer' AND final IN (0, 1) "
+                                                    "AND typeof(checksum) = 'integer' AND typeof(tablename) = 'text' "
+                                                    "FROM %1 ORDER BY seq")
+                                         .arg(inFile(kParts)));
+            while (q.next()) {
+                if (!q.value(6).toBool())
+                    throw foreign;
+                header.parts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+                                        q.value(3).toLongLong(), q.value(4).toInt() != 0, q.value(5).toLongLong()});
+            }
+        }
+        {
+            QSqlQuery q = store.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(quoted(kFileAlias)));
+            while (q.next())
+                tablesInFile << q.value(0).toString();
+        }
     } catch (const BackupError &) {
         throw;
     } catch (const StoreError &) {
@@ -306,6 +324,7 @@ FileHeader readHeader(FileConnection &store, const QString &path)
     }
     const BackupError otherLayout(BackupError::Foreign,
                                   QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
+    QStringList partTables;
     for (const PartHeader &part : header.parts) {
         const TableDef *def = nullptr;
         for (const TableDef &t : Schema::tables())
@@ -313,8 +332,25 @@ FileHeader readHeader(FileConnection &store, const QString &path)
                 def = &t;
         if (!def || part.columns != columnRecord(*def) || part.rows < 0)
             throw otherLayout;
-        if (part.rows == 0)
+        if (partTables.contains(part.table))
+            throw foreign;
+        partTables << part.table;
+    }
+    // Whatever the header says, every table of the file is held against it:
+    // its rows must be those of a part, as many as the part says, with the
+    // part's checksum; a part of no rows has no rows in the file.
+    for (const QString &table : tablesInFile) {
+        if (table != kHeader && table != kParts && !partTables.contains(table))
+            throw foreign;
+    }
+    for (const PartHeader &part : header.parts) {
+        const TableDef &def = Schema::table(part.table);
+        const bool inFile = tablesInFile.contains(part.table);
+        if (!inFile) {
+            if (part.rows != 0)
+                throw foreign;
             continue;
+        }
         try {
             QStringList columns;
             {
@@ -322,11 +358,11 @@ FileHeader readHeader(FileConnection &store, const QString &path)
                 while (info.next())
                     columns << info.value(1).toString();
             }
-            if (columns != QStringList{kPlace} + def->columnNames())
+            if (columns != QStringList{kPlace} + def.columnNames())
                 throw otherLayout;
-            QSqlQuery count = store.exec(QStringLiteral("SELECT count(*) FROM %1").arg(inFile(part.table)));
+            QSqlQuery count = store.exec(QStringLiteral("SELECT count(*) FROM %1").arg(BackupFormat::inFile(part.table)));
             if (!count.next() || count.value(0).toLongLong() != part.rows
-                || checksum(store, inFile(part.table), quoted(kPlace), columnList(*def)) != part.checksum)
+                || checksum(store, BackupFormat::inFile(part.table), quoted(kPlace), columnList(def)) != part.checksum)
                 throw foreign;
         } catch (const BackupError &) {
             throw;

@@ -36,7 +36,7 @@ QString diskNumber(int disk);
 // is wrong with it.
 class BackupError : public StoreError {
 public:
-    enum Kind { Missing, Unreadable, Foreign, OtherBackup, WrongDisk, Incomplete, WriteFailed };
+    enum Kind { Missing, Unreadable, Foreign, OtherBackup, WrongDisk, Incomplete, Invalid, WriteFailed };
     BackupError(Kind kind, const QString &message) : StoreError(message), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 
@@ -159,7 +159,8 @@ struct FileHeader {
 };
 
 // Reads and checks the attached file: our header, an intact file, tables of
-// the layout of this system with as many rows as the header says. Throws
+// the layout of this system, each holding exactly the rows (count and
+// checksum) its part in the header says, a part of no rows none. Throws
 // BackupError(Foreign) otherwise.
 FileHeader readHeader(FileConnection &connection, const QString &path);
 

@@ -341,13 +341,14 @@ qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
     return sum.value();
 }
 
-void BackupWriter::record()
+void BackupWriter::record(const QString &target)
 {
     Table catalogue = m_store.table(Tables::backupCatalogue);
     Transaction transaction(m_store, catalogue.def());
     catalogue.empty();
     for (const CatalogueEntry &entry : m_written)
         catalogue.insert(Row().set(QStringLiteral("diskinfo"), entry.name).set(QStringLiteral("diskno"), QVariant(qint64(entry.disk))));
+    Store::noteBackup(m_store, Clock::now(), target);
     transaction.commit();
 }
 

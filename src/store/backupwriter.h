@@ -36,8 +36,9 @@ public:
     // no file behind when that fails.
     void write(const DiskPlan &plan, const QString &path, const QString &name, int disk);
     const std::vector<CatalogueEntry> &written() const { return m_written; }
-    // Replaces the catalogue with the files written, in one transaction.
-    void record();
+    // Replaces the catalogue with the files written, in one transaction,
+    // noting when and to which path (as typed) the backup went.
+    void record(const QString &target);
 
 private:
     struct Cursor {

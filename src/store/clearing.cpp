@@ -22,6 +22,14 @@ constexpr qint64 kIndexShare = 5;
 constexpr int kCommitAt = 90;
 constexpr int kCheckpointAt = 95;
 
+// What SQLite said, told as the store tells it (the clearing writes).
+StoreError failure(sqlite3 *db)
+{
+    return StoreError::fromDriver(db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN,
+                                  db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(), true,
+                                  db ? sqlite3_system_errno(db) : 0);
+}
+
 qint64 single(sqlite3 *db, const QString &sql, const QVariantList &values = {})
 {
     Statement q(db, sql);
@@ -127,13 +135,13 @@ void DataClearing::work()
 void DataClearing::workOnSqlite()
 {
     Outcome outcome = Outcome::Done;
-    QString error;
+    QString error, details;
     sqlite3 *db = nullptr;
     const QByteArray path = m_path.toUtf8();
     bool open = false;
     try {
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw StoreError(QStringLiteral("无法打开数据库：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            throw failure(db);
         {
             std::lock_guard lock(m_mutex);
             m_db = db;
@@ -149,7 +157,7 @@ void DataClearing::workOnSqlite()
             if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY)
                 outcome = Outcome::Busy;
             else
-                throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+                throw failure(db);
         } else {
             open = true;
         }
@@ -205,7 +213,7 @@ void DataClearing::workOnSqlite()
             // From here on nothing stops the work: the commit is whole.
             post([this] { emit progressed(kCommitAt); });
             if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw StoreError(QStringLiteral("数据库操作失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+                throw failure(db);
             open = false;
             post([this] { emit progressed(kCheckpointAt); });
             // What the clearing wrote goes into the database file now, and
@@ -221,6 +229,7 @@ void DataClearing::workOnSqlite()
     } catch (const StoreError &e) {
         outcome = m_cancelled ? Outcome::Cancelled : Outcome::Failed;
         error = e.message();
+        details = e.details();
     } catch (const std::exception &e) {
         outcome = Outcome::Failed;
         error = QStringLiteral("程序错误：%1").arg(QString::fromLocal8Bit(e.what()));
@@ -232,9 +241,10 @@ void DataClearing::workOnSqlite()
         m_db = nullptr;
     }
     sqlite3_close_v2(db);
-    post([this, outcome, error] {
+    post([this, outcome, error, details] {
         m_outcome = outcome;
         m_error = error;
+        m_details = details;
         emit finished();
     });
 }
@@ -243,7 +253,7 @@ void DataClearing::workOnSqlite()
 void DataClearing::workOnServer()
 {
     Outcome outcome = Outcome::Done;
-    QString error;
+    QString error, details;
     const QString name = QStringLiteral("clearing-") + QString::number(quintptr(this), 16);
     {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(m_serverName, name);
@@ -253,7 +263,7 @@ void DataClearing::workOnServer()
             // Another desk's save holds a table longer than the lock may wait.
             if (e.nativeErrorCode() == u"55P03")
                 throw Busy{};
-            throw StoreError(QStringLiteral("数据库操作失败：%1").arg(e.text()));
+            throw StoreError::fromServer(e.nativeErrorCode(), e.text(), true);
         };
         auto run = [&](const QString &sql, const QVariantList &values = {}) {
             QSqlQuery q(db);
@@ -274,7 +284,7 @@ void DataClearing::workOnServer()
         try {
             db.setNumericalPrecisionPolicy(QSql::HighPrecision);
             if (!db.open())
-                throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(db.lastError().text()));
+                throw StoreError::fromServer(db.lastError().nativeErrorCode(), db.lastError().text(), true);
             run(QStringLiteral("SET application_name = 'Vestrolo clearing'"));
             run(QStringLiteral("SET lock_timeout = '5s'"));
             checkStopped();
@@ -314,6 +324,7 @@ void DataClearing::workOnServer()
         } catch (const StoreError &e) {
             outcome = m_cancelled ? Outcome::Cancelled : Outcome::Failed;
             error = e.message();
+            details = e.details();
         } catch (const std::exception &e) {
             outcome = Outcome::Failed;
             error = QStringLiteral("程序错误：%1").arg(QString::fromLocal8Bit(e.what()));
@@ -323,9 +334,10 @@ void DataClearing::workOnServer()
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    post([this, outcome, error] {
+    post([this, outcome, error, details] {
         m_outcome = outcome;
         m_error = error;
+        m_details = details;
         emit finished();
     });
 }

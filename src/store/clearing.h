@@ -55,6 +55,8 @@ public:
     bool cancel();
     Outcome outcome() const { return m_outcome; }
     QString error() const { return m_error; }
+    // The database's own text of a failure.
+    QString details() const { return m_details; }
 
 signals:
     void itemStarted(int item);  // the index of the item now being cleared
@@ -87,6 +89,7 @@ private:
     bool m_committing = false; // main thread only
     Outcome m_outcome = Outcome::Running;
     QString m_error;
+    QString m_details;
 
     std::mutex m_mutex;
     sqlite3 *m_db = nullptr; // guarded by m_mutex where the main thread interrupts it

@@ -135,6 +135,26 @@ QString Dialect::contains(const QString &columnSql)
                                         : QStringLiteral("strpos(%1, ?) > 0").arg(columnSql);
 }
 
+QString Dialect::hasShape(const QString &columnSql)
+{
+    return (current() == Backend::SQLite ? QStringLiteral("rtrim(%1, ' ') GLOB ?") : QStringLiteral("rtrim(%1, ' ') ~ ?")).arg(columnSql);
+}
+
+QString Dialect::shapeValue(const QString &shape)
+{
+    const bool sqlite = current() == Backend::SQLite;
+    QString pattern = sqlite ? QString() : QStringLiteral("^");
+    for (QChar c : shape) {
+        if (c == u'#')
+            pattern += QStringLiteral("[0-9]");
+        else if (sqlite || c.isLetterOrNumber() || c == u'-')
+            pattern += c;
+        else
+            pattern += u'\\' + c;
+    }
+    return sqlite ? pattern : pattern + u'$';
+}
+
 QString Dialect::least(const QString &a, const QString &b)
 {
     return (current() == Backend::SQLite ? QStringLiteral("min(%1, %2)") : QStringLiteral("least(%1, %2)")).arg(a, b);
@@ -181,6 +201,15 @@ QVariant Dialect::emptyValue(const ColumnDef &column)
     }
 }
 
+namespace {
+// A date past what four digits of a year write cannot be read back.
+void refuseOutOfRange(const ColumnDef &column, const QDate &date)
+{
+    if (date.isValid() && !Store::isStorableDate(date))
+        throw StoreError(QStringLiteral("%1 超出了可以保存的日期范围（0001.01.01 到 9999.12.31）。").arg(column.name));
+}
+} // namespace
+
 QVariant Dialect::toStored(Backend backend, const ColumnDef &column, const QVariant &value)
 {
     const bool server = backend == Backend::Postgres;
@@ -190,6 +219,9 @@ QVariant Dialect::toStored(Backend backend, const ColumnDef &column, const QVari
     case ColumnType::Days:
     case ColumnType::Number: {
         const Fixed2 number = *asFixed2(column, value);
+        if (!number.inRange())
+            throw StoreError(QStringLiteral("%1 超出了可以保存的范围（最大 ±%2）。")
+                                 .arg(column.name, Fixed2::fromHundredths(Fixed2::kMostHundredths).toString()));
         return server ? QVariant(number.toString()) : QVariant(number.hundredths());
     }
     case ColumnType::Integer:
@@ -206,13 +238,16 @@ QVariant Dialect::toStored(Backend backend, const ColumnDef &column, const QVari
             if (value.metaType() == QMetaType::fromType<QString>())
                 return nonNull(value.toString());
             const QDate date = value.toDate();
+            refuseOutOfRange(column, date);
             return nonNull(date.isValid() ? date.toString(kDateFormat) : QString());
         }
         const QDate date = asDate(value);
+        refuseOutOfRange(column, date);
         return date.isValid() ? date.toString(kDateFormat) : kNoDate;
     }
     case ColumnType::DateTime: {
         const QDateTime moment = empty ? QDateTime() : value.toDateTime();
+        refuseOutOfRange(column, moment.date());
         if (moment.isValid())
             return moment.toString(kDateTimeFormat);
         return server ? kNoDate : nonNull({});

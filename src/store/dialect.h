@@ -35,6 +35,11 @@ QString rowIdColumn(Backend backend);
 
 // `column` contains the bound text (an empty text is in every value).
 QString contains(const QString &columnSql);
+// The text of `column` without trailing blanks has the shape of a key: with
+// one bound value, shapeValue(shape), where "#" in the shape stands for an
+// ASCII digit and every other character for itself ("CZY#####").
+QString hasShape(const QString &columnSql);
+QString shapeValue(const QString &shape);
 // The smaller and the larger of two integer expressions.
 QString least(const QString &a, const QString &b);
 QString greatest(const QString &a, const QString &b);

@@ -18,8 +18,11 @@ struct NumberedKey {
     // The key after `highestKey` ("" for an empty table), or nullopt when the
     // five digits are used up.
     static std::optional<QString> after(const QString &prefix, const QString &highestKey);
-    // The key the next row of the table gets.
+    // The key the next row of the table gets: after the highest key of the
+    // form prefix + five digits, and never one that a row holds.
     static std::optional<QString> propose(const Table &table, const QString &column, const QString &prefix);
+    // Whether a key has the program's own form: the prefix and five digits.
+    static bool isOwnForm(const QString &prefix, const QString &key);
     // The refusal shown when no number is left.
     static QString exhaustedMessage(const QString &prefix);
 };

@@ -1,5 +1,7 @@
 #include "store/restorestaging.h"
 
+#include "store/backupmedia.h"
+#include "store/restorechecks.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 #include "store/table.h"
@@ -44,8 +46,9 @@ CopyResult copyOff(const QString &from, QTemporaryFile &to)
 
 } // namespace
 
-RestoreStaging::RestoreStaging(Store &store)
-    : m_store(store), m_files(std::make_unique<FileConnection>(store)), m_cursors(Schema::tables().size())
+RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &catalogue)
+    : m_store(store), m_catalogue(catalogue), m_files(std::make_unique<FileConnection>(store)),
+      m_cursors(Schema::tables().size())
 {
     const bool server = store.backend() == Backend::Postgres;
     for (const TableDef &def : Schema::tables()) {
@@ -70,19 +73,43 @@ bool RestoreStaging::complete() const
     return std::all_of(m_cursors.begin(), m_cursors.end(), [](const Cursor &c) { return c.final; });
 }
 
-void RestoreStaging::add(const QString &path, const CatalogueEntry &entry)
+const CatalogueEntry *RestoreStaging::otherDiskAt(const BackupTarget &target, const CatalogueEntry &asked) const
 {
+    for (const CatalogueEntry &entry : m_catalogue)
+        if (entry.disk != asked.disk && entry.name != asked.name && QFileInfo::exists(target.filePath(entry.name)))
+            return &entry;
+    return nullptr;
+}
+
+void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry)
+{
+    const QString path = target.filePath(entry.name);
     const QFileInfo info(path);
-    if (!info.exists())
+    const QString asked = BackupFiles::diskNumber(entry.disk);
+    if (!info.exists()) {
+        if (const CatalogueEntry *other = otherDiskAt(target, entry)) {
+            const QString found = BackupFiles::diskNumber(other->disk);
+            throw BackupError(BackupError::WrongDisk,
+                              target.diskette ? QStringLiteral("插入的是第%1张恢复盘，不是第%2张恢复盘。").arg(found, asked)
+                                              : QStringLiteral("%1 中只有第%2张盘上的备份文件，没有第%3张盘上的 %4。")
+                                                    .arg(shown(target.folder()), found, asked, shown(path)));
+        }
         throw BackupError(BackupError::Missing, QStringLiteral("没有找到备份文件 %1。").arg(shown(path)));
+    }
+    // Readable by the owner only: it holds the operators' password hashes.
     QTemporaryFile copy(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
     if (!copy.open())
-        throw StoreError(QStringLiteral("数据目录不能写入：%1").arg(shown(m_store.dataFolder())));
+        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("数据目录 %1 不能写入。").arg(shown(m_store.dataFolder())),
+                         StoreError::reasonOf(StoreError::Kind::ReadOnly));
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const CopyResult copied = info.isFile() ? copyOff(path, copy) : CopyResult::Unreadable;
     if (copied == CopyResult::Unreadable)
         throw BackupError(BackupError::Unreadable, QStringLiteral("备份文件 %1 不能读取。").arg(shown(path)));
-    if (copied == CopyResult::NoRoom)
-        throw StoreError(QStringLiteral("数据目录 %1 所在的磁盘空间不足，不能读入备份文件。").arg(shown(m_store.dataFolder())));
+    if (copied == CopyResult::NoRoom) {
+        const QString reason = QStringLiteral("数据目录 %1 所在的磁盘空间不足，不能读入备份文件，请腾出磁盘空间后再试。")
+                                   .arg(shown(m_store.dataFolder()));
+        throw StoreError(StoreError::Kind::DiskFull, reason, reason);
+    }
     copy.close();
 
     std::optional<Attached> file;
@@ -93,12 +120,19 @@ void RestoreStaging::add(const QString &path, const CatalogueEntry &entry)
     }
     const FileHeader header = readHeader(*m_files, path);
     const BackupError other(BackupError::OtherBackup, QStringLiteral("文件 %1 不属于上次的备份。").arg(shown(path)));
-    if (header.name != entry.name || (!m_backupId.isEmpty() && header.backup != m_backupId) || m_sawLast)
+    const bool sameBackup = m_backupId.isEmpty() || header.backup == m_backupId;
+    const BackupError wrongDisk(BackupError::WrongDisk, QStringLiteral("文件 %1 是第%2张盘上的，不是第%3张盘上的。")
+                                                            .arg(shown(path), BackupFiles::diskNumber(header.disk), asked));
+    if (header.name != entry.name || header.disk != entry.disk) {
+        // A file of another disk of this backup (renamed, or copied to the
+        // place of this one) is the wrong disk, not a stranger.
+        const bool ofThisBackup = std::any_of(m_catalogue.begin(), m_catalogue.end(), [&](const CatalogueEntry &e) {
+            return e.name == header.name && e.disk == header.disk;
+        });
+        throw sameBackup && ofThisBackup ? wrongDisk : other;
+    }
+    if (!sameBackup || m_sawLast)
         throw other;
-    if (header.disk != entry.disk)
-        throw BackupError(BackupError::WrongDisk, QStringLiteral("文件 %1 是第%2张盘上的，不是第%3张盘上的。")
-                                                      .arg(shown(path), BackupFiles::diskNumber(header.disk),
-                                                           BackupFiles::diskNumber(entry.disk)));
 
     // Each table's parts must follow on from what the earlier disks held.
     const std::vector<TableDef> &tables = Schema::tables();
@@ -202,14 +236,20 @@ void RestoreStaging::replaceTables()
         replaceOnServer();
         return;
     }
+    if (const QString violation = RestoreChecks::firstViolation(m_store, staged); !violation.isEmpty())
+        throw BackupError(BackupError::Invalid, violation);
+    if (m_store.isDamaged()) {
+        m_store.rebuild([this](const QString &schema) {
+            for (const TableDef &def : Schema::tables())
+                m_store.exec(QStringLiteral("INSERT INTO %1.%2 (rowid, %3) SELECT rowid, %3 FROM %4 ORDER BY rowid")
+                                 .arg(quoted(schema), quoted(def.name), columnList(def), staged(def)));
+        });
+        return;
+    }
     // The write transaction is sole use of every table while its rows are
     // replaced; another program writing makes it wait, then fail.
     std::optional<Transaction> transaction;
-    try {
-        transaction.emplace(m_store);
-    } catch (const StoreError &) {
-        throw StoreError(QStringLiteral("数据表正被其他程序使用，现在不能恢复，请稍后再试！"));
-    }
+    transaction.emplace(m_store);
     for (const TableDef &def : Schema::tables()) {
         // The table's indexes are built again once its rows are in, which
         // is several times faster than keeping them up to date row by row.

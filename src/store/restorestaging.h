@@ -9,28 +9,36 @@
 namespace vestrolo {
 
 class Store;
+struct BackupTarget;
 
 // Reads the files of a backup one after the other into temporary tables,
 // checking each before anything of it is kept: its header, that it is the
 // disk asked for and of the same backup as the others, that each table's
 // parts follow each other, and its rows. Only when every table is complete
-// do the tables get the staged rows, all in one transaction. The temporary
-// tables go with the object. A backup restores onto either database,
+// and every staged value fits its column and the rules of the tables
+// (RestoreChecks) do the tables get the staged rows, all in one
+// transaction. The temporary tables go with the object; the copy of a
+// backup file read off its disk is readable by its owner only and is gone
+// when the file has been read. A backup restores onto either database,
 // whichever wrote it: the files hold the values as SQLite stores them.
 class RestoreStaging {
 public:
-    explicit RestoreStaging(Store &store);
+    // `catalogue`: every file of the backup, to tell the wrong disk of it.
+    RestoreStaging(Store &store, const std::vector<CatalogueEntry> &catalogue);
     ~RestoreStaging();
     RestoreStaging(const RestoreStaging &) = delete;
     RestoreStaging &operator=(const RestoreStaging &) = delete;
 
-    // Reads the file of the catalogue entry at `path`. Throws BackupError and
-    // keeps nothing of the file when it is not the file asked for.
-    void add(const QString &path, const CatalogueEntry &entry);
+    // Reads the file of the catalogue entry at the target. Throws BackupError
+    // and keeps nothing of the file when it is not the file asked for; a
+    // file of another disk of the same backup is named as the wrong disk.
+    void add(const BackupTarget &target, const CatalogueEntry &entry);
     bool complete() const;
     // Replaces the rows of every table with the staged rows, in their stored
-    // places. Throws BackupError (Incomplete) before it changes anything when
-    // some table is not complete.
+    // places. Throws BackupError before it changes anything when some table
+    // is not complete (Incomplete) or a staged value or row breaks a rule of
+    // the tables (Invalid). A damaged database is not written: a new file
+    // with the staged rows takes its place.
     void replaceTables();
 
 private:
@@ -39,12 +47,15 @@ private:
         int nextPart = 0;
         bool final = false;
     };
+    // The catalogue entry other than `asked` whose file lies at the target.
+    const CatalogueEntry *otherDiskAt(const BackupTarget &target, const CatalogueEntry &asked) const;
     // Copies the rows of a part from the attached file into the server's
     // staging table.
     void stageOnServer(const TableDef &def);
     void replaceOnServer();
 
     Store &m_store;
+    std::vector<CatalogueEntry> m_catalogue;
     std::unique_ptr<BackupFormat::FileConnection> m_files;
     QString m_backupId;
     bool m_sawLast = false;

@@ -1,5 +1,7 @@
 #include "store/runstate.h"
 
+#include "store/clock.h"
+
 #include <QRegularExpression>
 
 namespace vestrolo {
@@ -67,15 +69,27 @@ QString RunState::formatDate(const QDate &date) const
     return date.isValid() ? date.toString(dateFormat()) : QString();
 }
 
-QDate RunState::parseDate(const QString &text) const
+int RunState::yearOfTwoDigits(int twoDigits, int thisYear, const QDate &held)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{2}|\\d{4})\\.(\\d{1,2})\\.(\\d{1,2})\\s*$"));
+    if (held.isValid() && ((held.year() % 100) + 100) % 100 == twoDigits)
+        return held.year();
+    int year = thisYear - thisYear % 100 + twoDigits;
+    if (year > thisYear + 49)
+        year -= 100;
+    else if (year < thisYear - 50)
+        year += 100;
+    return year;
+}
+
+QDate RunState::parseDate(const QString &text, const QDate &held) const
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]{2}|[0-9]{4})\\.([0-9]{1,2})\\.([0-9]{1,2})\\s*$"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return {};
     int year = m.captured(1).toInt();
     if (m.captured(1).size() == 2)
-        year += year < 70 ? 2000 : 1900;
+        year = yearOfTwoDigits(year, Clock::today().year(), held);
     return QDate(year, m.captured(2).toInt(), m.captured(3).toInt());
 }
 

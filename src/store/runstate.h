@@ -40,9 +40,16 @@ public:
     void switchToFourDigitYears();
     QString formatDate(const QDate &date) const;     // "" for an empty date
     QString dateFormat() const;                      // "yy.MM.dd" or "yyyy.MM.dd"
-    // Reads a date typed in the run's form; nullopt-like invalid QDate when
-    // the text is no date. Two-digit years 00-69 are 20xx, 70-99 19xx.
-    QDate parseDate(const QString &text) const;
+    // Reads a date typed in the run's form; an invalid QDate when the text
+    // is no date. A two-digit year is the year ending in those digits that
+    // lies from 50 years before to 49 years after this year (on the clock):
+    // in 2003, 53-99 are 1953-1999 and 00-52 are 2000-2052. When the digits
+    // are those of `held`'s year (the date the box holds, shown with two
+    // digits), it is `held`'s year: digits the clerk did not change never
+    // move a date by a century.
+    QDate parseDate(const QString &text, const QDate &held = {}) const;
+    // The year a two-digit year stands for, by the rule above.
+    static int yearOfTwoDigits(int twoDigits, int thisYear, const QDate &held = {});
 
 signals:
     void dateDisplayChanged();

@@ -124,6 +124,13 @@ TableDef buildBak()
     return def;
 }
 
+TableDef buildBackupInfo()
+{
+    TableDef def{Tables::backupInfo, {col(u"written", T::DateTime), text(u"target", 240)}, {}, {}};
+    def.schemaName = QStringLiteral("bakdb");
+    return def;
+}
+
 } // namespace
 
 const ColumnDef *TableDef::column(const QString &columnName) const
@@ -177,6 +184,12 @@ const TableDef &Schema::bak()
     return def;
 }
 
+const TableDef &Schema::backupInfo()
+{
+    static const TableDef def = buildBackupInfo();
+    return def;
+}
+
 const TableDef &Schema::table(const QString &name)
 {
     for (const TableDef &def : tables())
@@ -184,6 +197,8 @@ const TableDef &Schema::table(const QString &name)
             return def;
     if (name == bak().name)
         return bak();
+    if (name == backupInfo().name)
+        return backupInfo();
     throw StoreError(QStringLiteral("没有表 %1").arg(name));
 }
 

@@ -52,6 +52,7 @@ struct TableDef {
 namespace Schema {
 const std::vector<TableDef> &tables();       // the eleven tables, in catalogue order
 const TableDef &bak();                        // the backup catalogue, kept in its own file
+const TableDef &backupInfo();                 // when and where the last backup was written, beside the catalogue
 const TableDef &table(const QString &name);  // throws StoreError for an unknown name
 int width(const QString &table, const QString &column);
 } // namespace Schema
@@ -69,6 +70,7 @@ inline const QString stays = QStringLiteral("tabdjb");
 inline const QString checkouts = QStringLiteral("tabtfd");
 inline const QString ledger = QStringLiteral("tabgzmx");
 inline const QString backupCatalogue = QStringLiteral("bak");
+inline const QString backupInfo = QStringLiteral("vestrolo_backupinfo");
 } // namespace Tables
 
 // Quotes an identifier that comes from the fixed lists of the code.

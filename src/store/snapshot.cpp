@@ -76,6 +76,9 @@ QString ReaderPool::openSqlite()
             // of rows at a time, so a small cache serves it.
             run(handle, "PRAGMA query_only = ON");
             run(handle, "PRAGMA cache_size = -1024");
+            // Nor does it copy the WAL back when it closes, were it the
+            // last connection: that is the store's business.
+            sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             // The catalogue beside the tables, as the store's connection has it.
             sqlite3_stmt *attach = nullptr;
             const QByteArray path = m_catalogPath.toUtf8();

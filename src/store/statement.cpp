@@ -8,24 +8,34 @@
 
 namespace vestrolo {
 
-Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
+namespace {
+// Whether a statement changes the database (a failure then ended a save).
+bool writes(const QString &sql)
+{
+    const QString head = sql.trimmed().left(8).toUpper();
+    return !head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("PRAGMA"))
+        && !head.startsWith(QStringLiteral("WITH"));
+}
+} // namespace
+
+Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_writing(writes(sql))
 {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("数据库语句错误：%1"));
+        fail();
 }
 
-Statement::Statement(const QSqlDatabase &db, const QString &sql) : m_db(sqliteHandle(db))
+Statement::Statement(const QSqlDatabase &db, const QString &sql) : m_db(sqliteHandle(db)), m_writing(writes(sql))
 {
     if (m_db) {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("数据库语句错误：%1"));
+            fail();
         return;
     }
     m_query.emplace(db);
     if (!m_query->prepare(sql))
-        fail(QStringLiteral("数据库语句错误：%1"));
+        fail();
 }
 
 Statement::~Statement() { sqlite3_finalize(m_statement); }
@@ -60,7 +70,7 @@ void Statement::bind(int index, const QVariant &value)
     }
     }
     if (rc != SQLITE_OK)
-        fail(QStringLiteral("数据库操作失败：%1"));
+        fail();
 }
 
 void Statement::bind(const QVariantList &values)
@@ -73,7 +83,7 @@ bool Statement::step()
 {
     if (m_query) {
         if (!m_run && !m_query->exec())
-            fail(QStringLiteral("数据库操作失败：%1"));
+            fail();
         m_run = true;
         return m_query->next();
     }
@@ -81,7 +91,7 @@ bool Statement::step()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
-        fail(QStringLiteral("数据库操作失败：%1"));
+        fail();
     return false;
 }
 
@@ -127,9 +137,14 @@ QVariant Statement::value(int column) const
     }
 }
 
-void Statement::fail(const QString &message) const
+void Statement::fail() const
 {
-    throw StoreError(message.arg(m_query ? m_query->lastError().text() : QString::fromUtf8(sqlite3_errmsg(m_db))));
+    if (m_query) {
+        const QSqlError error = m_query->lastError();
+        throw StoreError::fromServer(error.nativeErrorCode(), error.text(), m_writing);
+    }
+    throw StoreError::fromDriver(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), m_writing,
+                                 sqlite3_system_errno(m_db));
 }
 
 } // namespace vestrolo

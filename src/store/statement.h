@@ -16,7 +16,8 @@ namespace vestrolo {
 // when it goes. On SQLite it runs through SQLite itself: reading many rows
 // this way costs SQLite's own time, where Qt's driver adds some thousands
 // of instructions a row. On a server it runs through Qt's driver, its
-// result read whole. Throws StoreError when the database fails.
+// result read whole. Throws StoreError when the database fails, telling the
+// kind of trouble as the store does.
 class Statement {
 public:
     Statement(sqlite3 *db, const QString &sql);
@@ -40,10 +41,11 @@ public:
     QVariant value(int column) const;
 
 private:
-    [[noreturn]] void fail(const QString &message) const;
+    [[noreturn]] void fail() const;
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+    bool m_writing = false; // the statement changes the database
     std::optional<QSqlQuery> m_query; // on a server
     bool m_run = false;
 };

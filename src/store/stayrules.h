@@ -8,6 +8,8 @@
 
 namespace vestrolo {
 
+class Table;
+
 // The rules of a stay's numbers and bill, kept apart from the screens so
 // that each can be checked without a window.
 namespace StayRules {
@@ -19,7 +21,12 @@ constexpr int kLastSequence = 9999;
 QString voucherDatePart(const QDate &day);
 // The number after `greatest` (the greatest voucher in text order, "" when
 // there is none), dated `day`; nullopt when the four digits are used up.
+// The result is always of the voucher's form: a greatest voucher of another
+// form counts as none.
 std::optional<QString> nextVoucher(const QDate &day, const QString &greatest);
+// The greatest voucher of the stays in text order among those of the
+// voucher's form ("" when there is none).
+QString greatestVoucher(const Table &stays);
 // Whether a typed voucher number has the form of one: a real date,
 // "ZSD" and four digits.
 bool isWellFormedVoucher(const QString &voucher);
@@ -28,17 +35,26 @@ QString checkoutVoucher(const QString &stayVoucher);
 
 // From the days booked at check-in: the day the fee reminder lists the stay
 // (start + days rounded half away from zero − 1) and the planned check-out
-// day (start + the whole days; a part of a day moves nothing).
+// day (start + the whole days; a part of a day moves nothing). An empty
+// date for no start, or for a day past the dates that can be stored.
 QDate reminderDate(const QDate &start, Fixed2 daysBooked);
 QDate plannedCheckOut(const QDate &start, Fixed2 daysBooked);
+
+// The message for a computed amount or date that would leave the range
+// that can be stored.
+QString outOfRangeMessage();
 
 // The prepayment a reservation proposes: price × days booked.
 Fixed2 prepayment(Fixed2 price, Fixed2 daysBooked);
 
 // The last day a whole deposit pays for: start + (deposit / price rounded
 // half away from zero) − 1. nullopt when it cannot be told: no start date,
-// or a price of 0.
+// a price of 0, or a day past the dates that can be stored (see
+// depositLeavesRange).
 std::optional<QDate> reminderFromDeposit(const QDate &start, Fixed2 wholeDeposit, Fixed2 price);
+// Whether the last day the deposit pays for lies past the dates that can be
+// stored (a deposit of 590420 at a price of 0.01).
+bool depositLeavesRange(const QDate &start, Fixed2 wholeDeposit, Fixed2 price);
 
 // The remarks a room change writes: "由源房101调到目标房203".
 QString moveText(const QString &sourceRoom, const QString &targetRoom);
@@ -64,6 +80,8 @@ struct Bill {
     Fixed2 total;      // fee + surcharges
     Fixed2 receivable; // total × discount / 100
     Fixed2 refund;     // deposit − receivable; negative when the guest still owes
+    // Whether every amount lies within the range that can be stored.
+    bool inRange() const;
 };
 
 Bill settle(Fixed2 price, const QDate &start, const QDate &leave, const Surcharges &surcharges, Fixed2 discount,

@@ -1,8 +1,12 @@
 #include "store/store.h"
 
 #include "store/changefeed.h"
+#include "store/databasecheck.h"
+#include "store/folderlock.h"
+#include "store/layout.h"
 #include "store/snapshot.h"
 #include "store/storeerror.h"
+#include "store/storelog.h"
 #include "store/table.h"
 
 #include <QDir>
@@ -14,6 +18,10 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vestrolo {
 
@@ -40,16 +48,27 @@ bool isSerializationFailure(const QSqlError &error)
     return code == u"40001" || code == u"40P01";
 }
 
-[[noreturn]] void fail(const Store::Link &link, const QSqlError &error, bool preparing)
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Whether a failed statement ended a save rather than a read.
+bool isWrite(const QString &sql)
 {
-    const QString text = error.text();
-    if (link.backend == Backend::Postgres && isSerializationFailure(error))
-        throw SerializationFailure(QStringLiteral("数据库操作失败：%1").arg(text));
-    const QString code = error.nativeErrorCode();
-    const bool busy = link.backend == Backend::SQLite ? code == u"5" || code == u"6" : code == u"55P03";
-    if (busy)
-        throw TableBusy(QStringLiteral("数据库操作失败：%1").arg(text));
-    throw StoreError((preparing ? QStringLiteral("数据库语句错误：%1") : QStringLiteral("数据库操作失败：%1")).arg(text));
+    const QString head = sql.trimmed().left(8).toUpper();
+    return !head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("PRAGMA"))
+        && !head.startsWith(QStringLiteral("WITH"));
+}
+
+// Whether a statement may write the database files (not only temporary
+// tables, such as a query's result set or a restore's staged rows).
+bool writesTheFiles(const QString &sql)
+{
+    if (!isWrite(sql))
+        return false;
+    const QString head = sql.trimmed().left(40).toUpper();
+    for (const char *temporary : {"CREATE TEMP", "INSERT INTO TEMP.", "DROP TABLE IF EXISTS TEMP.", "DELETE FROM TEMP.", "ATTACH", "DETACH"})
+        if (head.startsWith(QLatin1String(temporary)))
+            return false;
+    return true;
 }
 
 QString newConnectionName(const QString &what)
@@ -84,18 +103,22 @@ QString Store::defaultDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/database");
 }
 
-Store &Store::open(const QString &dataFolder)
+Store &Store::open(const QString &dataFolder) { return open(DatabaseLocation::sqlite(dataFolder), Options{}); }
+
+Store &Store::open(const QString &dataFolder, const Options &options)
 {
-    return open(DatabaseLocation::sqlite(dataFolder));
+    return open(DatabaseLocation::sqlite(dataFolder), options);
 }
 
-Store &Store::open(const DatabaseLocation &location)
+Store &Store::open(const DatabaseLocation &location) { return open(location, Options{}); }
+
+Store &Store::open(const DatabaseLocation &location, const Options &options)
 {
     close();
     auto *store = new Store;
     g_backend = location.backend;
     try {
-        store->openIn(location);
+        store->openIn(location, options);
     } catch (...) {
         delete store;
         g_backend = Backend::SQLite;
@@ -121,13 +144,19 @@ void Store::close()
     g_backend = Backend::SQLite;
 }
 
+Store::Store() : m_watch(std::make_unique<DamageWatch>(*this)) {}
+
 Store::~Store()
 {
     m_readers.reset();
+    m_watch.reset();
     drop(m_listener, m_listener.connectionName());
     drop(m_catalogue.db, m_catalogue.name);
     drop(m_main.db, m_main.name);
 }
+
+QString Store::databasePath() const { return dataFolder() + QStringLiteral("/roommanage.sqlite"); }
+QString Store::catalogPath() const { return dataFolder() + QStringLiteral("/bak.sqlite"); }
 
 QStringList Store::connectionSettings()
 {
@@ -137,54 +166,57 @@ QStringList Store::connectionSettings()
             QStringLiteral("PRAGMA secure_delete=ON"), QStringLiteral("PRAGMA foreign_keys=OFF")};
 }
 
-QString Store::databasePath() const { return dataFolder() + QStringLiteral("/roommanage.sqlite"); }
-QString Store::catalogPath() const { return dataFolder() + QStringLiteral("/bak.sqlite"); }
+void Store::log(const QString &what, const QString &details) const { StoreLog::append(dataFolder(), what, details); }
 
-void Store::openIn(const DatabaseLocation &location)
+sqlite3 *Store::handle()
+{
+    if (m_main.backend != Backend::SQLite || !m_main.db.isValid())
+        return nullptr;
+    const QVariant driverHandle = m_main.db.driver()->handle();
+    return driverHandle.isValid() && qstrcmp(driverHandle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3 *const *>(driverHandle.constData())
+        : nullptr;
+}
+
+void Store::openIn(const DatabaseLocation &location, const Options &options)
 {
     m_location = location;
     m_location.dataFolder = QDir::cleanPath(location.dataFolder);
     const QString folder = m_location.dataFolder;
     if (!QDir().mkpath(folder))
-        throw StoreError(QStringLiteral("无法建立数据目录：%1").arg(QDir::toNativeSeparators(folder)));
+        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("无法建立数据目录 %1。").arg(shown(folder)),
+                         StoreError::reasonOf(StoreError::Kind::ReadOnly));
     const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir() || !folderInfo.isWritable())
-        throw StoreError(QStringLiteral("数据目录不能写入：%1").arg(QDir::toNativeSeparators(folder)));
+    if (!folderInfo.isDir() || !folderInfo.isWritable() || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("数据目录 %1 不能写入。").arg(shown(folder)),
+                         StoreError::reasonOf(StoreError::Kind::ReadOnly));
     if (m_location.backend == Backend::SQLite)
-        openSqlite();
+        openSqlite(options);
     else
         openServer();
 }
 
-void Store::openSqlite()
+void Store::disconnect() { drop(m_main.db, m_main.name); }
+
+void Store::fail(Link &link, const QSqlError &error, const QString &sql)
 {
-    const bool existed = QFileInfo::exists(databasePath());
-    m_main.name = newConnectionName(QStringLiteral("sqlite"));
-    m_main.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_main.name);
-    m_main.db.setDatabaseName(databasePath());
-    m_main.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!m_main.db.open())
-        throw StoreError(QStringLiteral("无法打开数据库：%1").arg(m_main.db.lastError().text()));
-    try {
-        for (const QString &setting : connectionSettings())
-            exec(setting);
-        openCatalogue(m_main);
-        createMissingTables();
-        // Query results read through connections of their own, each holding
-        // a snapshot while its window shows it; once the last snapshot ends
-        // and a checkpoint has run, the WAL shrinks back to this size.
-        exec(QStringLiteral("PRAGMA journal_size_limit = 8388608"));
-        m_handle = sqliteHandle(m_main.db);
-        m_readers = std::make_shared<ReaderPool>(m_main.db, catalogPath());
-    } catch (const StoreError &) {
-        m_main.db.close();
-        if (!existed) {
-            QFile::remove(databasePath());
-            QFile::remove(databasePath() + QStringLiteral("-wal"));
-            QFile::remove(databasePath() + QStringLiteral("-shm"));
-        }
-        throw;
+    const QString text = error.text();
+    const bool writing = link.depth > 0 || isWrite(sql);
+    if (link.backend == Backend::Postgres && isSerializationFailure(error))
+        throw SerializationFailure(QStringLiteral("数据库操作失败：%1").arg(text));
+    // The kind of trouble, told in Chinese, the driver's text kept.
+    sqlite3 *db = &link == &m_main ? handle() : nullptr;
+    StoreError failure = link.backend == Backend::Postgres
+        ? StoreError::fromServer(error.nativeErrorCode(), text, writing)
+        : StoreError::fromDriver(error.nativeErrorCode().toInt(), text, writing, db ? sqlite3_system_errno(db) : 0);
+    log(failure.message(), text + QStringLiteral(" — ") + sql.left(200));
+    if (failure.kind() == StoreError::Kind::Busy)
+        throw TableBusy(failure.kind(), failure.message(), failure.reason(), text);
+    if (failure.kind() == StoreError::Kind::Damaged && &link == &m_main && link.backend == Backend::SQLite) {
+        markDamaged(text);
+        throw StoreError(StoreError::Kind::Damaged, damageMessage(), failure.reason(), text);
     }
+    throw failure;
 }
 
 void Store::openCatalogue(Link &link)
@@ -275,6 +307,7 @@ void Store::createMissingTables()
         }
     }
     create(Schema::bak());
+    create(Schema::backupInfo());
     transaction.commit();
 }
 
@@ -378,16 +411,18 @@ QSqlQuery Store::run(Link &link, const QString &sql, const QVariantList &values)
     // the save may run, least of all outside it.
     if (link.aborted && link.depth > 0)
         throw StoreError(QStringLiteral("数据库操作失败：保存已经中止。"));
+    if (&link == &m_main && link.backend == Backend::SQLite && link.depth == 0 && writesTheFiles(sql))
+        beforeWrite();
     QSqlQuery query(link.db);
     // On a server a failed statement ends the transaction: it is rolled back
     // at once, while the statement is still there to be freed.
-    auto failed = [&](bool preparing) {
+    auto failed = [&]() {
         const QSqlError error = query.lastError();
         if (link.backend == Backend::Postgres && link.depth > 0) {
             QSqlQuery(link.db).exec(QStringLiteral("ROLLBACK"));
             link.aborted = true;
         }
-        fail(link, error, preparing);
+        fail(link, error, sql);
     };
     // The server's results are read whole: a statement run while the rows
     // of another are still coming would throw those away.
@@ -396,15 +431,15 @@ QSqlQuery Store::run(Link &link, const QString &sql, const QVariantList &values)
         // Statements that the server cannot prepare (BEGIN, SET, CREATE ...)
         // take no values.
         if (!query.exec(sql))
-            failed(false);
+            failed();
         return query;
     }
     if (!query.prepare(sql))
-        failed(true);
+        failed();
     for (const QVariant &v : values)
         query.addBindValue(v);
     if (!query.exec())
-        failed(false);
+        failed();
     return query;
 }
 
@@ -426,7 +461,7 @@ QSqlQuery Store::prepared(const QString &sql)
     QSqlQuery query(m_main.db);
     query.setForwardOnly(m_main.backend == Backend::SQLite);
     if (!query.prepare(sql))
-        fail(m_main, query.lastError(), true);
+        fail(m_main, query.lastError(), sql);
     return query;
 }
 
@@ -439,7 +474,7 @@ void Store::rerun(QSqlQuery &query, const QVariantList &values)
         if (query.exec())
             return;
         try {
-            fail(m_main, query.lastError(), false);
+            fail(m_main, query.lastError(), query.lastQuery());
         } catch (const SerializationFailure &) {
             if (m_main.depth > 0 || attempt >= kAttempts)
                 throw;
@@ -488,6 +523,11 @@ void Store::retrying(const std::function<void()> &save)
             QThread::usleep(quint64(QRandomGenerator::global()->bounded(500, 2000 * std::min(attempt, 10))));
         }
     }
+}
+
+bool Store::isStorableDate(const QDate &date)
+{
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
 }
 
 QVariant Store::emptyValue(const ColumnDef &column) { return Dialect::emptyValue(column); }

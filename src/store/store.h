@@ -1,10 +1,12 @@
 #pragma once
 
+#include "store/databasecheck.h"
 #include "store/dialect.h"
 #include "store/location.h"
 #include "store/row.h"
 #include "store/schema.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -12,11 +14,17 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QSqlError;
+struct sqlite3;
 
 struct sqlite3;
 
 namespace vestrolo {
 
+class DamageWatch;
+class FolderLock;
 class ReaderPool;
 class Table;
 
@@ -26,18 +34,36 @@ class Table;
 // reported as done survives a power cut. On a PostgreSQL server the tables
 // live on the server, which several desks share, and the catalogue stays in
 // this desk's data folder (the backups it lists are written on this desk).
+//
+// Opening an SQLite data folder takes it for this program alone, removes
+// what an interrupted restore left, checks the file for damage and brings
+// the tables of an older layout up to date. A damaged file is never written
+// again: the store keeps it for reading, puts a copy of it beside it and
+// refuses every save until a restore replaces it. A file that nothing can be
+// read from is set aside under another name, untouched, and a new database
+// takes its place, so that the clerk can log in and restore.
 class Store {
 public:
+    struct Options {
+        // Files up to this size get a check of every page at start; larger
+        // ones a check of their structure, and every page in the background.
+        qint64 fullCheckAtStartBelow = DatabaseCheck::kFullCheckAtStartBelow;
+    };
+
     // The folder `database` under the user's application data location.
     static QString defaultDataFolder();
 
     // Opens (creating on first start) the SQLite database in the folder.
     // Throws StoreError with a message for the user when the folder cannot
-    // be created or written; nothing half-written stays behind then.
+    // be used (another program has it, it cannot be written, the tables are
+    // of a layout this program cannot bring up to date); nothing is written
+    // then. A damaged file opens: isDamaged() tells.
     static Store &open(const QString &dataFolder);
+    static Store &open(const QString &dataFolder, const Options &options);
     // Opens the database at the location; an empty server database gets the
     // tables. Throws StoreError when the server cannot be reached or refuses.
     static Store &open(const DatabaseLocation &location);
+    static Store &open(const DatabaseLocation &location, const Options &options);
     // The open store of this run; throws StoreError when none is open.
     static Store &current();
     static bool isOpen();
@@ -51,7 +77,7 @@ public:
     QSqlDatabase &connection() { return m_main.db; }
     // The SQLite handle of the connection, for what Qt's driver does not
     // offer (nullptr on a server).
-    sqlite3 *handle() const { return m_handle; }
+    sqlite3 *handle();
     // The connections that query results read their snapshots through.
     std::shared_ptr<ReaderPool> readers() const { return m_readers; }
     // What every SQLite connection that writes the database is set to.
@@ -60,6 +86,8 @@ public:
     Table table(const QString &name);
 
     // Runs one statement whose text comes from the code, with bound values.
+    // A failure throws StoreError telling in Chinese what happened; the
+    // driver's text goes to the details and the log.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // The same on the connection that holds the table.
     QSqlQuery execFor(const TableDef &table, const QString &sql, const QVariantList &values = {});
@@ -90,7 +118,53 @@ public:
     // SQLite, where there is only this one).
     int otherDesks();
 
+    // --- damage (SQLite) ----------------------------------------------------------
+    bool isDamaged() const { return m_damaged; }
+    // Before work that writes the database on a connection of its own (the
+    // clearing for new books): the checks the store makes before its own
+    // writes. Throws StoreError when it would refuse them.
+    void checkWritable();
+    // What the clerk is told: what is wrong, where the copy is, and the last
+    // backup to restore.
+    QString damageMessage() const;
+    // The copy of the damaged file (its folder), empty when it could not be made.
+    QString damageCopy() const { return m_damageCopy; }
+    // A file that nothing could be read from was set aside under this name
+    // at start, and the store opened a new, empty database.
+    QString setAside() const { return m_setAside; }
+    // From now on nothing is written to the database: every write is refused
+    // and the journal is never copied back into the file. A copy of the file
+    // is put beside it. `details` says what was found, for the log.
+    void markDamaged(const QString &details);
+    // SQLite's full check of every page (before a backup); false, with the
+    // store marked damaged, when the file is damaged. Always true on a server.
+    bool checkWhole();
+    // The full check in the background, now and every day.
+    DamageWatch &watch() { return *m_watch; }
+    // Replaces the database file with a new one whose tables `fill` fills
+    // (its statements write to the schema named), in one step; for a
+    // damaged file, which is never written. The damaged file's copy stays.
+    void rebuild(const std::function<void(const QString &schema)> &fill);
+
+    // --- the last backup --------------------------------------------------------
+    struct BackupNote {
+        QDateTime written;
+        QString target; // the path as typed
+    };
+    // When and where the last backup went; nullopt when none is known or
+    // the catalogue cannot be read.
+    std::optional<BackupNote> lastBackup();
+    // Recorded with the catalogue by the backup writer.
+    static void noteBackup(Store &store, const QDateTime &written, const QString &target);
+
+    // Appends a line to the data folder's log.
+    void log(const QString &what, const QString &details = {}) const;
+
+    // A date that can be stored and read back: years 1 to 9999.
+    static bool isStorableDate(const QDate &date);
     // Conversions between a row's values and what the open database stores.
+    // A value out of range (an amount beyond ±999,999,999,999.99, a date
+    // beyond the year 9999) is refused with StoreError.
     static QVariant toStored(const ColumnDef &column, const QVariant &value);
     static QVariant fromStored(const ColumnDef &column, const QVariant &stored);
     static QVariant emptyValue(const ColumnDef &column);
@@ -108,10 +182,26 @@ public:
 private:
     friend class Transaction;
     friend class TableSnapshot;
-    Store() = default;
+    Store();
     ~Store();
-    void openIn(const DatabaseLocation &location);
-    void openSqlite();
+    void openIn(const DatabaseLocation &location, const Options &options);
+    void openSqlite(const Options &options);
+    // The SQLite connection of the data folder with the catalogue attached,
+    // and what it is set to once the file is found sound.
+    void connectSqlite();
+    void setJournal();
+    void disconnect();
+    void removeLeftovers();
+    bool catalogueListsABackup() const;
+    // Whether the operators and the catalogue can be read (a clerk can log in
+    // and restore).
+    bool readable();
+    void keepCopy();
+    void putAside(const QString &details);
+    // Before a write: the first background check is over, and the file is
+    // the one opened.
+    void beforeWrite();
+    [[noreturn]] void fail(Link &link, const QSqlError &error, const QString &sql);
     void openServer();
     void openCatalogue(Link &link);
     void createMissingTables();
@@ -125,7 +215,12 @@ private:
     Link m_catalogue;            // server only; on SQLite the catalogue is attached to the main link
     QSqlDatabase m_listener;     // server only: hears what other desks wrote
     qint64 m_serverProcess = 0;  // the server process of the main link, to tell our own writes
-    sqlite3 *m_handle = nullptr; // SQLite only
+    std::unique_ptr<FolderLock> m_lock;
+    std::unique_ptr<DamageWatch> m_watch;
+    bool m_damaged = false;
+    QString m_damageCopy;
+    QString m_setAside;
+    quint64 m_fileId = 0; // the opened file's inode
     std::shared_ptr<ReaderPool> m_readers;
 };
 

@@ -6,14 +6,56 @@
 namespace vestrolo {
 
 // A failure of the database: the handler that started the operation reports
-// it to the user; nothing of a failed save stays written.
+// it to the user; nothing of a failed save stays written. A failure of the
+// database driver carries the kind of trouble a clerk can meet, told in
+// Chinese, and the driver's own text for the details and the log.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    enum class Kind {
+        Other,     // a rule of the program or an unexpected failure
+        DiskFull,  // no room left on the disk
+        ReadOnly,  // the folder or the file cannot be written
+        Busy,      // another program holds the database
+        Damaged,   // the file is damaged
+        Missing,   // the file is gone or cannot be opened
+        DiskError, // reading or writing the disk failed
+        InUse,     // another Vestrolo program has the data folder
+        Layout,    // the tables are of a layout this program cannot use
+    };
+
+    explicit StoreError(const QString &message) : StoreError(Kind::Other, message, message) {}
+    // `reason`: what happened and what to do, one sentence ending in "。".
+    StoreError(Kind kind, const QString &message, const QString &reason, const QString &details = {});
+
+    // A failure the driver reported with that result code; `writing` says
+    // whether it ended a save (else a read). The message says what happened,
+    // what became of the data and what to do.
+    // `systemError`: the errno of the last failed call to the system, which
+    // tells a full disk behind an input/output error.
+    static StoreError fromDriver(int code, const QString &driverText, bool writing, int systemError = 0);
+    // The same for a database server's SQLSTATE ("53100": the disk is full).
+    static StoreError fromServer(const QString &sqlState, const QString &driverText, bool writing);
+    // The kind of trouble of a driver's result code.
+    static Kind kindOfCode(int code, int systemError = 0);
+    static Kind kindOfServerCode(const QString &sqlState);
+    // What happened and what to do, for a kind of trouble: "磁盘空间已满，请腾出磁盘空间后再试。"
+    static QString reasonOf(Kind kind);
+
+    Kind kind() const { return m_kind; }
+    // The whole text for the clerk.
     const QString &message() const { return m_message; }
+    // What happened and what to do, without what became of a save: for
+    // messages that say themselves what became of the data.
+    const QString &reason() const { return m_reason; }
+    // The driver's own text (empty for the program's own refusals).
+    const QString &details() const { return m_details; }
 
 private:
+    static StoreError told(Kind kind, const QString &driverText, bool writing);
+    Kind m_kind;
     QString m_message;
+    QString m_reason;
+    QString m_details;
 };
 
 // A save on the server that another desk's save, committed meanwhile, made

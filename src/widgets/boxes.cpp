@@ -2,9 +2,15 @@
 
 #include "store/runstate.h"
 #include "store/schema.h"
+#include "widgets/messages.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QTimer>
+#include <algorithm>
 
 namespace vestrolo {
 
@@ -32,12 +38,62 @@ PasswordBox::PasswordBox(const QString &objectName, QWidget *parent) : QLineEdit
 FixedBox::FixedBox(Mask mask, const QString &objectName, QWidget *parent) : QLineEdit(parent), m_mask(mask)
 {
     setObjectName(objectName);
-    const int wholeDigits = mask == AmountMask ? 6 : mask == PercentMask ? 3 : 2;
+    // ASCII digits only: the reader of amounts takes no others.
     setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\d{0,%1}(\\.\\d{0,2})?$").arg(wholeDigits)), this));
+        QRegularExpression(QStringLiteral("^[0-9]{0,%1}(\\.[0-9]{0,2})?$").arg(wholeDigits())), this));
     setAlignment(Qt::AlignRight);
     setValue(Fixed2());
     connect(this, &QLineEdit::textEdited, this, [this] { emit valueEdited(value()); });
+}
+
+int FixedBox::wholeDigits() const { return m_mask == AmountMask ? 6 : m_mask == PercentMask ? 3 : 2; }
+
+bool FixedBox::admits(const QString &typed) const
+{
+    QString candidate = text();
+    int at = cursorPosition();
+    if (hasSelectedText()) {
+        at = selectionStart();
+        candidate.remove(at, selectedText().size());
+    }
+    candidate.insert(at, typed);
+    int position = at + int(typed.size());
+    return validator()->validate(candidate, position) != QValidator::Invalid;
+}
+
+void FixedBox::refuse(const QString &typed)
+{
+    const QString what = m_mask == AmountMask ? QStringLiteral("金额") : m_mask == DaysMask ? QStringLiteral("天数") : QStringLiteral("折扣");
+    Messages::refusal(this, QStringLiteral("不能输入“%1”：%2只能由数字和一个小数点组成，最多%3位整数、2位小数。")
+                                .arg(typed, what)
+                                .arg(wholeDigits()));
+}
+
+void FixedBox::keyPressEvent(QKeyEvent *event)
+{
+    // What the mask cannot take is refused aloud, never dropped in silence.
+    QString typed = event->text();
+    if (event->matches(QKeySequence::Paste))
+        typed = QGuiApplication::clipboard()->text();
+    else if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        typed.clear();
+    if (!isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint() && validator() && !admits(typed)) {
+        event->accept();
+        refuse(typed);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void FixedBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString typed = event->commitString();
+    if (!isReadOnly() && !typed.isEmpty() && validator() && !admits(typed)) {
+        event->accept();
+        refuse(typed);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 Fixed2 FixedBox::value() const
@@ -79,11 +135,65 @@ bool leftTheBox(const QFocusEvent *event)
 void FixedBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    // A message box taking the focus for a moment is no leaving: what is
+    // being typed stays as typed.
+    if (!leftTheBox(event))
+        return;
     if (!isReadOnly())
         setValue(value());
-    if (leftTheBox(event))
-        emit left();
+    emit left();
 }
+
+namespace {
+
+// A masked box's text and cursor before a key.
+struct Typed {
+    QString before;
+    int cursor = 0;
+};
+
+// A printable key that a box of digits with separators cannot take.
+bool isForeignKey(const QKeyEvent *event, const QString &separators)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return false;
+    for (QChar c : typed)
+        if (!(c >= u'0' && c <= u'9') && !separators.contains(c) && c != u' ')
+            return true;
+    return false;
+}
+
+// After a key in a masked box: a complete text that is no date (or time)
+// is taken back and the clerk told.
+void refuseImpossible(QLineEdit *box, const Typed &typed, bool possible, const QString &message)
+{
+    if (possible || box->text() == typed.before || !box->hasAcceptableInput())
+        return;
+    const QString refused = box->displayText();
+    {
+        const QSignalBlocker block(box);
+        box->setText(typed.before);
+        box->setCursorPosition(typed.cursor);
+    }
+    Messages::refusal(box, message.arg(refused));
+}
+
+// The notice for a box left with an incomplete date or time: after the
+// focus has moved, never inside the change of focus.
+void tellLater(QLineEdit *box, const QString &message)
+{
+    QTimer::singleShot(0, box, [box, message] { Messages::refusal(box, message); });
+}
+
+bool hasDigits(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
 
 DateBox::DateBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
 {
@@ -91,14 +201,14 @@ DateBox::DateBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
     applyFormat();
     connect(&RunState::instance(), &RunState::dateDisplayChanged, this, &DateBox::applyFormat);
     connect(this, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
         const QString typed = text();
-        const QString digits = QString(typed).remove(u'.').trimmed();
-        if (digits.isEmpty()) {
+        if (!hasDigits(typed)) {
             m_date = QDate();
             emit dateEdited(m_date);
             return;
         }
-        const QDate parsed = RunState::instance().parseDate(typed);
+        const QDate parsed = RunState::instance().parseDate(typed, m_date);
         if (parsed.isValid() && hasAcceptableInput()) {
             m_date = parsed;
             emit dateEdited(m_date);
@@ -111,6 +221,7 @@ void DateBox::applyFormat()
     const QSignalBlocker block(this);
     showMask(this, dateMask(), m_date.isValid());
     setText(RunState::instance().formatDate(m_date));
+    m_edited = false;
 }
 
 void DateBox::setDate(const QDate &date)
@@ -119,6 +230,21 @@ void DateBox::setDate(const QDate &date)
     const QSignalBlocker block(this);
     showMask(this, dateMask(), m_date.isValid());
     setText(RunState::instance().formatDate(m_date));
+    m_edited = false;
+}
+
+void DateBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && isForeignKey(event, QStringLiteral("."))) {
+        event->accept();
+        Messages::refusal(this, QStringLiteral("不能输入“%1”：日期只能输入数字。").arg(event->text()));
+        return;
+    }
+    const Typed typed{text(), cursorPosition()};
+    QLineEdit::keyPressEvent(event);
+    if (!isReadOnly())
+        refuseImpossible(this, typed, RunState::instance().parseDate(text(), m_date).isValid(),
+                         QStringLiteral("%1 不是一个有效的日期，请重新输入！"));
 }
 
 void DateBox::focusInEvent(QFocusEvent *event)
@@ -133,25 +259,34 @@ void DateBox::focusInEvent(QFocusEvent *event)
 
 void DateBox::takeTyped()
 {
+    // A box that was not typed into keeps the date it holds, whatever its
+    // two-digit year would read back as.
+    if (!m_edited) {
+        setDate(m_date);
+        return;
+    }
     const QString typed = text();
-    if (QString(typed).remove(u'.').trimmed().isEmpty()) {
+    const QString shownText = displayText();
+    if (!hasDigits(typed)) {
         m_date = QDate();
     } else {
-        const QDate parsed = RunState::instance().parseDate(typed);
-        if (parsed.isValid())
+        const QDate parsed = RunState::instance().parseDate(typed, m_date);
+        if (parsed.isValid() && hasAcceptableInput())
             m_date = parsed;
+        else
+            tellLater(this, QStringLiteral("“%1”不是一个完整的日期，日期框恢复为原来的日期。").arg(shownText));
     }
-    // An incomplete or impossible date gives way to the last good one.
     setDate(m_date);
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    if (!leftTheBox(event))
+        return; // a message box or a list has the focus for a moment
     if (!isReadOnly())
         takeTyped();
-    if (leftTheBox(event))
-        emit left();
+    emit left();
 }
 
 ClockBox::ClockBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
@@ -171,6 +306,20 @@ void ClockBox::setClockText(const QString &text)
     setText(m_time);
 }
 
+void ClockBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && isForeignKey(event, QStringLiteral(":"))) {
+        event->accept();
+        Messages::refusal(this, QStringLiteral("不能输入“%1”：时间只能输入数字。").arg(event->text()));
+        return;
+    }
+    const Typed typed{text(), cursorPosition()};
+    QLineEdit::keyPressEvent(event);
+    if (!isReadOnly())
+        refuseImpossible(this, typed, QTime::fromString(text(), QStringLiteral("hh:mm:ss")).isValid(),
+                         QStringLiteral("%1 不是一个有效的时间，请重新输入！"));
+}
+
 void ClockBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
@@ -184,8 +333,12 @@ void ClockBox::focusInEvent(QFocusEvent *event)
 void ClockBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!isReadOnly())
-        setClockText(m_time);
+    if (isReadOnly() || !leftTheBox(event))
+        return;
+    const bool complete = QTime::fromString(text(), QStringLiteral("hh:mm:ss")).isValid() || !hasDigits(text());
+    if (!complete && text() != m_time)
+        tellLater(this, QStringLiteral("“%1”不是一个完整的时间，时间框恢复为原来的时间。").arg(displayText()));
+    setClockText(m_time);
 }
 
 DateTimeBox::DateTimeBox(const QString &objectName, QWidget *parent) : QLineEdit(parent)
@@ -193,6 +346,7 @@ DateTimeBox::DateTimeBox(const QString &objectName, QWidget *parent) : QLineEdit
     setObjectName(objectName);
     applyFormat();
     connect(&RunState::instance(), &RunState::dateDisplayChanged, this, &DateTimeBox::applyFormat);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
 }
 
 void DateTimeBox::applyFormat()
@@ -208,6 +362,31 @@ void DateTimeBox::setDateTime(const QDateTime &value)
     setText(m_value.isValid() ? RunState::instance().formatDate(m_value.date()) + u' '
                                     + m_value.time().toString(QStringLiteral("hh:mm:ss"))
                               : QString());
+    m_edited = false;
+}
+
+QDateTime DateTimeBox::read(const QString &typed) const
+{
+    const QString datePart = typed.section(u' ', 0, 0);
+    const QString timePart = typed.section(u' ', 1).trimmed();
+    const QDate date = RunState::instance().parseDate(datePart, m_value.date());
+    QTime time = QTime::fromString(timePart, QStringLiteral("hh:mm:ss"));
+    if (!hasDigits(timePart))
+        time = QTime(0, 0);
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+void DateTimeBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && isForeignKey(event, QStringLiteral(".:"))) {
+        event->accept();
+        Messages::refusal(this, QStringLiteral("不能输入“%1”：日期和时间只能输入数字。").arg(event->text()));
+        return;
+    }
+    const Typed typed{text(), cursorPosition()};
+    QLineEdit::keyPressEvent(event);
+    if (!isReadOnly())
+        refuseImpossible(this, typed, read(text()).isValid(), QStringLiteral("%1 不是一个有效的日期和时间，请重新输入！"));
 }
 
 void DateTimeBox::focusInEvent(QFocusEvent *event)
@@ -222,18 +401,17 @@ void DateTimeBox::focusInEvent(QFocusEvent *event)
 
 void DateTimeBox::takeTyped()
 {
+    if (!m_edited) {
+        setDateTime(m_value);
+        return;
+    }
     const QString typed = text();
-    const QString datePart = typed.section(u' ', 0, 0);
-    const QString timePart = typed.section(u' ', 1).trimmed();
-    if (QString(typed).remove(u'.').remove(u':').trimmed().isEmpty()) {
+    if (!hasDigits(typed)) {
         m_value = QDateTime();
+    } else if (const QDateTime value = read(typed); value.isValid()) {
+        m_value = value;
     } else {
-        const QDate date = RunState::instance().parseDate(datePart);
-        QTime time = QTime::fromString(timePart, QStringLiteral("hh:mm:ss"));
-        if (QString(timePart).remove(u':').trimmed().isEmpty())
-            time = QTime(0, 0);
-        if (date.isValid() && time.isValid())
-            m_value = QDateTime(date, time);
+        tellLater(this, QStringLiteral("“%1”不是一个完整的日期和时间，恢复为原来的值。").arg(displayText()));
     }
     setDateTime(m_value);
 }
@@ -241,7 +419,7 @@ void DateTimeBox::takeTyped()
 void DateTimeBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!isReadOnly())
+    if (!isReadOnly() && leftTheBox(event))
         takeTyped();
 }
 

@@ -26,9 +26,11 @@ public:
 };
 
 // A number box with two decimals and an entry mask: "999999.99" for amounts,
-// "99.99" for days, "999.99" for percentages. It admits only what the mask allows (no sign); a value
-// set by the program may be negative (a refund the guest still owes). It
-// shows two decimals whenever it is filled or left.
+// "99.99" for days, "999.99" for percentages. It admits only what the mask
+// allows (ASCII digits and one point, no sign, no separators) and refuses
+// anything else with a notice, so that what it holds is always what the
+// clerk sees; a value set by the program may be negative (a refund the guest
+// still owes). It shows two decimals whenever it is filled or left.
 class FixedBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -47,14 +49,24 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    int wholeDigits() const;
+    // Whether the mask takes `typed` at the cursor (in place of a selection).
+    bool admits(const QString &typed) const;
+    void refuse(const QString &typed);
     Mask m_mask;
 };
 
 // A date box that can be empty. It shows and takes dates in the run's date
 // format (yy.mm.dd, or yyyy.mm.dd once four-digit years are on) and follows a
-// switch of the format at once.
+// switch of the format at once. A box that was not typed into keeps the date
+// it was given (a two-digit year never moves it by a century); a typed
+// two-digit year is read as RunState::parseDate says. An impossible date is
+// refused at the key that completes it, and a box left with an incomplete
+// date gets its date back; both with a notice.
 class DateBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -73,16 +85,19 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyFormat();
     void takeTyped();
     QDate m_date;
+    bool m_edited = false; // typed into since the date was last set
 };
 
 // A box for clock text hh:mm:ss (24-hour). What is typed must be a time of
-// day; an impossible or incomplete one gives way to the last good time when
-// the box is left, so that only real times are ever read from it.
+// day: an impossible one is refused at the key that completes it, an
+// incomplete one gives way to the last good time when the box is left (with
+// a notice), so that only real times are ever read from it.
 class ClockBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -93,13 +108,15 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_time;
 };
 
 // A date-and-time box that can be empty ("yy.mm.dd hh:mm:ss" in the run's
-// date format).
+// date format), with the date box's rules for years, impossible and
+// incomplete values.
 class DateTimeBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -110,11 +127,15 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyFormat();
     void takeTyped();
+    // The value of a typed text (invalid when it is none).
+    QDateTime read(const QString &typed) const;
     QDateTime m_value;
+    bool m_edited = false;
 };
 
 // A multi-line box; leaving it or pressing Page Down in it asks the screen to

@@ -10,11 +10,28 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 
 namespace vestrolo {
 
 namespace {
+
+// The button of a box's details area, in the words of the other buttons.
+class DetailsButtonWords : public QTranslator {
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return {};
+        if (qstrcmp(source, "Show Details...") == 0)
+            return QStringLiteral("显示详细信息…");
+        if (qstrcmp(source, "Hide Details...") == 0)
+            return QStringLiteral("隐藏详细信息…");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 
 // A message box that opens centred over the window that asked (a screen's
 // window inside the main window, or a window of its own), kept on the screen.
@@ -47,8 +64,28 @@ class ModalBoxes : public MessageBackend {
 public:
     bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) override
     {
+        return showWithDetails(kind, parent, title, text, QString());
+    }
+    bool showWithDetails(BoxKind kind, QWidget *parent, const QString &title, const QString &text,
+                         const QString &details) override
+    {
+        static DetailsButtonWords *words = [] {
+            auto *installed = new DetailsButtonWords;
+            QCoreApplication::installTranslator(installed);
+            // The change of language goes out now, not into the first box's
+            // own loop, where it would put back the buttons' English words.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            return installed;
+        }();
+        (void)words;
         Screen *asking = Screen::of(parent);
         CentredBox box(parent ? parent->window() : nullptr, asking ? asking->frame() : parent ? parent->window() : nullptr);
+        if (!details.isEmpty())
+            box.setDetailedText(details);
+        // A box of no window (at start, before any window of its own) is not
+        // to be hidden behind another program's windows.
+        if (!parent)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.setProperty(Screen::kMessageBoxProperty, true);
         box.setWindowTitle(title);
         box.setText(text);
@@ -91,12 +128,14 @@ std::unique_ptr<MessageBackend> &installed()
     return backend;
 }
 
-bool showBox(BoxKind kind, QWidget *parent, const QString &title, const QString &text)
+bool showBox(BoxKind kind, QWidget *parent, const QString &title, const QString &text, const QString &details = {},
+             bool returnsToScreen = true)
 {
     QPointer<Screen> screen = Screen::of(parent);
-    const bool answer = installed()->show(kind, parent, title, text);
+    const bool answer = details.isEmpty() ? installed()->show(kind, parent, title, text)
+                                          : installed()->showWithDetails(kind, parent, title, text, details);
     // The focus comes back to the screen from the box.
-    if (screen)
+    if (screen && returnsToScreen)
         screen->returnFromMessageBox();
     return answer;
 }
@@ -106,6 +145,16 @@ bool showBox(BoxKind kind, QWidget *parent, const QString &title, const QString 
 void Messages::notice(QWidget *parent, const QString &title, const QString &text)
 {
     showBox(BoxKind::Notice, parent, title, text);
+}
+
+void Messages::notice(QWidget *parent, const QString &title, const QString &text, const QString &details)
+{
+    showBox(BoxKind::Notice, parent, title, text, details);
+}
+
+void Messages::refusal(QWidget *box, const QString &text)
+{
+    showBox(BoxKind::Notice, box, QStringLiteral("操作失败！"), text, {}, false);
 }
 
 bool Messages::question(QWidget *parent, const QString &title, const QString &text)
@@ -131,7 +180,7 @@ bool guarded(QWidget *parent, const std::function<void()> &work)
         work();
         return true;
     } catch (const StoreError &error) {
-        Messages::notice(parent, QStringLiteral("操作失败！"), error.message());
+        Messages::notice(parent, QStringLiteral("操作失败！"), error.message(), error.details());
     } catch (const std::exception &error) {
         Messages::notice(parent, QStringLiteral("操作失败！"),
                          QStringLiteral("程序错误：%1").arg(QString::fromLocal8Bit(error.what())));

@@ -22,12 +22,25 @@ public:
     virtual ~MessageBackend() = default;
     // Returns the answer to a question (true = Yes); ignored for the others.
     virtual bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) = 0;
+    // A box with a details area (the database driver's own text) below its text.
+    virtual bool showWithDetails(BoxKind kind, QWidget *parent, const QString &title, const QString &text,
+                                 const QString &details)
+    {
+        (void)details;
+        return show(kind, parent, title, text);
+    }
 };
 
 // Every message box of every screen goes through here; no screen builds a
 // QMessageBox itself.
 namespace Messages {
 void notice(QWidget *parent, const QString &title, const QString &text);
+// A notice whose details area holds `details` (hidden until asked for).
+void notice(QWidget *parent, const QString &title, const QString &text, const QString &details);
+// A box's refusal of what was typed into it ("操作失败！"): shown over the
+// box's window, without counting as the screen's return from a message box
+// (which refreshes some screens and would drop what is being typed).
+void refusal(QWidget *box, const QString &text);
 bool question(QWidget *parent, const QString &title, const QString &text);
 void plain(QWidget *parent, const QString &title, const QString &text);
 // Installs a backend (nullptr: the real message boxes again).
@@ -36,7 +49,8 @@ MessageBackend *backend();
 } // namespace Messages
 
 // Runs a handler's work and reports a failure of the database (or any other
-// error) to the user in one notice instead of letting it escape the handler.
+// error) to the user in one notice instead of letting it escape the handler;
+// the database driver's own text goes to the notice's details area.
 // Returns false when the work failed.
 bool guarded(QWidget *parent, const std::function<void()> &work);
 

@@ -387,7 +387,8 @@ private slots:
         save();
         QCOMPARE(host->messages().boxes().size(), 2);
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
-        QVERIFY(host->messages().last().text.contains(u"disk full"_qs));
+        QVERIFY(host->messages().last().text.contains(u"这次保存没有完成，已保存的数据没有丢失。"_qs));
+        QVERIFY(host->messages().last().details.contains(u"disk full"_qs));
         QCOMPARE(host->table(Tables::stays).count(), 0);
         QCOMPARE(room(u"101"_qs).text(u"房态"_qs), u"空闲"_qs);
         QVERIFY(inEntry());

@@ -1,6 +1,7 @@
 // The check-out screen: the open stays, the bill as the clerk works, the
 // kinds with their locks, the surcharges held per kind, and the save that
 // writes record, room, stay and ledger line together or not at all.
+#include "store/stayrules.h"
 #include "store/store.h"
 #include "anotherdesk.h"
 #include "testhost.h"
@@ -313,11 +314,40 @@ private slots:
         save();
         QCOMPARE(host->messages().boxes().size(), 2);
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
-        QVERIFY(host->messages().last().text.contains(u"disk full"_qs));
+        QVERIFY(host->messages().last().text.contains(u"这次保存没有完成，已保存的数据没有丢失。"_qs));
+        QVERIFY(host->messages().last().details.contains(u"disk full"_qs));
         QCOMPARE(host->table(Tables::checkouts).count(), 0);
         QCOMPARE(host->table(Tables::ledger).count(), 0);
         QCOMPARE(roomStatus(u"102"_qs), u"入住"_qs);
         QVERIFY(!settled(kCredit));
+        QVERIFY(inEntry());
+    }
+
+    // A bill that would leave what can be stored (a stay begun in the year
+    // 6200 at 950 %, or one begun in the year 1 at the highest price) is
+    // told when it is computed and never saved.
+    void aBillOutOfRangeIsToldAndNotSaved()
+    {
+        for (const auto &[voucher, start] : {std::pair{u"6200-01-01ZSD0009"_qs, QDate(6200, 1, 1)}, {u"0001-01-01ZSD0010"_qs, QDate(1, 1, 1)}})
+            host->insert(Tables::stays, Row()
+                                            .set(u"凭证号码"_qs, voucher)
+                                            .set(u"姓名"_qs, u"远客"_qs)
+                                            .set(u"房间号"_qs, u"103"_qs)
+                                            .set(u"房间价格"_qs, f(u"999999.99"))
+                                            .set(u"住宿日期"_qs, start)
+                                            .set(u"折扣"_qs, f(u"950"))
+                                            .set(u"结款方式"_qs, u"折扣"_qs));
+        const Box told = notice(u"操作失败！"_qs, StayRules::outOfRangeMessage());
+        start();
+        host->messages().clear();
+        chooseStay(u"6200-01-01ZSD0009"_qs);
+        chooseStay(u"0001-01-01ZSD0010"_qs);
+        QCOMPARE(host->messages().boxes(), (QList<Box>{told, told}));
+        QCOMPARE(bill(), (QStringList{u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}));
+        save();
+        QCOMPARE(host->messages().last(), told);
+        QCOMPARE(host->table(Tables::checkouts).count(), 0);
+        QVERIFY(!settled(u"0001-01-01ZSD0010"_qs));
         QVERIFY(inEntry());
     }
 

@@ -2,6 +2,7 @@
 // the whole deposit pays for, and the save that raises the deposit from the
 // value stored at that moment, so that two windows never lose an amount.
 #include "store/runstate.h"
+#include "store/stayrules.h"
 #include "store/store.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
@@ -273,6 +274,25 @@ private slots:
         click(button(z, u"退出"_qs));
         settle();
         QVERIFY(!screenNamed(u"zjyj"_qs));
+    }
+
+    // A deposit that would pay past the last date that can be stored (590420
+    // at a price of 0.01: the year 163653) is refused, the stay unchanged.
+    void aDepositPayingPastTheLastDateIsRefused()
+    {
+        addStay(u"2003-07-17ZSD0008"_qs, u"108"_qs, u"折扣"_qs, u"0.01", u"0", QDate(2003, 7, 17));
+        z->closeScreen();
+        settle();
+        z = host->open(u"zjyj"_qs);
+        start();
+        QVERIFY(choose(vouchers(), u"2003-07-17ZSD0008"_qs));
+        typeInto(extra(), u"590420"_qs);
+        host->messages().clear();
+        save();
+        QCOMPARE(host->messages().boxes(), (QList<Box>{kAsk, notice(u"操作失败！"_qs, StayRules::outOfRangeMessage())}));
+        QCOMPARE(stay(u"2003-07-17ZSD0008"_qs).fixed(u"预付金额"_qs), f(u"0"));
+        QCOMPARE(stay(u"2003-07-17ZSD0008"_qs).date(u"提醒日期"_qs), QDate(2003, 7, 17));
+        QCOMPARE(state(), entry);
     }
 };
 

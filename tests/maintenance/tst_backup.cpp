@@ -518,15 +518,25 @@ private slots:
     }
 
     // The wrong diskette is refused; the clerk inserts the right one or stops.
+    // Another disk of the same backup is named; a disk without a file of
+    // the backup is not where the file was looked for.
     void theWrongDiskette_data()
     {
         QTest::addColumn<bool>("tryAgain");
-        QTest::newRow("stop") << false;
-        QTest::newRow("insert the right one") << true;
+        QTest::addColumn<int>("offered"); // the disk inserted when disk 2 is asked for; 9 is blank
+        QTest::addColumn<QString>("problem");
+        const QString another = u"插入的是第  3张恢复盘，不是第  2张恢复盘。"_qs;
+        const QString blank = u"没有找到备份文件 {file}。请确认插入的是第  2张恢复盘。"_qs;
+        QTest::newRow("disk 3, stop") << false << 3 << another;
+        QTest::newRow("disk 3, insert the right one") << true << 3 << another;
+        QTest::newRow("a blank disk, stop") << false << 9 << blank;
+        QTest::newRow("a blank disk, insert the right one") << true << 9 << blank;
     }
     void theWrongDiskette()
     {
         QFETCH(bool, tryAgain);
+        QFETCH(int, offered);
+        QFETCH(QString, problem);
         reservationsOnly(25);
         drive->free = [this] { return 10 * reservationCost; };
         const Snapshot backedUp = snapshot(*host, allTables());
@@ -538,15 +548,15 @@ private slots:
         diskFor = [&](int n) {
             if (n == 2 && !wrongOnce) {
                 wrongOnce = true;
-                return 3;
+                return offered;
             }
             return n;
         };
         host->messages().clear();
         host->messages().answer({tryAgain});
         restore(u"A:\\"_qs);
-        const QString missing = drive->folder + u"/17101501.sqlite"_qs;
-        const Box trouble = question(kRestore, u"没有找到备份文件 "_qs + missing + u"。请确认插入的是第  2张恢复盘。\n重新插入第  2张恢复盘吗？"_qs);
+        problem.replace(u"{file}"_qs, drive->folder + u"/17101501.sqlite"_qs);
+        const Box trouble = question(kRestore, problem + u"\n重新插入第  2张恢复盘吗？"_qs);
         if (!tryAgain) {
             QCOMPARE(host->messages().boxes(), (QList<Box>{insertRestoreDisk(1), insertRestoreDisk(2), trouble, notice(kRestore, kUnchanged)}));
             QCOMPARE(snapshot(*host, allTables()), changed);
@@ -570,7 +580,7 @@ private slots:
         host->messages().clear();
         restore(bak);
         QCOMPARE(host->messages().boxes().size(), 1);
-        QVERIFY(host->messages().last().text.contains(u"disk I/O error"_qs));
+        QVERIFY(host->messages().last().details.contains(u"disk I/O error"_qs));
         QVERIFY(host->messages().last().text.endsWith(kUnchanged));
         QCOMPARE(snapshot(*host, allTables()), changed);
         QVERIFY(!Store::current().inTransaction());

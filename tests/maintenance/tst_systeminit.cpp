@@ -360,7 +360,7 @@ private slots:
         }
         settle();
         QCOMPARE(host->messages().last().title, u"操作失败！"_qs);
-        QVERIFY(host->messages().last().text.contains(u"disk I/O error"_qs));
+        QVERIFY(host->messages().last().details.contains(u"disk I/O error"_qs));
         QCOMPARE(snapshot(*host, allTables()), before);
         QVERIFY(screen);
         QCOMPARE(state(), u"-EE EEEEE"_qs);

@@ -142,6 +142,25 @@ private slots:
         QCOMPARE(RunState::instance().fourDigitYears(), firstEver);
     }
 
+    // Shown with two-digit years, a hiring date of another century is saved
+    // as it was when the clerk passes its box without typing in it.
+    void aDateOfAnotherCenturySurvivesAModify()
+    {
+        host->insert(Tables::employees, Row().set(kKey, u"YG00001"_qs).set(kName, u"老王"_qs).set(kHired, QDate(1968, 5, 1)));
+        open();
+        QCOMPARE(shown(kHired), u"68.05.01"_qs);
+        press(u"修改"_qs);
+        typeInto(box(kPost), u"顾问"_qs);
+        leave(box(kPost));
+        leave(box(kHired)); // the clerk Tabs through the date
+        leave(box(kSalary));
+        host->messages().answer({true, true});
+        press(u"保存"_qs);
+        QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据修改完毕"_qs));
+        QCOMPARE(host->table(Tables::employees).findByKey(kKey, u"YG00001"_qs)->date(kHired), QDate(1968, 5, 1));
+        QCOMPARE(shown(kHired), u"68.05.01"_qs);
+    }
+
     void aNewEmployeeIsStoredWithEveryField()
     {
         RunState::instance().switchToFourDigitYears();
@@ -165,7 +184,9 @@ private slots:
         QVERIFY(button(screen, u"保存"_qs)->hasFocus());
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
+        // The digits beyond the mask are refused aloud, the shown amount is saved.
+        const Box refused = notice(u"操作失败！"_qs, u"不能输入“9”：金额只能由数字和一个小数点组成，最多6位整数、2位小数。"_qs);
+        QCOMPARE(host->messages().boxes(), (QList<Box>{refused, refused, question(kTitle, u"确定要保存吗？"_qs),
                                                        notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
         QCOMPARE(stored(u"YG00001"_qs), (QStringList{u"YG00001"_qs, u"王小红"_qs, u"女"_qs, u"正式工"_qs, u"前台接待"_qs,
                                                       u"2003-07-01"_qs, u"999999.99"_qs, u"会英语\n夜班"_qs}));

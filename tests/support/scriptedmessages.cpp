@@ -2,9 +2,16 @@
 
 namespace vestrolo::test {
 
-bool ScriptedMessages::show(BoxKind kind, QWidget *, const QString &title, const QString &text)
+bool ScriptedMessages::show(BoxKind kind, QWidget *parent, const QString &title, const QString &text)
+{
+    return showWithDetails(kind, parent, title, text, QString());
+}
+
+bool ScriptedMessages::showWithDetails(BoxKind kind, QWidget *, const QString &title, const QString &text,
+                                       const QString &details)
 {
     Box box{kind, title, text};
+    box.details = details;
     if (kind == BoxKind::Question) {
         if (m_answers.empty()) {
             ++m_unanswered;

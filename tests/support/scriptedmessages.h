@@ -15,6 +15,7 @@ struct Box {
     QString title;
     QString text;
     bool answer = false; // what a question was answered
+    QString details = {}; // the details area (the database driver's text); not compared
 
     bool operator==(const Box &other) const
     {
@@ -32,6 +33,8 @@ inline Box plain(const QString &title, const QString &text) { return {BoxKind::P
 class ScriptedMessages : public MessageBackend {
 public:
     bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) override;
+    bool showWithDetails(BoxKind kind, QWidget *parent, const QString &title, const QString &text,
+                         const QString &details) override;
 
     // Queues answers for the next questions (true = Yes).
     void answer(std::initializer_list<bool> answers);

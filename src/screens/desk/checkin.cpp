@@ -198,7 +198,7 @@ bool CheckIn::start()
     m_saved.clear();
     Table stays = Store::current().table(Tables::stays);
     const QDate today = Clock::today();
-    const QString greatest = stays.maxText(col(u"凭证号码"));
+    const QString greatest = StayRules::greatestVoucher(stays);
     // No voucher is ever empty, so only an empty table has no greatest one.
     const bool first = greatest.isEmpty() && !stays.first(Condition::all());
     const std::optional<QString> voucher = StayRules::nextVoucher(today, greatest);
@@ -274,9 +274,17 @@ void CheckIn::daysChanged()
         m_days->setFocus();
         return;
     }
+    const QDate reminder = StayRules::reminderDate(m_stayDate->date(), days);
+    const QDate leave = StayRules::plannedCheckOut(m_stayDate->date(), days);
+    if (!m_stayDate->isEmpty() && (!reminder.isValid() || !leave.isValid())) {
+        // The stay would end past the last date that can be stored.
+        Messages::notice(this, kFailed, StayRules::outOfRangeMessage());
+        m_days->setFocus();
+        return;
+    }
     m_fee->setValue(m_price->value().times(days));
-    m_reminderDate->setDate(StayRules::reminderDate(m_stayDate->date(), days));
-    m_leaveDate->setDate(StayRules::plannedCheckOut(m_stayDate->date(), days));
+    m_reminderDate->setDate(reminder);
+    m_leaveDate->setDate(leave);
 }
 
 void CheckIn::daysLeft()

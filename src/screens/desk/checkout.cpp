@@ -285,6 +285,7 @@ bool CheckOut::start()
 
 void CheckOut::stayChosen()
 {
+    m_billInRange = true; // a bill of another stay is told anew
     guarded(this, [this] {
         const QString voucher = m_stays->currentText().trimmed();
         const std::optional<Row> stay = Store::current().table(Tables::stays).findByKey(col(u"凭证号码"), voucher);
@@ -323,6 +324,16 @@ void CheckOut::recompute()
 {
     const StayRules::Bill bill = StayRules::settle(m_price->value(), m_startDate->date(), m_leaveDate->date(), m_held,
                                                    m_discount->value(), m_deposit->value());
+    if (!bill.inRange()) {
+        // Told once when the bill leaves the range; the save refuses it.
+        if (m_billInRange)
+            Messages::notice(this, kFailed, StayRules::outOfRangeMessage());
+        m_billInRange = false;
+        for (FixedBox *box : {m_days, m_fee, m_total, m_receivable, m_refund})
+            box->setValue(Fixed2());
+        return;
+    }
+    m_billInRange = true;
     m_days->setValue(Fixed2::fromUnits(bill.days));
     m_fee->setValue(bill.lodgingFee);
     m_total->setValue(bill.total);
@@ -390,6 +401,12 @@ DeskEntry::Outcome CheckOut::save()
     }
     if (m_leaveDate->date() < m_startDate->date()) {
         refuse(kFailed, QStringLiteral("退房日期不能早于住宿日期，请重新输入！"), m_leaveDate);
+        return DeskEntry::Outcome::KeepEntry;
+    }
+    if (!StayRules::settle(m_price->value(), m_startDate->date(), m_leaveDate->date(), m_held, m_discount->value(),
+                           m_deposit->value())
+             .inRange()) {
+        refuse(kFailed, StayRules::outOfRangeMessage(), m_leaveDate);
         return DeskEntry::Outcome::KeepEntry;
     }
 

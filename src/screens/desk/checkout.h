@@ -74,6 +74,7 @@ private:
     QLabel *m_creditUnitLabel;
     QComboBox *m_creditUnit;
     StayRules::Surcharges m_held;
+    bool m_billInRange = true; // the last bill computed could be stored
     QString m_saved; // the check-out voucher just saved: its bill can be printed
 };
 

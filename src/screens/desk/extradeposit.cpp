@@ -173,6 +173,10 @@ DeskEntry::Outcome ExtraDeposit::save()
         return DeskEntry::Outcome::IdleButtons;
     }
     const Fixed2 extra = m_extra->value();
+    if (StayRules::depositLeavesRange(m_startDate->date(), m_paid->value() + extra, m_price->value())) {
+        Messages::notice(this, kFailed, StayRules::outOfRangeMessage());
+        return DeskEntry::Outcome::KeepEntry;
+    }
     Store &store = Store::current();
     Table stays = store.table(Tables::stays);
     QString refusal;

@@ -60,14 +60,22 @@ void Backup::start()
         m_path->setFocus();
         return;
     }
-    guarded(this, [&] {
-        BackupWriter writer(Store::current());
+    try {
+        Store &store = Store::current();
+        // A backup of a damaged file would take the place of the last good
+        // one in the catalogue: every page is checked first.
+        if (!store.checkWhole()) {
+            Messages::notice(this, kTitle, store.damageMessage() + u'\n' + kNotDone);
+            return;
+        }
+        BackupWriter writer(store);
         if (!(target.diskette ? toDiskettes(target, writer) : toFolder(target, writer)))
             return;
         try {
-            writer.record();
+            writer.record(target.typed);
         } catch (const StoreError &error) {
-            Messages::notice(this, kTitle, QStringLiteral("备份文件已经写好，但备份记录不能更新：%1\n%2").arg(error.message(), kNotDone));
+            Messages::notice(this, kTitle, QStringLiteral("备份文件已经写好，但备份记录不能更新：%1\n%2").arg(error.reason(), kNotDone),
+                             error.details());
             return;
         }
         if (target.diskette)
@@ -75,7 +83,9 @@ void Backup::start()
                             QStringLiteral("备份完毕,共") + BackupFiles::diskNumber(int(writer.written().size())) + QStringLiteral("张磁盘"));
         else
             Messages::plain(this, kTitle, QStringLiteral("备份完毕。数据备份路径为：") + target.typed);
-    });
+    } catch (const StoreError &error) {
+        Messages::notice(this, kTitle, error.reason() + u'\n' + kNotDone, error.details());
+    }
 }
 
 bool Backup::toDiskettes(const BackupTarget &target, BackupWriter &writer)

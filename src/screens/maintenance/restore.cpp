@@ -62,46 +62,50 @@ void Restore::start()
         m_path->setFocus();
         return;
     }
-    guarded(this, [&] {
-        // Other windows keep rows by their place in the tables; once the
-        // places hold other rows, a save there would change the wrong row.
-        if (const QStringList others = otherWindows(); !others.isEmpty()) {
-            Messages::notice(this, kTitle,
-                             QStringLiteral("恢复数据将替换全部数据，请先关闭其他窗口：%1。").arg(others.join(u'、')));
+    // Whatever stops a restore, the clerk learns why and that the data are
+    // as they were.
+    try {
+        run(target);
+    } catch (const StoreError &error) {
+        Messages::notice(this, kTitle, error.reason() + u'\n' + kUnchanged, error.details());
+    } catch (const std::exception &error) {
+        Messages::notice(this, kTitle, QStringLiteral("程序错误。\n") + kUnchanged, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void Restore::run(const BackupTarget &target)
+{
+    // Other windows keep rows by their place in the tables; once the
+    // places hold other rows, a save there would change the wrong row.
+    if (const QStringList others = otherWindows(); !others.isEmpty()) {
+        Messages::notice(this, kTitle, QStringLiteral("恢复数据将替换全部数据，请先关闭其他窗口：%1。").arg(others.join(u'、')));
+        return;
+    }
+    Store &store = Store::current();
+    // On a server the same holds for the windows of other desks, which
+    // this desk cannot see: their programs must be closed first.
+    if (const int others = store.otherDesks(); others > 0) {
+        Messages::notice(this, kTitle,
+                         QStringLiteral("恢复数据将替换全部数据，请先退出其他前台的程序（还有%1台在使用数据库）。\n").arg(others)
+                             + kUnchanged);
+        return;
+    }
+    std::vector<CatalogueEntry> entries;
+    for (const Row &row : store.table(Tables::backupCatalogue).select())
+        entries.push_back({row.text(QStringLiteral("diskinfo")).trimmed(), int(row.integer(QStringLiteral("diskno")))});
+    if (entries.empty()) {
+        Messages::notice(this, kTitle, QStringLiteral("没有可以恢复的备份：备份记录是空的。\n") + kUnchanged);
+        return;
+    }
+    RestoreStaging staging(store, entries);
+    for (const CatalogueEntry &entry : entries)
+        if (!read(target, entry, staging))
             return;
-        }
-        Store &store = Store::current();
-        // On a server the same holds for the windows of other desks, which
-        // this desk cannot see: their programs must be closed first.
-        if (const int others = store.otherDesks(); others > 0) {
-            Messages::notice(this, kTitle,
-                             QStringLiteral("恢复数据将替换全部数据，请先退出其他前台的程序（还有%1台在使用数据库）。\n").arg(others)
-                                 + kUnchanged);
-            return;
-        }
-        std::vector<CatalogueEntry> entries;
-        for (const Row &row : store.table(Tables::backupCatalogue).select())
-            entries.push_back({row.text(QStringLiteral("diskinfo")).trimmed(), int(row.integer(QStringLiteral("diskno")))});
-        if (entries.empty()) {
-            Messages::notice(this, kTitle, QStringLiteral("没有可以恢复的备份：备份记录是空的。\n") + kUnchanged);
-            return;
-        }
-        RestoreStaging staging(store);
-        for (const CatalogueEntry &entry : entries)
-            if (!read(target, entry, staging))
-                return;
-        try {
-            staging.replaceTables();
-        } catch (const StoreError &error) {
-            Messages::notice(this, kTitle, error.message() + u'\n' + kUnchanged);
-            return;
-        }
-        if (target.diskette)
-            Messages::plain(this, kTitle,
-                            QStringLiteral("恢复完毕,共") + BackupFiles::diskNumber(entries.back().disk) + QStringLiteral("张磁盘"));
-        else
-            Messages::plain(this, kTitle, QStringLiteral("数据恢复完毕。"));
-    });
+    staging.replaceTables();
+    if (target.diskette)
+        Messages::plain(this, kTitle, QStringLiteral("恢复完毕,共") + BackupFiles::diskNumber(entries.back().disk) + QStringLiteral("张磁盘"));
+    else
+        Messages::plain(this, kTitle, QStringLiteral("数据恢复完毕。"));
 }
 
 bool Restore::read(const BackupTarget &target, const CatalogueEntry &entry, RestoreStaging &staging)
@@ -117,7 +121,7 @@ bool Restore::read(const BackupTarget &target, const CatalogueEntry &entry, Rest
         }
         if (problem.isEmpty()) {
             try {
-                staging.add(target.filePath(entry.name), entry);
+                staging.add(target, entry);
                 return true;
             } catch (const BackupError &error) {
                 problem = error.message();

@@ -15,8 +15,9 @@ struct CatalogueEntry;
 // listed in the catalogue `bak`, from the diskettes of drive A: in the order
 // of the catalogue or from a folder. Every file is read and checked before
 // anything changes; only a complete backup replaces the tables, all in one
-// transaction. Anything missing, unreadable, foreign or out of order leaves
-// the data as it was and says so.
+// transaction. Anything missing, unreadable, foreign or out of order, any
+// value the tables cannot take, and any failure of the database leaves the
+// data as it was and says so.
 class Restore : public Screen {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 
 private:
     void start();
+    void run(const BackupTarget &target);
     // Reads one catalogued file; false when the restore stopped.
     bool read(const BackupTarget &target, const CatalogueEntry &entry, RestoreStaging &staging);
     // The titles of the other open windows that show rows of the tables.

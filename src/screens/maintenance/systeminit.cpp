@@ -107,7 +107,10 @@ bool SystemInit::clear(const QList<int> &chosen)
     for (int i : chosen)
         work.push_back({items()[size_t(i)].table, items()[size_t(i)].freesRooms});
     Store *store = nullptr;
-    if (!guarded(this, [&] { store = &Store::current(); }))
+    if (!guarded(this, [&] {
+            store = &Store::current();
+            store->checkWritable();
+        }))
         return false;
 
     // The clearing writes for seconds on a large house: its window tells
@@ -148,7 +151,7 @@ bool SystemInit::clear(const QList<int> &chosen)
                          QStringLiteral("数据表正被其他程序使用，现在不能清空，请稍后再试！"));
         break;
     default:
-        Messages::notice(this, QStringLiteral("操作失败！"), clearing.error());
+        Messages::notice(this, QStringLiteral("操作失败！"), clearing.error(), clearing.details());
         break;
     }
     return false;

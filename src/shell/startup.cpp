@@ -1,0 +1,72 @@
+#include "shell/startup.h"
+
+#include "store/databasecheck.h"
+#include "store/storeerror.h"
+#include "widgets/messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <functional>
+
+namespace vestrolo {
+
+namespace {
+const QString kTitle = QStringLiteral("Vestrolo");
+const QString kEnding = QStringLiteral("程序没有改动任何数据，将要结束。");
+} // namespace
+
+namespace {
+
+// Opens what `location` gives and tells the clerk what must be known first.
+bool open(const QString &folder, const std::function<DatabaseLocation()> &location, const Store::Options &options)
+{
+    Store *store = nullptr;
+    try {
+        store = &Store::open(location(), options);
+    } catch (const StoreError &error) {
+        QString text;
+        switch (error.kind()) {
+        case StoreError::Kind::InUse:
+            text = error.message() + u'\n' + QStringLiteral("本程序将要结束。");
+            break;
+        case StoreError::Kind::Layout:
+            text = error.message();
+            break;
+        case StoreError::Kind::Other:
+            // The program's own refusals (a server that cannot be reached,
+            // a configuration holding a password) say themselves what is wrong.
+            text = error.message();
+            break;
+        default:
+            text = QStringLiteral("数据目录 %1 中的数据现在不能打开：").arg(QDir::toNativeSeparators(folder)) + error.reason()
+                + u'\n' + kEnding;
+            break;
+        }
+        Messages::notice(nullptr, kTitle, text, error.details());
+        return false;
+    }
+    if (store->isDamaged() || !store->setAside().isEmpty())
+        Messages::notice(nullptr, kTitle, store->damageMessage());
+    if (store->isDamaged() || store->backend() != Backend::SQLite)
+        return true;
+    QObject::connect(&store->watch(), &DamageWatch::damageFound, qApp,
+                     [](const QString &message) { Messages::notice(QApplication::activeWindow(), kTitle, message); });
+    store->watch().start();
+    return true;
+}
+
+} // namespace
+
+bool Startup::openData(const QString &folder) { return openData(folder, Store::Options{}); }
+
+bool Startup::openData(const QString &folder, const Store::Options &options)
+{
+    return open(folder, [&] { return DatabaseLocation::sqlite(folder); }, options);
+}
+
+bool Startup::openConfigured(const QString &folder)
+{
+    return open(folder, [&] { return DatabaseLocation::configured(folder); }, Store::Options{});
+}
+
+} // namespace vestrolo

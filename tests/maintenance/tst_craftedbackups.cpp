@@ -1,0 +1,198 @@
+// Backups changed by hand with their checksums made to fit, and headers
+// that say other than what their files hold: every value is held against
+// its column and the rules of the tables before anything is replaced, and a
+// refused restore leaves the data folder's files as they were, byte for byte.
+#include "datafolder.h"
+#include "smallhouse.h"
+#include "store/backupformat.h"
+#include "store/store.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace vestrolo;
+using namespace vestrolo::test;
+
+namespace vestrolo::test {
+char *toString(const Box &box)
+{
+    return qstrdup((box.title + u" | "_qs + box.text).toUtf8().constData());
+}
+} // namespace vestrolo::test
+
+namespace {
+const QString kRestore = u"数据恢复"_qs;
+const QString kUnchanged = u"数据没有恢复，现有数据保持不变。"_qs;
+const QString kForeign = u"文件 {file} 不是本系统的备份文件，或者已经损坏。"_qs;
+} // namespace
+
+class CraftedBackupsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHost> host;
+    std::unique_ptr<QTemporaryDir> place;
+
+    QString bak() const { return place->path() + u"/bak/"_qs; }
+    QString file() const { return bak() + u"17101500.sqlite"_qs; }
+
+    void runScreen(const QString &form, const QString &path)
+    {
+        Screen *screen = host->open(form);
+        QVERIFY(screen);
+        typeInto(find<QLineEdit>(screen, u"path"_qs), path);
+        click(button(screen, form == u"databasebak" ? u"开始备份"_qs : u"开始恢复"_qs));
+        screen->closeScreen();
+        settle();
+    }
+    // Changes the backup file with `statements` (on its tables, named as
+    // f.<table>); with `fitChecksums` the parts' checksums are made to fit
+    // the changed rows, as anyone can, the hash being public.
+    void craft(const QStringList &statements, bool fitChecksums)
+    {
+        BackupFormat::FileConnection files(Store::current());
+        BackupFormat::Attached attached(files, file());
+        for (QString statement : statements)
+            files.exec(statement.replace(u"f."_qs, u"vestrolo_file."_qs));
+        if (!fitChecksums)
+            return;
+        QStringList tables;
+        QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
+        while (parts.next())
+            tables << parts.value(0).toString();
+        for (const QString &table : tables) {
+            const qint64 sum = BackupFormat::checksum(files, BackupFormat::inFile(table), quoted(BackupFormat::kPlace),
+                                                      BackupFormat::columnList(Schema::table(table)));
+            files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE tablename = ?"_qs, {sum, table});
+        }
+    }
+
+private slots:
+    void init()
+    {
+        host = std::make_unique<TestHost>();
+        if (host->onServer())
+            QSKIP("the values of a restore are checked on SQLite only so far");
+        place = std::make_unique<QTemporaryDir>();
+        host->loginAs(1, u"管理员"_qs);
+        fillSmallHouse(*host);
+        QDir().mkpath(bak());
+        runScreen(u"databasebak"_qs, bak());
+        QVERIFY(QFileInfo(file()).isFile());
+        // Work done since, which a refused restore keeps.
+        host->insert(Tables::reservations, reservation(u"周九"_qs, u"9"_qs));
+        host->table(Tables::rooms).update(Condition::all(), Row().set(u"房态"_qs, u"空闲"));
+        host->messages().clear();
+    }
+    void cleanup()
+    {
+        host.reset();
+        place.reset();
+    }
+
+    void aCraftedBackupIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<bool>("fitChecksums");
+        QTest::addColumn<QString>("reason");
+        auto row = [](const char *name, const QString &statement, const QString &reason) {
+            QTest::newRow(name) << QStringList{statement} << true << reason;
+        };
+        row("text as a price", u"UPDATE f.tabkflx SET 价格 = 'abc' WHERE vestrolo_row = 1"_qs,
+            u"备份中表 tabkflx 第 1 行的 价格 不是数值：'abc'。"_qs);
+        row("a number as a room status", u"UPDATE f.tabkfinfo SET 房态 = 5 WHERE vestrolo_row = 2"_qs,
+            u"备份中表 tabkfinfo 第 2 行的 房态 不是文字：5。"_qs);
+        row("a status outside the value set", u"UPDATE f.tabkfinfo SET 房态 = '打扫' WHERE vestrolo_row = 3"_qs,
+            u"备份中表 tabkfinfo 第 3 行的 房态 不是“空闲”“入住”“维修”之一：'打扫'。"_qs);
+        row("yesterday as a date", u"UPDATE f.tabdjb SET 住宿日期 = 'yesterday' WHERE vestrolo_row = 1"_qs,
+            u"备份中表 tabdjb 第 1 行的 住宿日期 不是日期：'yesterday'。"_qs);
+        row("a day that does not exist", u"UPDATE f.tabyginfo SET 聘用日期 = '2003-02-30'"_qs,
+            u"备份中表 tabyginfo 第 1 行的 聘用日期 不是日期：'2003-02-30'。"_qs);
+        row("a blob as a name", u"UPDATE f.tabdjb SET 姓名 = X'00FF' WHERE vestrolo_row = 2"_qs,
+            u"备份中表 tabdjb 第 2 行的 姓名 不是文字：X'00FF'。"_qs);
+        row("text wider than its column", u"UPDATE f.tabkfinfo SET 房间号 = '12345678901' WHERE vestrolo_row = 1"_qs,
+            u"备份中表 tabkfinfo 第 1 行的 房间号 超过了 10 个字：'12345678901'。"_qs);
+        row("an amount out of range", u"UPDATE f.tabtfd SET 金额总计 = 100000000000000"_qs,
+            u"备份中表 tabtfd 第 1 行的 金额总计 超出了数值的范围：100000000000000。"_qs);
+        row("a logical that is neither", u"UPDATE f.tabdjb SET 是否结帐 = 2 WHERE vestrolo_row = 1"_qs,
+            u"备份中表 tabdjb 第 1 行的 是否结帐 不是逻辑值：2。"_qs);
+        row("a time that does not exist", u"UPDATE f.tabkfyd SET 时间 = '25:00:00' WHERE vestrolo_row = 2"_qs,
+            u"备份中表 tabkfyd 第 2 行的 时间 不是时间（时:分:秒）：'25:00:00'。"_qs);
+        row("a voucher of another form", u"UPDATE f.tabdjb SET 凭证号码 = '2003-07-15XYZ0001' WHERE vestrolo_row = 1"_qs,
+            u"备份中表 tabdjb 第 1 行的 凭证号码 不是凭证号码（日期加ZSD和四位序号）：'2003-07-15XYZ0001'。"_qs);
+        row("two stays under one voucher", u"UPDATE f.tabdjb SET 凭证号码 = '2003-07-15ZSD0001' WHERE vestrolo_row = 2"_qs,
+            u"备份中表 tabdjb 的 凭证号码“2003-07-15ZSD0001”出现了不止一次。"_qs);
+        row("two operators under one number", u"UPDATE f.tabpurview SET 操作员编号 = 'CZY00001' WHERE vestrolo_row = 2"_qs,
+            u"备份中表 tabpurview 的 操作员编号“CZY00001”出现了不止一次。"_qs);
+        row("two system administrators", u"UPDATE f.tabpurview SET 权限级别 = '1' WHERE vestrolo_row = 2"_qs,
+            u"备份中有 2 个系统管理员（权限级别 1），只能有一个。"_qs);
+        row("two rooms of one number", u"UPDATE f.tabkfinfo SET 房间号 = '101 ' WHERE vestrolo_row = 3"_qs,
+            u"备份中表 tabkfinfo 的 房间号“101”出现了不止一次。"_qs);
+        // The header of a part is held against what its file holds.
+        QTest::newRow("a header saying no stays") << QStringList{u"UPDATE f.vestrolo_parts SET rows = 0 WHERE tablename = 'tabdjb'"_qs}
+                                                  << false << kForeign;
+        QTest::newRow("a header saying NULL stays")
+            << QStringList{u"UPDATE f.vestrolo_parts SET rows = NULL WHERE tablename = 'tabdjb'"_qs} << false << kForeign;
+        QTest::newRow("a table the header does not list")
+            << QStringList{u"DELETE FROM f.vestrolo_parts WHERE tablename = 'tabbmdy'"_qs} << false << kForeign;
+        QTest::newRow("a changed value without its checksum")
+            << QStringList{u"UPDATE f.tabkflx SET 价格 = 1 WHERE vestrolo_row = 1"_qs} << false << kForeign;
+    }
+    void aCraftedBackupIsRefused()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(bool, fitChecksums);
+        QFETCH(QString, reason);
+        craft(change, fitChecksums);
+        const Snapshot before = snapshot(*host, allTables());
+        const auto files = dataFiles(host->dataFolder());
+
+        runScreen(u"databasebackup"_qs, bak());
+        reason.replace(u"{file}"_qs, file());
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, reason + u'\n' + kUnchanged)});
+        QCOMPARE(snapshot(*host, allTables()), before);
+        QCOMPARE(changedFiles(files, dataFiles(host->dataFolder())), QStringList());
+        QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
+
+        // A clean start afterwards.
+        Store::close();
+        host->messages().clear();
+        QVERIFY(Startup::openData(host->dataFolder()));
+        QCOMPARE(host->messages().boxes(), QList<Box>());
+        QCOMPARE(snapshot(*host, allTables()), before);
+    }
+
+    // The real backup, untouched, restores; the checks refuse nothing the
+    // program itself writes.
+    void theBackupAsWrittenRestores()
+    {
+        runScreen(u"databasebackup"_qs, bak());
+        QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
+        QCOMPARE(host->table(Tables::reservations).count(), 2);
+        QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
+    }
+
+    // Another program holding the database: the restore says so in Chinese
+    // and that the data are as they were.
+    void aRestoreWhileAnotherProgramWrites()
+    {
+        const Snapshot before = snapshot(*host, allTables());
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"other"_qs);
+            other.setDatabaseName(host->dataFolder() + u"/roommanage.sqlite"_qs);
+            QVERIFY(other.open());
+            QSqlQuery hold(other);
+            QVERIFY(hold.exec(u"BEGIN IMMEDIATE"_qs));
+            runScreen(u"databasebackup"_qs, bak());
+            hold.exec(u"ROLLBACK"_qs);
+        }
+        QSqlDatabase::removeDatabase(u"other"_qs);
+        QCOMPARE(host->messages().boxes(),
+                 QList<Box>{notice(kRestore, u"数据库正被其他程序使用，请关闭其他程序后再试。\n"_qs + kUnchanged)});
+        QVERIFY(host->messages().last().details.contains(u"database is locked"_qs));
+        QCOMPARE(snapshot(*host, allTables()), before);
+    }
+};
+
+QTEST_MAIN(CraftedBackupsTest)
+#include "tst_craftedbackups.moc"
