@@ -3,9 +3,13 @@
 // their last line and the whole ledger in the grid), a query of one unit
 // over thirty days and of every unit beginning with a name, opening the
 // guest account settlement, a repayment, and a repayment that clears a unit.
-// Beside them SQLite alone for the same work, the query plans, and the peak
-// memory of the run.
+// Beside them the sqlite3 tool doing the same work, the query plans, and the
+// peak memory of the run.
+//
+// Run: build/bench/bench_credit [lines ...]   (the three sizes unless others
+// are named; the goals are judged at 1,000,000 lines)
 #include "benchkit.h"
+#include "house.h"
 #include "shell/shell.h"
 #include "store/clock.h"
 #include "store/ledger.h"
@@ -87,7 +91,7 @@ void build(Store &store, qint64 lines)
 
 Store &openLedger(qint64 lines)
 {
-    const QString cached = QStringLiteral("/tmp/vestrolo-bench/ledger-%1").arg(lines);
+    const QString cached = QStringLiteral("%1/ledger-%2").arg(cacheRoot()).arg(lines);
     const QString work = cached + QStringLiteral("-work");
     if (!QFile::exists(cached + QStringLiteral("/roommanage.sqlite"))) {
         std::fprintf(stderr, "building a ledger of %lld lines ...\n", lines);
@@ -102,17 +106,6 @@ Store &openLedger(qint64 lines)
     for (const QString &name : {QStringLiteral("roommanage.sqlite"), QStringLiteral("bak.sqlite")})
         QFile::copy(cached + u'/' + name, work + u'/' + name);
     return Store::open(work);
-}
-
-// Steps through every row of a plain query, as SQLite alone does the work.
-void stepThrough(Store &store, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = store.exec(sql, values);
-    qint64 rows = 0;
-    while (q.next())
-        ++rows;
-    if (rows < 0)
-        std::printf("never\n");
 }
 
 void showPlans(Store &store)
@@ -150,7 +143,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setBackend(std::make_unique<Boxes>());
-    const std::vector<qint64> sizes{10000, 100000, 1000000};
+    std::vector<qint64> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QByteArray(argv[i]).toLongLong());
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
     std::vector<std::string> rows;
     std::map<std::string, std::vector<double>> table;
     std::vector<long> memory;
@@ -160,6 +157,13 @@ int main(int argc, char **argv)
             rows.push_back(row);
         table[row].push_back(medianMs(kRepeat, prepare, work));
     };
+    // The sqlite3 tool doing the same work on the same file.
+    auto tool = [&](const std::string &row, Store &store, const std::vector<ToolStatement> &work) {
+        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
+        table[row].push_back(sqliteToolMs(store.databasePath(), work, kRepeat));
+    };
+    std::map<std::string, double> goals;
     auto press = [](QWidget *screen, const QString &caption) {
         button(screen, caption)->click();
         QCoreApplication::processEvents();
@@ -188,30 +192,23 @@ int main(int argc, char **argv)
                  QCoreApplication::processEvents();
              });
         time("  the units by their last line", [] {}, [&] { Ledger::units(store); });
-        time("    SQLite alone: SELECT DISTINCT unit", [] {}, [&] {
-            stepThrough(store, QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx"));
-        });
+        tool("    sqlite3 tool: SELECT DISTINCT unit", store, {{QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx")}});
         time("  the whole ledger as a result set", [] {}, [&] { store.table(Tables::ledger).query(Condition::all()); });
-        time("    SQLite alone: every rowid in stored order", [] {}, [&] {
-            stepThrough(store, QStringLiteral("SELECT rowid FROM tabgzmx ORDER BY rowid"));
-        });
+        tool("    sqlite3 tool: the lines counted, the first page read", store,
+             {{QStringLiteral("SELECT count(*) FROM tabgzmx")}, {QStringLiteral("SELECT rowid, * FROM tabgzmx LIMIT 200")}});
         auto *unitBox = child<QComboBox>(query, QStringLiteral("挂帐单位"));
         const QString from = kFirstDay.addDays(kDays - 30).toString(QStringLiteral("yyyy-MM-dd"));
         const QString to = kFirstDay.addDays(kDays).toString(QStringLiteral("yyyy-MM-dd"));
         time("查询 one unit, 30 days", [&] { choose(unitBox, 100); }, [&] { press(query, QStringLiteral("查询")); });
-        time("  SQLite alone: the same lines", [] {}, [&] {
-            stepThrough(store,
-                        QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"日期\" >= ? AND \"日期\" <= ? ORDER BY rowid"),
-                        {unitName(100), from, to});
-        });
+        tool("  sqlite3 tool: the same lines", store,
+             {{QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"日期\" >= ? AND \"日期\" <= ? ORDER BY rowid"),
+               {unitName(100), from, to}}});
         time("查询 a name's beginning (100 units), 30 days",
              [&] { unitBox->setEditText(QStringLiteral("协作单位1")); }, [&] { press(query, QStringLiteral("查询")); });
-        time("  SQLite alone: those lines ", [] {}, [&] {
-            stepThrough(store,
-                        QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" >= ? AND \"挂帐单位\" < ? AND \"日期\" >= ? "
-                                       "AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"),
-                        {QStringLiteral("协作单位1"), QStringLiteral("协作单位2"), from, to});
-        });
+        tool("  sqlite3 tool: those lines ", store,
+             {{QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" >= ? AND \"挂帐单位\" < ? AND \"日期\" >= ? "
+                              "AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"),
+               {QStringLiteral("协作单位1"), QStringLiteral("协作单位2"), from, to}}});
         query->closeScreen();
         settle();
 
@@ -228,9 +225,8 @@ int main(int argc, char **argv)
                  QCoreApplication::processEvents();
              });
         time("  the units owing", [] {}, [&] { Ledger::unitsOwing(store); });
-        time("    SQLite alone: SELECT DISTINCT unit WHERE open", [] {}, [&] {
-            stepThrough(store, QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx WHERE \"是否结清\" = 0"));
-        });
+        tool("    sqlite3 tool: SELECT DISTINCT unit WHERE open", store,
+             {{QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx WHERE \"是否结清\" = 0")}});
         auto *owing = child<QComboBox>(settlement, QStringLiteral("挂帐单位"));
         auto *amount = child<QLineEdit>(settlement, QStringLiteral("还款金额"));
         auto *payer = child<QLineEdit>(settlement, QStringLiteral("姓名"));
@@ -241,13 +237,44 @@ int main(int argc, char **argv)
         };
         time("结帐 a repayment (the screen refreshed)", [&] { fill(QStringLiteral("1")); },
              [&] { press(settlement, QStringLiteral("结帐")); });
+        goals["settle-repayment-ms@" + std::to_string(lines)] = table["结帐 a repayment (the screen refreshed)"].back();
         int next = 0;
         time("  the booking alone (latest line, new line)", [] {}, [&] {
             Ledger::settle(store, unitName(4 * (next++ % 50)), Fixed2::fromHundredths(1), QStringLiteral("李四"),
                            Clock::today(), QStringLiteral("10:00:00"));
         });
+        // The same booking by the sqlite3 tool: the latest line found, the
+        // settlement line added (and, clearing, the unit's lines cleared) in
+        // one transaction, the new line read back. Each run books against
+        // another unit still owing.
+        auto toolBooking = [&](const std::string &row, bool clearing) {
+            if (std::find(rows.begin(), rows.end(), row) == rows.end())
+                rows.push_back(row);
+            std::vector<double> runs;
+            for (int r = 0; r < kRepeat; ++r) {
+                const QString unit = unitName(4 * ((clearing ? 49 - r : r) % 50));
+                std::vector<ToolStatement> work{
+                    {QStringLiteral("BEGIN IMMEDIATE")},
+                    {QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0 LIMIT 1"), {unit}},
+                    {QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"), {unit}},
+                    {QStringLiteral("INSERT INTO tabgzmx SELECT ?, ?, '客人结帐', \"住宿金额\", \"欠款金额\", 100, \"余额累计\" - 100, '李四', "
+                                    "\"证件名称\", \"证件号码\", \"凭证号码\", '10:00:00', \"客房类型\", \"客房价格\", 0 FROM tabgzmx "
+                                    "WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"),
+                     {Clock::today().toString(Qt::ISODate), unit, unit}}};
+                if (clearing)
+                    work.push_back({QStringLiteral("UPDATE tabgzmx SET \"是否结清\" = 1 WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0"), {unit}});
+                work.push_back({QStringLiteral("COMMIT")});
+                work.push_back({QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE rowid = (SELECT max(rowid) FROM tabgzmx)")});
+                runs.push_back(sqliteToolMs(store.databasePath(), work, 1));
+            }
+            std::sort(runs.begin(), runs.end());
+            table[row].push_back(runs[runs.size() / 2]);
+        };
+        toolBooking("  sqlite3 tool: the same booking, the new line read", false);
         time("结帐 clearing a unit (the screen refreshed)", [&] { fill(QStringLiteral("999999.99")); },
              [&] { press(settlement, QStringLiteral("结帐")); });
+        goals["settle-clearing-ms@" + std::to_string(lines)] = table["结帐 clearing a unit (the screen refreshed)"].back();
+        toolBooking("  sqlite3 tool: the same booking clearing the unit, the new line read", true);
         settlement->closeScreen();
         settle();
         memory.push_back(peakKb());
@@ -266,7 +293,10 @@ int main(int argc, char **argv)
     }
     for (long kb : memory)
         std::printf("%12.1f", double(kb) / 1024.0);
-    std::printf("  peak memory so far (VmHWM, MB)\n");
+    std::printf("  peak memory so far (VmHWM, MB)\n\n");
+    for (const char *name : {"settle-repayment-ms", "settle-clearing-ms"})
+        if (goals.count(std::string(name) + "@1000000"))
+            goal(QString::fromLatin1(name), goals[std::string(name) + "@1000000"], 20);
     Store::close();
     return 0;
 }

@@ -3,6 +3,11 @@
 // check-out screen, a check-out save, opening the room status view and a
 // click on a room, each through the real screens. Every one must stay flat
 // as the stays grow; the query plans below show that none scans the stays.
+// Opening the room status view is timed beside the sqlite3 tool reading the
+// same rooms.
+//
+// Run: build/bench/bench_desk [stays ...]   (10,000 / 100,000 / 1,000,000
+// unless others are named; the goal is judged at 1,000,000)
 #include "benchkit.h"
 #include "house.h"
 #include "screens/rooms/roomstatus.h"
@@ -100,11 +105,15 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setBackend(std::make_unique<AnswerYes>());
-    const std::vector<qint64> sizes{10000, 100000, 1000000};
+    std::vector<qint64> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QByteArray(argv[i]).toLongLong());
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
     std::map<std::string, std::vector<double>> table;
     const std::vector<std::string> rows{"登记 (free rooms, next voucher)", "check-in save", "结帐 (open stays)",
                                         "choose a stay to check out", "check-out save", "open the room status view",
-                                        "click a room"};
+                                        "click a room", "  sqlite3 tool: the rooms counted, listed by status"};
     constexpr int kRepeat = 9;
 
     for (qint64 stays : sizes) {
@@ -180,6 +189,13 @@ int main(int argc, char **argv)
                 view = qobject_cast<RoomStatus *>(Screen::openForm(QStringLiteral("fangtaiquery")));
                 QCoreApplication::processEvents();
             }));
+        // The same reading by the sqlite3 tool: the rooms counted, then the
+        // numbers of each status's rooms in number order.
+        std::vector<ToolStatement> reading{{QStringLiteral("SELECT count(*) FROM tabkfinfo")}};
+        for (const char16_t *status : {u"入住", u"空闲", u"维修"})
+            reading.push_back({QStringLiteral("SELECT \"房间号\" FROM tabkfinfo WHERE \"房态\" = ? ORDER BY \"房间号\", rowid"),
+                               {QString::fromUtf16(status)}});
+        table[rows[7]].push_back(sqliteToolMs(store.databasePath(), reading, kRepeat));
         int clicked = 0;
         table[rows[6]].push_back(medianMs(
             kRepeat, [] {}, [&] {
@@ -202,6 +218,9 @@ int main(int argc, char **argv)
             std::printf("%12.2f", ms);
         std::printf("  %s\n", row.c_str());
     }
+    std::printf("\n");
+    if (sizes.back() == 1000000)
+        goal(QStringLiteral("open-fangtaiquery-ms"), table[rows[5]].back(), 5);
     Store::close();
     return 0;
 }

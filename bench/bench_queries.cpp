@@ -1,14 +1,16 @@
 // The query screens over a large house: every listing of the room query,
 // the reservation query (with its steps through the reservations), the
 // lodging query, the check-out query and the fee reminder, each through the
-// real screen (the press, the result set and the grid's first page), beside
-// SQLite's own time for the same query, with the plan SQLite chooses without
-// statistics. The
-// house is 1,000 rooms and 1,000,000 stays and check-outs; the benchmark adds
-// as many reservations to its copy.
+// real screen (the press or the opening, the result set and the grid's first
+// page), beside the sqlite3 tool doing the same work (writing the ids the
+// query finds; for an opening, counting the table and reading its first
+// page), with the plan SQLite chooses without statistics. The houses are
+// 1,000 rooms and 10,000 / 100,000 / 1,000,000 stays and check-outs, with as
+// many reservations.
 //
-// Run: build/bench/bench_queries [stays [cache folder]]   (1,000,000 stays
-// unless another size; the house's cache folder of house.h unless another)
+// Run: build/bench/bench_queries [stays ...]   (the three sizes unless others
+// are named; the goals are judged at 1,000,000; the houses are kept under
+// $VESTROLO_BENCH_CACHE or /tmp/vestrolo-bench)
 #include "benchkit.h"
 #include "house.h"
 
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -95,8 +98,6 @@ QString planOf(Store &store, const QString &sql, const QVariantList &values)
 void addReservations(Store &store, qint64 count)
 {
     const TableDef &def = Schema::table(Tables::reservations);
-    if (store.table(Tables::reservations).count() >= count)
-        return;
     std::fprintf(stderr, "adding %lld reservations ...\n", count);
     QStringList marks;
     for (size_t i = 0; i < def.columns.size(); ++i)
@@ -118,6 +119,33 @@ void addReservations(Store &store, qint64 count)
             qFatal("insert into tabkfyd failed");
     }
     store.exec(QStringLiteral("COMMIT"));
+}
+
+// The house of that size with as many reservations, built once and kept
+// beside the plain house; a fresh copy of it is opened.
+Store &openHouseWithReservations(qint64 stays)
+{
+    const QString cached = QStringLiteral("%1/house-1000-%2-reservations").arg(cacheRoot()).arg(stays);
+    if (!QFile::exists(cached + QStringLiteral("/roommanage.sqlite"))) {
+        Store &house = bench::openHouse({1000, stays});
+        addReservations(house, stays);
+        house.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString built = house.dataFolder();
+        Store::close();
+        QDir(cached).removeRecursively();
+        QDir().mkpath(cached);
+        for (const QString &name : {QStringLiteral("roommanage.sqlite"), QStringLiteral("bak.sqlite")})
+            QFile::copy(built + u'/' + name, cached + u'/' + name);
+    }
+    const QString work = cached + QStringLiteral("-work");
+    Store::close();
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    for (const QString &name : {QStringLiteral("roommanage.sqlite"), QStringLiteral("bak.sqlite")})
+        QFile::copy(cached + u'/' + name, work + u'/' + name);
+    Store &store = Store::open(work);
+    store.exec(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    return store;
 }
 
 void chooseItem(QComboBox *combo, const QString &item)
@@ -175,224 +203,259 @@ int main(int argc, char **argv)
     auto silent = std::make_unique<Silent>();
     Silent *boxes = silent.get();
     Messages::setBackend(std::move(silent));
-    const qint64 stays = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    Store &house = argc > 2 ? bench::openHouse({1000, stays}, QString::fromLocal8Bit(argv[2]))
-                            : bench::openHouse({1000, stays});
-    addReservations(house, stays);
-    // Without statistics, as an installation has them (the application never
-    // gathers any): the plans below are those a house gets.
-    house.exec(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
-    Store &store = Store::open(house.dataFolder());
-    sqlite3 *db = handleOf(store);
-    const long openedHwm = statusKb("VmHWM:");
+    std::vector<qint64> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QByteArray(argv[i]).toLongLong());
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
+    constexpr int kRepeat = 5;
+    std::map<QString, double> openings; // form@stays -> ms
 
-    RunState::instance().resetToStartup();
-    RunState::instance().login(3, {true, true, true, true, false, false, false}, QStringLiteral("张三"));
-    // The day the house's open stays are due.
-    QSqlQuery dueDay = store.exec(QStringLiteral("SELECT max(\"提醒日期\") FROM tabdjb WHERE \"是否结帐\" = 0"));
-    dueDay.next();
-    const QDate due = QDate::fromString(dueDay.value(0).toString(), Qt::ISODate);
-    Clock::setFixed(QDateTime(due, QTime(9, 0)));
-    Shell shell(Shell::Options{false});
-    shell.setEndApplication([] {});
-    shell.start();
-    settle();
+    for (const qint64 stays : sizes) {
+        Store &store = openHouseWithReservations(stays);
+        sqlite3 *db = handleOf(store);
+        const long openedHwm = statusKb("VmHWM:");
 
-    const QString rooms = Tables::rooms, stayTable = Tables::stays, outs = Tables::checkouts,
-                  bookings = Tables::reservations;
-    const QString number = QStringLiteral("房间号"), name = QStringLiteral("姓名"), id = QStringLiteral("证件号码"),
-                  voucher = QStringLiteral("凭证号码"), settled = QStringLiteral("是否结帐"),
-                  reminder = QStringLiteral("提醒日期");
-    const auto P = RuleSet::Prefix;
-    const auto W = RuleSet::WholeValue;
-    const QString someone = bench::guestName(123456);
-    const Condition open = Condition::equals(Schema::table(stayTable), settled, false);
-    const QDate quietDay(2003, 1, 1); // settled stays only
-    auto dueOn = [](QDate day) {
-        return [day](Screen *screen) { child<DateBox>(screen, QStringLiteral("提醒日期"))->setDate(day); };
-    };
+        RunState::instance().resetToStartup();
+        RunState::instance().login(3, {true, true, true, true, false, false, false}, QStringLiteral("张三"));
+        // The day the house's open stays are due.
+        QSqlQuery dueDay = store.exec(QStringLiteral("SELECT max(\"提醒日期\") FROM tabdjb WHERE \"是否结帐\" = 0"));
+        dueDay.next();
+        const QDate due = QDate::fromString(dueDay.value(0).toString(), Qt::ISODate);
+        dueDay.finish();
+        Clock::setFixed(QDateTime(due, QTime(9, 0)));
+        Shell shell(Shell::Options{false});
+        shell.setEndApplication([] {});
+        shell.start();
+        settle();
 
-    QSqlQuery idProbe = store.exec(QStringLiteral("SELECT \"证件号码\" FROM tabkfyd LIMIT 1 OFFSET 4711"));
-    idProbe.next();
-    const QString someId = idProbe.value(0).toString();
+        const QString rooms = Tables::rooms, stayTable = Tables::stays, outs = Tables::checkouts,
+                      bookings = Tables::reservations;
+        const QString number = QStringLiteral("房间号"), name = QStringLiteral("姓名"), id = QStringLiteral("证件号码"),
+                      voucher = QStringLiteral("凭证号码"), settled = QStringLiteral("是否结帐"),
+                      reminder = QStringLiteral("提醒日期");
+        const auto P = RuleSet::Prefix;
+        const auto W = RuleSet::WholeValue;
+        const QString someone = bench::guestName(1234);
+        const Condition open = Condition::equals(Schema::table(stayTable), settled, false);
+        const QDate quietDay(2000, 1, 1); // settled stays only
+        auto dueOn = [](QDate day) {
+            return [day](Screen *screen) { child<DateBox>(screen, QStringLiteral("提醒日期"))->setDate(day); };
+        };
+        // The beginnings of the middle ID numbers: ">" finds about half.
+        auto middleId = [&](const QString &table) {
+            QSqlQuery q = store.exec(QStringLiteral("SELECT \"证件号码\" FROM %1 ORDER BY \"证件号码\" LIMIT 1 OFFSET ?").arg(table),
+                                     {stays / 2});
+            q.next();
+            return q.value(0).toString().left(16);
+        };
+        const QString halfStays = middleId(stayTable), halfBookings = middleId(bookings);
+        QSqlQuery idProbe = store.exec(QStringLiteral("SELECT \"证件号码\" FROM tabkfyd LIMIT 1 OFFSET 4711"));
+        idProbe.next();
+        const QString someId = idProbe.value(0).toString();
+        idProbe.finish();
 
-    const std::vector<Listing> listings{
-        {QStringLiteral("kfquery"), QStringLiteral("opening: every room by number"), {}, {}, rooms, Condition::all(),
-         Order::by(number)},
-        {QStringLiteral("kfquery"), QStringLiteral("All"), fillSearch({}, QStringLiteral("All"), {}), QStringLiteral("查询"),
-         rooms, Condition::all(), Order::by(number)},
-        {QStringLiteral("kfquery"), QStringLiteral("房态 = 空闲"), fillSearch(QStringLiteral("房态"), QStringLiteral("="), QStringLiteral("空闲")),
-         QStringLiteral("查询"), rooms, search(rooms, QStringLiteral("房态"), Comparison::Equal, P, QStringLiteral("空闲")),
-         Order::stored()},
-        {QStringLiteral("kfquery"), QStringLiteral("房间号 = 15"), fillSearch(number, QStringLiteral("="), QStringLiteral("15")),
-         QStringLiteral("查询"), rooms, search(rooms, number, Comparison::Equal, P, QStringLiteral("15")), Order::stored()},
+        const std::vector<Listing> listings{
+            {QStringLiteral("kfquery"), QStringLiteral("opening: every room by number"), {}, {}, rooms, Condition::all(),
+             Order::by(number)},
+            {QStringLiteral("kfquery"), QStringLiteral("All"), fillSearch({}, QStringLiteral("All"), {}), QStringLiteral("查询"),
+             rooms, Condition::all(), Order::by(number)},
+            {QStringLiteral("kfquery"), QStringLiteral("房态 = 空闲"), fillSearch(QStringLiteral("房态"), QStringLiteral("="), QStringLiteral("空闲")),
+             QStringLiteral("查询"), rooms, search(rooms, QStringLiteral("房态"), Comparison::Equal, P, QStringLiteral("空闲")),
+             Order::stored()},
+            {QStringLiteral("kfquery"), QStringLiteral("房间号 = 15"), fillSearch(number, QStringLiteral("="), QStringLiteral("15")),
+             QStringLiteral("查询"), rooms, search(rooms, number, Comparison::Equal, P, QStringLiteral("15")), Order::stored()},
 
-        {QStringLiteral("kfydquery"), QStringLiteral("opening: the first reservation, the table listed"), {}, {},
-         bookings, Condition::all(), Order::stored()},
-        {QStringLiteral("kfydquery"), QStringLiteral("All by 证件号码"), fillSearch({}, QStringLiteral("All"), {}),
-         QStringLiteral("查询"), bookings, Condition::all(), Order::by(id)},
-        {QStringLiteral("kfydquery"), QStringLiteral("姓名 = ") + someone, fillSearch(name, QStringLiteral("="), someone),
-         QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Equal, W, someone), Order::sortedBy(id)},
-        {QStringLiteral("kfydquery"), QStringLiteral("证件号码 = one number"), fillSearch(id, QStringLiteral("="), someId),
-         QStringLiteral("查询"), bookings, search(bookings, id, Comparison::Equal, W, someId), Order::sortedBy(id)},
-        {QStringLiteral("kfydquery"), QStringLiteral("姓名 < 王"), fillSearch(name, QStringLiteral("<"), QStringLiteral("王")),
-         QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Less, W, QStringLiteral("王")), Order::sortedBy(id)},
-        {QStringLiteral("kfydquery"), QStringLiteral("姓名 like 伟"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")),
-         QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Like, W, QStringLiteral("伟")), Order::sortedBy(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("opening: the first reservation, the table listed"), {}, {},
+             bookings, Condition::all(), Order::stored()},
+            {QStringLiteral("kfydquery"), QStringLiteral("All by 证件号码"), fillSearch({}, QStringLiteral("All"), {}),
+             QStringLiteral("查询"), bookings, Condition::all(), Order::by(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("姓名 = ") + someone, fillSearch(name, QStringLiteral("="), someone),
+             QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Equal, W, someone), Order::sortedBy(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("证件号码 = one number"), fillSearch(id, QStringLiteral("="), someId),
+             QStringLiteral("查询"), bookings, search(bookings, id, Comparison::Equal, W, someId), Order::sortedBy(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("姓名 < 王"), fillSearch(name, QStringLiteral("<"), QStringLiteral("王")),
+             QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Less, W, QStringLiteral("王")), Order::sortedBy(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("姓名 like 伟"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")),
+             QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Like, W, QStringLiteral("伟")), Order::sortedBy(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("证件号码 > ") + halfBookings,
+             fillSearch(id, QStringLiteral(">"), halfBookings), QStringLiteral("查询"), bookings,
+             search(bookings, id, Comparison::Greater, W, halfBookings), Order::sortedBy(id)},
 
-        {QStringLiteral("kfydquery"), QStringLiteral("证件号码 > 3302000050"),
-         fillSearch(id, QStringLiteral(">"), QStringLiteral("3302000050")), QStringLiteral("查询"), bookings,
-         search(bookings, id, Comparison::Greater, W, QStringLiteral("3302000050")), Order::sortedBy(id)},
+            {QStringLiteral("zsquery"), QStringLiteral("opening: the table as stored"), {}, {}, stayTable, Condition::all(),
+             Order::stored()},
+            {QStringLiteral("zsquery"), QStringLiteral("已结帐"), chooseOption(QStringLiteral("已结帐")), QStringLiteral("查询"),
+             stayTable, Condition::equals(Schema::table(stayTable), settled, true), Order::by(voucher)},
+            {QStringLiteral("zsquery"), QStringLiteral("未结帐"), chooseOption(QStringLiteral("未结帐")), QStringLiteral("查询"),
+             stayTable, open, Order::by(voucher)},
+            {QStringLiteral("zsquery"), QStringLiteral("全部"), chooseOption(QStringLiteral("全部")), QStringLiteral("查询"),
+             stayTable, Condition::all(), Order::by(voucher)},
+            {QStringLiteral("zsquery"), QStringLiteral("姓名 = 王 (surname)"),
+             chooseOption(QStringLiteral("选择条件"), fillSearch(name, QStringLiteral("="), QStringLiteral("王"))),
+             QStringLiteral("查询"), stayTable, search(stayTable, name, Comparison::Equal, P, QStringLiteral("王")),
+             Order::stored()},
+            {QStringLiteral("zsquery"), QStringLiteral("证件号码 = 33010000001"),
+             chooseOption(QStringLiteral("选择条件"), fillSearch(id, QStringLiteral("="), QStringLiteral("33010000001"))),
+             QStringLiteral("查询"), stayTable, search(stayTable, id, Comparison::Equal, P, QStringLiteral("33010000001")),
+             Order::stored()},
+            {QStringLiteral("zsquery"), QStringLiteral("证件号码 > ") + halfStays,
+             chooseOption(QStringLiteral("选择条件"), fillSearch(id, QStringLiteral(">"), halfStays)),
+             QStringLiteral("查询"), stayTable, search(stayTable, id, Comparison::Greater, P, halfStays), Order::stored()},
+            {QStringLiteral("zsquery"), QStringLiteral("姓名 like 伟"),
+             chooseOption(QStringLiteral("选择条件"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟"))),
+             QStringLiteral("查询"), stayTable, search(stayTable, name, Comparison::Like, P, QStringLiteral("伟")),
+             Order::stored()},
 
-        {QStringLiteral("zsquery"), QStringLiteral("opening: the table as stored"), {}, {}, stayTable, Condition::all(),
-         Order::stored()},
-        {QStringLiteral("zsquery"), QStringLiteral("已结帐"), chooseOption(QStringLiteral("已结帐")), QStringLiteral("查询"),
-         stayTable, Condition::equals(Schema::table(stayTable), settled, true), Order::by(voucher)},
-        {QStringLiteral("zsquery"), QStringLiteral("未结帐"), chooseOption(QStringLiteral("未结帐")), QStringLiteral("查询"),
-         stayTable, open, Order::by(voucher)},
-        {QStringLiteral("zsquery"), QStringLiteral("全部"), chooseOption(QStringLiteral("全部")), QStringLiteral("查询"),
-         stayTable, Condition::all(), Order::by(voucher)},
-        {QStringLiteral("zsquery"), QStringLiteral("姓名 = 王 (surname)"),
-         chooseOption(QStringLiteral("选择条件"), fillSearch(name, QStringLiteral("="), QStringLiteral("王"))),
-         QStringLiteral("查询"), stayTable, search(stayTable, name, Comparison::Equal, P, QStringLiteral("王")),
-         Order::stored()},
-        {QStringLiteral("zsquery"), QStringLiteral("证件号码 = 33010000001"),
-         chooseOption(QStringLiteral("选择条件"), fillSearch(id, QStringLiteral("="), QStringLiteral("33010000001"))),
-         QStringLiteral("查询"), stayTable, search(stayTable, id, Comparison::Equal, P, QStringLiteral("33010000001")),
-         Order::stored()},
-        {QStringLiteral("zsquery"), QStringLiteral("证件号码 > 3301000050"),
-         chooseOption(QStringLiteral("选择条件"), fillSearch(id, QStringLiteral(">"), QStringLiteral("3301000050"))),
-         QStringLiteral("查询"), stayTable, search(stayTable, id, Comparison::Greater, P, QStringLiteral("3301000050")),
-         Order::stored()},
-        {QStringLiteral("zsquery"), QStringLiteral("姓名 like 伟"),
-         chooseOption(QStringLiteral("选择条件"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟"))),
-         QStringLiteral("查询"), stayTable, search(stayTable, name, Comparison::Like, P, QStringLiteral("伟")),
-         Order::stored()},
+            {QStringLiteral("tsquery"), QStringLiteral("opening: the table as stored"), {}, {}, outs, Condition::all(),
+             Order::stored()},
+            {QStringLiteral("tsquery"), QStringLiteral("All by 凭证号码"), fillSearch({}, QStringLiteral("All"), {}),
+             QStringLiteral("查询"), outs, Condition::all(), Order::by(voucher)},
+            {QStringLiteral("tsquery"), QStringLiteral("姓名 = ") + someone, fillSearch(name, QStringLiteral("="), someone),
+             QStringLiteral("查询"), outs, search(outs, name, Comparison::Equal, P, someone), Order::stored()},
+            {QStringLiteral("tsquery"), QStringLiteral("证件号码 = 33010000001"),
+             fillSearch(id, QStringLiteral("="), QStringLiteral("33010000001")), QStringLiteral("查询"), outs,
+             search(outs, id, Comparison::Equal, P, QStringLiteral("33010000001")), Order::stored()},
+            {QStringLiteral("tsquery"), QStringLiteral("姓名 like 伟"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")),
+             QStringLiteral("查询"), outs, search(outs, name, Comparison::Like, P, QStringLiteral("伟")), Order::stored()},
 
-        {QStringLiteral("tsquery"), QStringLiteral("opening: the table as stored"), {}, {}, outs, Condition::all(),
-         Order::stored()},
-        {QStringLiteral("tsquery"), QStringLiteral("All by 凭证号码"), fillSearch({}, QStringLiteral("All"), {}),
-         QStringLiteral("查询"), outs, Condition::all(), Order::by(voucher)},
-        {QStringLiteral("tsquery"), QStringLiteral("姓名 = ") + someone, fillSearch(name, QStringLiteral("="), someone),
-         QStringLiteral("查询"), outs, search(outs, name, Comparison::Equal, P, someone), Order::stored()},
-        {QStringLiteral("tsquery"), QStringLiteral("证件号码 = 33010000001"),
-         fillSearch(id, QStringLiteral("="), QStringLiteral("33010000001")), QStringLiteral("查询"), outs,
-         search(outs, id, Comparison::Equal, P, QStringLiteral("33010000001")), Order::stored()},
-        {QStringLiteral("tsquery"), QStringLiteral("姓名 like 伟"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")),
-         QStringLiteral("查询"), outs, search(outs, name, Comparison::Like, P, QStringLiteral("伟")), Order::stored()},
+            {QStringLiteral("sftx"), QStringLiteral("opening: due today"), {}, {}, stayTable,
+             Condition::equals(Schema::table(stayTable), reminder, due) && open, Order::by(voucher)},
+            {QStringLiteral("sftx"), QStringLiteral("到时提醒, the open stays' day"), dueOn(due), QStringLiteral("到时提醒"),
+             stayTable, Condition::equals(Schema::table(stayTable), reminder, due) && open, Order::by(voucher)},
+            {QStringLiteral("sftx"), QStringLiteral("到时提醒, a day of settled stays only"), dueOn(quietDay),
+             QStringLiteral("到时提醒"), stayTable,
+             Condition::equals(Schema::table(stayTable), reminder, quietDay) && open, Order::by(voucher)},
+            {QStringLiteral("sftx"), QStringLiteral("所有被提醒"), {}, QStringLiteral("所有被提醒"), stayTable, open,
+             Order::by(voucher)},
+        };
 
-        {QStringLiteral("sftx"), QStringLiteral("opening: due today"), {}, {}, stayTable,
-         Condition::equals(Schema::table(stayTable), reminder, due) && open, Order::by(voucher)},
-        {QStringLiteral("sftx"), QStringLiteral("到时提醒, the open stays' day"), dueOn(due), QStringLiteral("到时提醒"),
-         stayTable, Condition::equals(Schema::table(stayTable), reminder, due) && open, Order::by(voucher)},
-        {QStringLiteral("sftx"), QStringLiteral("到时提醒, a day of settled stays only"), dueOn(quietDay),
-         QStringLiteral("到时提醒"), stayTable,
-         Condition::equals(Schema::table(stayTable), reminder, quietDay) && open, Order::by(voucher)},
-        {QStringLiteral("sftx"), QStringLiteral("所有被提醒"), {}, QStringLiteral("所有被提醒"), stayTable, open,
-         Order::by(voucher)},
-    };
-
-    std::printf("query screens, 1,000 rooms, %lld stays, check-outs and reservations (fastest of 3 runs, ms)\n\n", stays);
-    std::printf("| screen | listing | rows | screen ms | SQLite alone ms | ratio |\n|---|---|---:|---:|---:|---:|\n");
-    QStringList plans;
-    std::map<QString, Screen *> openScreens;
-    auto gridOf = [](Screen *screen) -> ResultGrid * {
-        ResultGrid *g = screen->findChild<ResultGrid *>(QStringLiteral("grid"));
-        return g ? g : screen->findChild<ResultGrid *>(QStringLiteral("list"));
-    };
-    for (const Listing &l : listings) {
-        Screen *screen = nullptr;
-        double ours = 0;
-        if (l.press.isEmpty()) {
-            ours = bench::fastestMs(
-                [&] {
-                    if (screen)
-                        screen->closeScreen();
-                    settle();
-                    screen = Screen::openForm(l.form);
-                    gridOf(screen)->repaint();
-                },
-                3);
-            if (openScreens.count(l.form))
-                openScreens[l.form]->closeScreen();
-            openScreens[l.form] = screen;
-        } else {
-            screen = openScreens.at(l.form);
-            if (l.prepare)
-                l.prepare(screen);
-            QPushButton *b = button(screen, l.press);
-            ours = bench::fastestMs(
-                [&] {
+        std::printf("\nquery screens, 1,000 rooms, %lld stays, check-outs and reservations (median of %d runs, ms)\n\n",
+                    stays, kRepeat);
+        std::printf("| screen | listing | rows | screen | sqlite3 tool | ratio |\n|---|---|---:|---:|---:|---:|\n");
+        QStringList plans;
+        std::map<QString, Screen *> openScreens;
+        auto gridOf = [](Screen *screen) -> ResultGrid * {
+            ResultGrid *g = screen->findChild<ResultGrid *>(QStringLiteral("grid"));
+            return g ? g : screen->findChild<ResultGrid *>(QStringLiteral("list"));
+        };
+        // The grid's first page read and the window painted, as the clerk
+        // sees it (the reservation query's list is on its second page).
+        auto shown = [&](Screen *screen) {
+            ResultGrid *grid = gridOf(screen);
+            grid->model()->index(0, 0).data();
+            screen->frame()->repaint();
+        };
+        for (const Listing &l : listings) {
+            Screen *screen = nullptr;
+            double ours = 0;
+            const TableDef &def = Schema::table(l.table);
+            std::vector<ToolStatement> work;
+            if (l.press.isEmpty()) {
+                ours = medianMs(
+                    kRepeat,
+                    [&] {
+                        if (screen)
+                            screen->closeScreen();
+                        settle();
+                    },
+                    [&] {
+                        screen = Screen::openForm(l.form);
+                        shown(screen);
+                    });
+                if (openScreens.count(l.form))
+                    openScreens[l.form]->closeScreen();
+                openScreens[l.form] = screen;
+                openings[QStringLiteral("%1@%2").arg(l.form).arg(stays)] = ours;
+                // The same work: the table's rows counted, its first page read.
+                if (l.order.columns.isEmpty())
+                    work = {{QStringLiteral("SELECT count(*) FROM %1").arg(def.qualifiedName())},
+                            {QStringLiteral("SELECT rowid, * FROM %1 LIMIT 200").arg(def.qualifiedName())}};
+            } else {
+                screen = openScreens.at(l.form);
+                if (l.prepare)
+                    l.prepare(screen);
+                QPushButton *b = button(screen, l.press);
+                ours = medianMs(kRepeat, [] {}, [&] {
                     b->click();
-                    gridOf(screen)->repaint();
-                },
-                3);
+                    shown(screen);
+                });
+            }
+            const qint64 rowsShown = gridOf(screen)->model()->rowCount();
+            const QString sql = selectSql(def, l.condition, l.order);
+            if (work.empty())
+                work = {{sql, l.condition.values}};
+            const qint64 plainFound = plainRows(db, sql, l.condition.values);
+            if (plainFound != rowsShown)
+                std::fprintf(stderr, "rows differ for %s %s: %lld / %lld\n", qPrintable(l.form), qPrintable(l.what),
+                             rowsShown, plainFound);
+            const double tool = sqliteToolMs(store.databasePath(), work, kRepeat);
+            std::printf("| %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(l.form), qPrintable(l.what), rowsShown,
+                        ours, tool, tool > 0 ? ours / tool : 0.0);
+            // An opening counts the table and reads its first page by place.
+            const QString planned = work.front().sql == sql ? sql : work.front().sql;
+            plans << QStringLiteral("%1 %2: %3").arg(l.form, l.what, planOf(store, planned, work.front().values));
+            settle();
         }
-        const qint64 shown = gridOf(screen)->model()->rowCount();
-        const QString sql = selectSql(Schema::table(l.table), l.condition, l.order);
-        qint64 plainFound = 0;
-        const double plain = bench::fastestMs([&] { plainFound = plainRows(db, sql, l.condition.values); }, 3);
-        if (plainFound != shown)
-            std::fprintf(stderr, "rows differ for %s %s: %lld / %lld\n", qPrintable(l.form), qPrintable(l.what), shown,
-                         plainFound);
-        std::printf("| %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(l.form), qPrintable(l.what), shown, ours,
-                    plain, plain > 0 ? ours / plain : 0.0);
-        plans << QStringLiteral("%1 %2: %3").arg(l.form, l.what, planOf(store, sql, l.condition.values));
+
+        // The reservation query's steps, after "All": each is one indexed
+        // query relative to the current reservation.
+        Screen *kfyd = openScreens.at(QStringLiteral("kfydquery"));
+        fillSearch({}, QStringLiteral("All"), {})(kfyd);
+        button(kfyd, QStringLiteral("查询"))->click();
+        std::printf("\n| reservation query step (ID-number order) | screen ms | sqlite3 tool ms |\n|---|---:|---:|\n");
+        const QString stepSql = QStringLiteral("SELECT rowid FROM tabkfyd WHERE (\"证件号码\", rowid) > (?, ?) "
+                                               "ORDER BY \"证件号码\", rowid LIMIT 1");
+        const QVariantList stepValues{someId, qint64(4711)};
+        const double toolStep = sqliteToolMs(store.databasePath(), {{stepSql, stepValues}}, 20);
+        // Each step timed after the one that enables it (a step to an end
+        // disables itself).
+        const std::vector<std::pair<QString, QString>> steps{{QStringLiteral("第一个"), QStringLiteral("下一个")},
+                                                             {QStringLiteral("第一个"), QStringLiteral("最后一个")},
+                                                             {QStringLiteral("最后一个"), QStringLiteral("上一个")},
+                                                             {QStringLiteral("最后一个"), QStringLiteral("第一个")}};
+        for (const auto &[before, timed] : steps) {
+            QPushButton *b = button(kfyd, timed);
+            const double ms = medianMs(
+                20,
+                [&] {
+                    button(kfyd, before)->click();
+                    if (!b->isEnabled())
+                        qFatal("%s is disabled", qPrintable(timed));
+                },
+                [&] { b->click(); });
+            std::printf("| %s | %.2f | %.2f |\n", qPrintable(timed), ms, toolStep);
+        }
+        plans << QStringLiteral("kfydquery 下一个: ") + planOf(store, stepSql, stepValues);
+
+        std::printf("\nquery plans:\n");
+        for (const QString &p : plans)
+            std::printf("  %s\n", qPrintable(p));
+        std::printf("\n| memory | kB |\n|---|---:|\n");
+        std::printf("| peak RSS (VmHWM) with the house open | %ld |\n", openedHwm);
+        std::printf("| peak RSS (VmHWM) after every listing | %ld |\n", statusKb("VmHWM:"));
+        std::printf("\n%d notices shown\n", boxes->shown);
+        for (auto &[form, screen] : openScreens)
+            screen->closeScreen();
         settle();
     }
 
-    // Why the reservation query sorts what it finds: the same "like" read
-    // along the ID-number index.
-    {
-        const Condition like = search(bookings, name, Comparison::Like, W, QStringLiteral("伟"));
-        const QString alongIndex = selectSql(Schema::table(bookings), like, Order::by(id));
-        const double ms = bench::fastestMs([&] { plainRows(db, alongIndex, like.values); }, 1);
-        std::printf("\nkfydquery 姓名 like 伟 read along the 证件号码 index instead (SQLite alone): %.1f ms (%s)\n", ms,
-                    qPrintable(planOf(store, alongIndex, like.values)));
+    std::printf("\n| opening, first page shown (ms) |");
+    for (qint64 n : sizes)
+        std::printf(" %lld |", n);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < sizes.size(); ++i)
+        std::printf("---:|");
+    std::printf("\n");
+    for (const QString &form : {QStringLiteral("zsquery"), QStringLiteral("tsquery"), QStringLiteral("kfydquery")}) {
+        std::printf("| %s |", qPrintable(form));
+        for (qint64 n : sizes)
+            std::printf(" %.1f |", openings[QStringLiteral("%1@%2").arg(form).arg(n)]);
+        std::printf("\n");
     }
-
-    // The reservation query's steps, after "All": each is one indexed query
-    // relative to the current reservation.
-    Screen *kfyd = openScreens.at(QStringLiteral("kfydquery"));
-    fillSearch({}, QStringLiteral("All"), {})(kfyd);
-    button(kfyd, QStringLiteral("查询"))->click();
-    std::printf("\n| reservation query step (ID-number order) | screen ms | SQLite alone ms |\n|---|---:|---:|\n");
-    const QString stepSql = QStringLiteral("SELECT rowid FROM tabkfyd WHERE (\"证件号码\", rowid) > (?, ?) "
-                                           "ORDER BY \"证件号码\", rowid LIMIT 1");
-    const QVariantList stepValues{someId, qint64(4711)};
-    const double plainStep = bench::fastestMs([&] { plainRows(db, stepSql, stepValues); }, 20);
-    // Each step timed after the one that enables it (a step to an end
-    // disables itself).
-    const std::vector<std::pair<QString, QString>> steps{{QStringLiteral("第一个"), QStringLiteral("下一个")},
-                                                         {QStringLiteral("第一个"), QStringLiteral("最后一个")},
-                                                         {QStringLiteral("最后一个"), QStringLiteral("上一个")},
-                                                         {QStringLiteral("最后一个"), QStringLiteral("第一个")}};
-    for (const auto &[before, timed] : steps) {
-        double best = 1e18;
-        for (int i = 0; i < 20; ++i) {
-            button(kfyd, before)->click();
-            QPushButton *b = button(kfyd, timed);
-            if (!b->isEnabled())
-                qFatal("%s is disabled", qPrintable(timed));
-            QElapsedTimer timer;
-            timer.start();
-            b->click();
-            best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::printf("| %s | %.2f | %.2f |\n", qPrintable(timed), best, plainStep);
-    }
-    plans << QStringLiteral("kfydquery 下一个: ") + planOf(store, stepSql, stepValues);
-
-    std::printf("\nquery plans:\n");
-    for (const QString &p : plans)
-        std::printf("  %s\n", qPrintable(p));
-    std::printf("\n| memory | kB |\n|---|---:|\n");
-    std::printf("| peak RSS (VmHWM) with the house open | %ld |\n", openedHwm);
-    std::printf("| peak RSS (VmHWM) after every listing | %ld |\n", statusKb("VmHWM:"));
-    std::printf("| RSS now (VmRSS) | %ld |\n", statusKb("VmRSS:"));
-    std::printf("\n%d notices shown\n", boxes->shown);
-    for (auto &[form, screen] : openScreens)
-        screen->closeScreen();
-    settle();
+    std::printf("\n");
+    for (const QString &form : {QStringLiteral("zsquery"), QStringLiteral("tsquery"), QStringLiteral("kfydquery")})
+        if (openings.count(form + QStringLiteral("@1000000")))
+            goal(QStringLiteral("open-%1-first-page-ms").arg(form), openings[form + QStringLiteral("@1000000")], 100);
+    Store::close();
     return 0;
 }

@@ -1,31 +1,38 @@
-// The condition search over a million stays: every comparison of both rule
-// sets on 姓名 and 证件号码, and "All", through the search component's own
-// query path, beside SQLite's time for the plain query that finds the same
-// rows; then the first page of a result in a grid, and the peak memory.
+// The condition search over 10,000 / 100,000 / 1,000,000 stays: every
+// comparison of both rule sets on 姓名 and 证件号码, and "All", through the
+// search component's own path (the press, the result set), beside the
+// sqlite3 tool writing the ids of the same query; then a result of every
+// stay as a query screen shows it (from the press to the first page in the
+// grid), the WAL while a result stays open and saves go on, and the peak
+// memory.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_search [stays]
-// (1,000,000 stays unless another size of the synthetic house is named)
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_search [stays ...]
+// (10,000, 100,000 and 1,000,000 stays unless others are named; the goals
+// are judged at 1,000,000)
 #include "benchkit.h"
 #include "house.h"
 
 #include "screens/patterns/conditionsearch.h"
 #include "store/resultset.h"
+#include "store/textrules.h"
 #include "widgets/messages.h"
 #include "widgets/resultgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QSqlDriver>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <cstdio>
-#include <sqlite3.h>
 
 using namespace vestrolo;
 using namespace vestrolo::bench;
 
 namespace {
+
+constexpr int kRepeat = 5;
 
 // No box is ever shown in a benchmark.
 class Silent : public MessageBackend {
@@ -33,32 +40,23 @@ public:
     bool show(BoxKind, QWidget *, const QString &, const QString &) override { return false; }
 };
 
-// SQLite on its own: prepare, bind, step through every row id.
-qint64 plainRows(sqlite3 *db, const QString &sql, const QStringList &values)
-{
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        qFatal("%s: %s", text.constData(), sqlite3_errmsg(db));
-    std::vector<QByteArray> bound;
-    for (int i = 0; i < values.size(); ++i) {
-        bound.push_back(values[i].toUtf8());
-        sqlite3_bind_text(statement, i + 1, bound.back().constData(), int(bound.back().size()), SQLITE_STATIC);
-    }
-    qint64 rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        ++rows;
-    sqlite3_finalize(statement);
-    return rows;
-}
-
 struct Case {
     QString field;
+    const char *fieldName; // for the goal's name
     RuleSet rules;
     QString comparison;
     QString value;
-    QString plainWhere; // "?" is the typed value
 };
+
+const char *comparisonName(const QString &c)
+{
+    return c == u">" ? "gt" : c == u"<" ? "lt" : c == u"=" ? "eq" : c == u"like" ? "like" : "all";
+}
+
+double walMb(const Store &store)
+{
+    return double(QFileInfo(store.databasePath() + QStringLiteral("-wal")).size()) / 1048576.0;
+}
 
 } // namespace
 
@@ -66,129 +64,161 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Messages::setBackend(std::make_unique<Silent>());
-    const long startHwm = statusKb("VmHWM:");
-    const qint64 stays = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    Store &store = bench::openHouse({1000, stays});
-    sqlite3 *db = handleOf(store);
-    store.exec(QStringLiteral("SELECT count(*) FROM tabdjb")); // warm the file cache
-    const long openedHwm = statusKb("VmHWM:");
-
-    SearchSettings settings;
-    settings.table = Tables::stays;
-    settings.fields = {QStringLiteral("姓名"), QStringLiteral("证件号码")};
-    settings.notFound = QStringLiteral("无符合条件的记录！");
-    settings.orderForAll = Order::by(QStringLiteral("凭证号码"));
-    ConditionSearch prefix(settings);
-    settings.rules = RuleSet::WholeValue;
-    ConditionSearch whole(settings);
+    std::vector<qint64> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QByteArray(argv[i]).toLongLong());
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
+    const long startHwm = peakKb();
 
     const QString name = QStringLiteral("姓名"), id = QStringLiteral("证件号码");
-    const QString someone = bench::guestName(123456);
     const auto P = RuleSet::Prefix;
     const auto W = RuleSet::WholeValue;
-    const std::vector<Case> cases{
-        {name, P, QStringLiteral("like"), QStringLiteral("伟"), QStringLiteral("instr(\"姓名\", ?1) > 0")},
-        {name, P, QStringLiteral("="), QStringLiteral("王"), QStringLiteral("\"姓名\" LIKE ?1 || '%'")},
-        {name, P, QStringLiteral(">"), QStringLiteral("王"), QStringLiteral("\"姓名\" > ?1 AND \"姓名\" NOT LIKE ?1 || '%'")},
-        {name, P, QStringLiteral("<"), QStringLiteral("王"), QStringLiteral("\"姓名\" < ?1")},
-        {name, W, QStringLiteral("like"), QStringLiteral("伟"), QStringLiteral("instr(\"姓名\", ?1) > 0")},
-        {name, W, QStringLiteral("="), someone, QStringLiteral("\"姓名\" = ?1")},
-        {name, W, QStringLiteral(">"), QStringLiteral("王"), QStringLiteral("\"姓名\" > ?1 || '*'")},
-        {name, W, QStringLiteral("<"), QStringLiteral("王"), QStringLiteral("\"姓名\" < ?1 || '*'")},
-        {id, P, QStringLiteral("like"), QStringLiteral("7919"), QStringLiteral("instr(\"证件号码\", ?1) > 0")},
-        {id, P, QStringLiteral("="), QStringLiteral("33010000001"), QStringLiteral("\"证件号码\" LIKE ?1 || '%'")},
-        {id, P, QStringLiteral(">"), QStringLiteral("3301000050"),
-         QStringLiteral("\"证件号码\" > ?1 AND \"证件号码\" NOT LIKE ?1 || '%'")},
-        {id, P, QStringLiteral("<"), QStringLiteral("3301000050"), QStringLiteral("\"证件号码\" < ?1")},
-        {id, W, QStringLiteral("="), QStringLiteral("330100000000007919"), QStringLiteral("\"证件号码\" = ?1")},
-        {id, W, QStringLiteral(">"), QStringLiteral("3301000050"), QStringLiteral("\"证件号码\" > ?1 || '*'")},
-        {id, W, QStringLiteral("<"), QStringLiteral("3301000050"), QStringLiteral("\"证件号码\" < ?1 || '*'")},
+    const QString someone = bench::guestName(1234);
+    // ID numbers grow with the house: the split is the beginning of the
+    // middle one, so that ">" and "<" each find about half of the stays.
+    auto casesFor = [&](const QString &middleId) {
+    return std::vector<Case>{
+        {name, "name", P, QStringLiteral("like"), QStringLiteral("伟")},
+        {name, "name", P, QStringLiteral("="), QStringLiteral("王")},
+        {name, "name", P, QStringLiteral(">"), QStringLiteral("王")},
+        {name, "name", P, QStringLiteral("<"), QStringLiteral("王")},
+        {name, "name", W, QStringLiteral("like"), QStringLiteral("伟")},
+        {name, "name", W, QStringLiteral("="), someone},
+        {name, "name", W, QStringLiteral(">"), QStringLiteral("王")},
+        {name, "name", W, QStringLiteral("<"), QStringLiteral("王")},
+        {id, "id", P, QStringLiteral("like"), QStringLiteral("7919")},
+        {id, "id", P, QStringLiteral("="), QStringLiteral("33010000001")},
+        {id, "id", P, QStringLiteral(">"), middleId},
+        {id, "id", P, QStringLiteral("<"), middleId},
+        {id, "id", W, QStringLiteral("="), QStringLiteral("330100000000007919")},
+        {id, "id", W, QStringLiteral(">"), middleId},
+        {id, "id", W, QStringLiteral("<"), middleId},
+        {id, "id", P, QStringLiteral("All"), QString()},
+    };
     };
 
-    std::printf("condition search over tabdjb, %lld stays (fastest of 3 runs)\n\n", stays);
-    std::printf("| field | rules | comparison | value | rows found | search ms | SQLite alone ms | ratio |\n");
-    std::printf("|---|---|---|---|---:|---:|---:|---:|\n");
-    auto row = [](const QString &field, const char *rules, const QString &comparison, const QString &value,
-                  qint64 rows, double ours, double plain) {
-        std::printf("| %s | %s | %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(field), rules,
-                    qPrintable(comparison), qPrintable(value), rows, ours, plain, plain > 0 ? ours / plain : 0.0);
-    };
-    auto prepare = [&](const Case &c) -> ConditionSearch & {
-        ConditionSearch &search = c.rules == P ? prefix : whole;
-        search.fieldBox()->setCurrentIndex(int(settings.fields.indexOf(c.field)));
-        search.comparisonBox()->setCurrentIndex(search.comparisonBox()->findText(c.comparison));
-        search.valueBox()->setText(c.value);
-        return search;
-    };
-    // Once untimed, so that no case pays for the caches and the temporary
-    // file growing.
-    for (const Case &c : cases)
-        prepare(c).search();
-    std::shared_ptr<ResultSet> largest;
-    for (const Case &c : cases) {
-        ConditionSearch &search = prepare(c);
-        qint64 found = 0;
-        const double ours = bench::fastestMs(
-            [&] {
-                search.search();
-                found = search.result()->size();
-            },
-            3);
-        qint64 plainFound = 0;
-        const double plain = bench::fastestMs(
-            [&] {
-                plainFound = plainRows(db, QStringLiteral("SELECT rowid FROM tabdjb WHERE %1 ORDER BY rowid").arg(c.plainWhere),
-                                       {c.value});
-            },
-            3);
-        if (c.comparison != u"<" && c.comparison != u">" && plainFound != found)
-            std::fprintf(stderr, "rows differ for %s %s: %lld / %lld\n", qPrintable(c.field), qPrintable(c.comparison),
-                         found, plainFound);
-        row(c.field, c.rules == P ? "prefix" : "whole-value", c.comparison, c.value, found, ours, plain);
-        if (!largest || search.result()->size() > largest->size())
-            largest = search.result();
+    std::vector<std::pair<QString, std::pair<double, double>>> goals;
+    for (const qint64 stays : sizes) {
+        Store &store = bench::openHouse({1000, stays});
+        store.exec(QStringLiteral("SELECT count(*) FROM tabdjb")); // warm the file cache
+        QSqlQuery middle = store.exec(QStringLiteral("SELECT \"证件号码\" FROM tabdjb ORDER BY \"证件号码\" LIMIT 1 OFFSET ?"),
+                                      {stays / 2});
+        middle.next();
+        const std::vector<Case> cases = casesFor(middle.value(0).toString().left(16));
+        middle.finish(); // an open statement would hold its own read of the WAL
+        const long openedHwm = peakKb();
+
+        SearchSettings settings;
+        settings.table = Tables::stays;
+        settings.fields = {name, id};
+        settings.notFound = QStringLiteral("无符合条件的记录！");
+        settings.orderForAll = Order::by(QStringLiteral("凭证号码"));
+        ConditionSearch prefix(settings);
+        settings.rules = RuleSet::WholeValue;
+        ConditionSearch whole(settings);
+        auto prepare = [&](const Case &c) -> ConditionSearch & {
+            ConditionSearch &search = c.rules == P ? prefix : whole;
+            search.fieldBox()->setCurrentIndex(int(settings.fields.indexOf(c.field)));
+            search.comparisonBox()->setCurrentIndex(search.comparisonBox()->findText(c.comparison));
+            search.valueBox()->setText(c.value);
+            return search;
+        };
+
+        std::printf("\ncondition search over tabdjb, %lld stays (median of %d runs, ms)\n\n", stays, kRepeat);
+        std::printf("| field | rules | comparison | value | rows found | search | sqlite3 tool writing the ids | ratio |\n");
+        std::printf("|---|---|---|---|---:|---:|---:|---:|\n");
+        for (const Case &c : cases) {
+            ConditionSearch &search = prepare(c);
+            search.search(); // once untimed: the caches as a second search finds them
+            const double ours = medianMs(kRepeat, [] {}, [&] { search.search(); });
+            const qint64 found = search.result()->size();
+            const Comparison comparison = *Comparisons::fromItem(c.comparison);
+            const Condition condition = searchCondition(Schema::table(Tables::stays), c.field, comparison, c.rules, c.value);
+            const Order order = comparison == Comparison::All ? settings.orderForAll : settings.orderForOthers;
+            const QString sql = QStringLiteral("SELECT rowid FROM main.tabdjb%1%2")
+                                    .arg(condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql, order.sql());
+            const double tool = sqliteToolMs(store.databasePath(), {{sql, condition.values}}, kRepeat);
+            std::printf("| %s | %s | %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(c.field),
+                        c.rules == P ? "prefix" : "whole-value", qPrintable(c.comparison), qPrintable(c.value), found, ours,
+                        tool, tool > 0 ? ours / tool : 0.0);
+            if (comparison == Comparison::Greater || comparison == Comparison::Less)
+                goals.push_back({QStringLiteral("search-%1-%2-%3-ratio@%4")
+                                     .arg(QLatin1String(c.fieldName), QLatin1String(c.rules == P ? "prefix" : "whole"),
+                                          QLatin1String(comparisonName(c.comparison)))
+                                     .arg(stays),
+                                 {ours / tool, 1.2}});
+        }
+        const long searchedHwm = peakKb();
+
+        // A result of every stay, as a query screen shows it: from the press
+        // to the first page painted in the grid.
+        ResultGrid grid(Schema::table(Tables::stays), QStringLiteral("grid"));
+        prefix.showResultsIn(&grid);
+        grid.resize(1000, 500);
+        grid.show();
+        QApplication::processEvents();
+        prepare(cases.back());
+        const double firstPage = medianMs(kRepeat, [] {}, [&] {
+            prefix.search();
+            grid.repaint();
+        });
+        const double tool = sqliteToolMs(store.databasePath(),
+                                         {{QStringLiteral("SELECT rowid FROM main.tabdjb ORDER BY \"凭证号码\", rowid")},
+                                          {QStringLiteral("SELECT * FROM main.tabdjb WHERE rowid IN "
+                                                          "(SELECT rowid FROM main.tabdjb ORDER BY \"凭证号码\", rowid LIMIT 200)")}},
+                                         kRepeat);
+        QElapsedTimer timer;
+        timer.start();
+        grid.scrollToBottom();
+        grid.repaint();
+        const double lastPage = double(timer.nsecsElapsed()) / 1e6;
+
+        // Saves while the result stays open: its snapshot holds the WAL
+        // until the result goes.
+        const double walBefore = walMb(store);
+        Table rooms = store.table(Tables::rooms);
+        auto saves = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                Transaction save(store);
+                rooms.update(Condition::whole(rooms.def(), QStringLiteral("房间号"), QString::number(1001 + i % 1000)),
+                             Row().set(QStringLiteral("备注"), QStringLiteral("第%1次").arg(i)));
+                save.commit();
+            }
+        };
+        saves(2000);
+        const double walHeld = walMb(store);
+        // The next searches find a guest: small results, copied at once.
+        grid.setResultSet(nullptr);
+        for (ConditionSearch *search : {&prefix, &whole}) {
+            search->fieldBox()->setCurrentIndex(int(settings.fields.indexOf(name)));
+            search->comparisonBox()->setCurrentIndex(search->comparisonBox()->findText(QStringLiteral("=")));
+            search->valueBox()->setText(someone);
+            search->search();
+        }
+        saves(2000);
+        const double walAfter = walMb(store);
+
+        std::printf("\n| every stay as a result (%lld rows) | ms |\n|---|---:|\n", grid.model() ? stays : 0);
+        std::printf("| from 查询 to the first page shown | %.1f |\n", firstPage);
+        std::printf("| the sqlite3 tool: every id in that order, then the first page's rows | %.1f |\n", tool);
+        std::printf("| the last page shown | %.1f |\n", lastPage);
+        std::printf("\n| WAL | MB |\n|---|---:|\n");
+        std::printf("| before | %.1f |\n| after 2,000 saves while the large result is open | %.1f |\n", walBefore, walHeld);
+        std::printf("| after 2,000 more saves once it is gone (small results only) | %.1f |\n", walAfter);
+        std::printf("\n| memory | kB |\n|---|---:|\n");
+        std::printf("| peak RSS (VmHWM) at start | %ld |\n", startHwm);
+        std::printf("| peak RSS (VmHWM) with the house open | %ld |\n", openedHwm);
+        std::printf("| peak RSS (VmHWM) after every search | %ld |\n", searchedHwm);
+        std::printf("| peak RSS (VmHWM) after the grid too | %ld |\n", peakKb());
+        goals.push_back({QStringLiteral("result-first-page-ms@%1").arg(stays), {firstPage, 500}});
+        goals.push_back({QStringLiteral("peak-memory-mb@%1").arg(stays), {double(peakKb()) / 1024.0, 100}});
+        prefix.showResultsIn(nullptr);
     }
-    {
-        prefix.comparisonBox()->setCurrentIndex(prefix.comparisonBox()->findText(QStringLiteral("All")));
-        qint64 found = 0;
-        const double ours = bench::fastestMs(
-            [&] {
-                prefix.search();
-                found = prefix.result()->size();
-            },
-            3);
-        const double plain = bench::fastestMs(
-            [&] { plainRows(db, QStringLiteral("SELECT rowid FROM tabdjb ORDER BY \"凭证号码\", rowid"), {}); }, 3);
-        row(QStringLiteral("(any)"), "-", QStringLiteral("All"), QStringLiteral("by 凭证号码"), found, ours, plain);
-        largest = prefix.result();
-    }
-
-    const long searchedHwm = statusKb("VmHWM:");
-
-    // The first page of the largest result in a grid, as a screen shows it.
-    ResultGrid grid(Schema::table(Tables::stays), QStringLiteral("grid"));
-    grid.resize(1000, 500);
-    grid.show();
-    QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    grid.setResultSet(largest);
-    grid.repaint();
-    QApplication::processEvents();
-    const double firstPage = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
-    grid.scrollToBottom();
-    grid.repaint();
-    QApplication::processEvents();
-    const double lastPage = double(timer.nsecsElapsed()) / 1e6;
-
-    std::printf("\n| grid over %lld rows | ms |\n|---|---:|\n", largest->size());
-    std::printf("| first page shown | %.1f |\n| last page shown | %.1f |\n", firstPage, lastPage);
-    std::printf("\n| memory | kB |\n|---|---:|\n");
-    std::printf("| peak RSS (VmHWM) at start | %ld |\n", startHwm);
-    std::printf("| peak RSS (VmHWM) with the house open, before any search | %ld |\n", openedHwm);
-    std::printf("| peak RSS (VmHWM) after every search | %ld |\n", searchedHwm);
-    std::printf("| peak RSS (VmHWM) after the grid too | %ld |\n", statusKb("VmHWM:"));
-    std::printf("| RSS now (VmRSS) | %ld |\n", statusKb("VmRSS:"));
+    std::printf("\n");
+    for (const auto &[goalName, figures] : goals)
+        if (goalName.endsWith(u"@1000000"))
+            goal(goalName.left(goalName.indexOf(u'@')), figures.first, figures.second);
+    Store::close();
     return 0;
 }

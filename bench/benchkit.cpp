@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace vestrolo::bench {
@@ -58,6 +61,81 @@ sqlite3 *handleOf(Store &store)
 {
     const QVariant handle = store.connection().driver()->handle();
     return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+namespace {
+// The value as an SQL literal for the tool's `.parameter set`.
+QString literal(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    default:
+        return u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+}
+
+// "?" placeholders numbered "?1", "?2", ... as the tool binds them by name.
+QString numbered(const QString &sql, int &next)
+{
+    QString out;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        out += sql[i];
+        if (sql[i] == u'?' && (i + 1 >= sql.size() || !sql[i + 1].isDigit()))
+            out += QString::number(next++);
+    }
+    return out;
+}
+} // namespace
+
+double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &statements, int repeat)
+{
+    QString script = QStringLiteral(".parameter init\n");
+    QStringList numberedSql;
+    int next = 1;
+    for (const ToolStatement &s : statements) {
+        const int first = next;
+        numberedSql << numbered(s.sql, next);
+        for (int i = 0; i < s.values.size(); ++i)
+            script += QStringLiteral(".parameter set ?%1 %2\n").arg(first + i).arg(literal(s.values[i]));
+    }
+    script += QStringLiteral(".output /dev/null\n.timer on\n");
+    for (int r = 0; r < repeat; ++r)
+        for (const QString &sql : numberedSql)
+            script += sql + QStringLiteral(";\n");
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database});
+    if (!tool.waitForStarted())
+        qFatal("the sqlite3 tool does not start");
+    tool.write(script.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    if (!errors.trimmed().isEmpty())
+        qFatal("sqlite3: %s", qPrintable(errors));
+    static const QRegularExpression timer(QStringLiteral("Run Time: real ([0-9.]+)"));
+    std::vector<std::vector<double>> times(statements.size());
+    size_t n = 0;
+    for (auto it = timer.globalMatch(out); it.hasNext(); ++n)
+        times[n % statements.size()].push_back(it.next().captured(1).toDouble() * 1000.0);
+    if (n != statements.size() * size_t(repeat))
+        qFatal("sqlite3 timed %zu statements of %zu", n, statements.size() * size_t(repeat));
+    double total = 0;
+    for (std::vector<double> &t : times) {
+        std::sort(t.begin(), t.end());
+        total += t[t.size() / 2];
+    }
+    return total;
+}
+
+void goal(const QString &name, double measured, double limit)
+{
+    std::printf("goal %s %.2f %.2f %s\n", qPrintable(name), measured, limit, measured <= limit ? "ok" : "over");
 }
 
 } // namespace vestrolo::bench

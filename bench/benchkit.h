@@ -35,4 +35,19 @@ inline long peakKb() { return statusKb("VmHWM:"); }
 // The raw SQLite handle of the store, for SQLite's own time beside the screens'.
 sqlite3 *handleOf(Store &store);
 
+// A statement for the sqlite3 tool: its "?" placeholders take the values in
+// order.
+struct ToolStatement {
+    QString sql;
+    QVariantList values = {};
+};
+// The sqlite3 command-line tool doing the same work on the same database
+// file: each statement run `repeat` times in one session, its rows written
+// to /dev/null, timed by the tool's own timer (.timer on). Returns the sum
+// over the statements of each one's median "real" time, in milliseconds.
+double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &statements, int repeat = 5);
+
+// One line of the goals a benchmark checks: `goal <name> <measured> <limit> ok|over`.
+void goal(const QString &name, double measured, double limit);
+
 } // namespace vestrolo::bench

@@ -121,10 +121,15 @@ void build(Store &store, const HouseSize &size)
           << QStringLiteral("330100000000000000") << voucher(i) << QStringLiteral("11:30:00") << QStringLiteral("标准间")
           << price << 0;
     });
-    store.exec(QStringLiteral("ANALYZE"));
 }
 
 } // namespace
+
+QString cacheRoot()
+{
+    const QString named = qEnvironmentVariable("VESTROLO_BENCH_CACHE");
+    return named.isEmpty() ? QStringLiteral("/tmp/vestrolo-bench") : named;
+}
 
 QString guestName(qint64 n)
 {
@@ -154,7 +159,11 @@ Store &openHouse(const HouseSize &size, const QString &cacheFolder)
     QDir().mkpath(work);
     for (const QString &name : {QStringLiteral("roommanage.sqlite"), QStringLiteral("bak.sqlite")})
         QFile::copy(cached + u'/' + name, work + u'/' + name);
-    return Store::open(work);
+    // Without statistics, as an installation has them (the application
+    // never gathers any): the plans measured are those a house gets.
+    Store &store = Store::open(work);
+    store.exec(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    return store;
 }
 
 double fastestMs(const std::function<void()> &work, int repeat)

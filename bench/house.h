@@ -7,6 +7,10 @@
 
 namespace vestrolo::bench {
 
+// Where the synthetic houses are kept: $VESTROLO_BENCH_CACHE, or
+// /tmp/vestrolo-bench (two benchmarks run at once each name their own).
+QString cacheRoot();
+
 // The size of a synthetic house.
 struct HouseSize {
     int rooms = 1000;
@@ -17,8 +21,9 @@ struct HouseSize {
 // rooms (about 40 % occupied, 5 % under repair), one open stay per occupied
 // room, the other stays settled with their check-out records, and a ledger
 // line for every stay settled on credit. Built once and kept under
-// `cacheFolder` (a copy is opened, so benchmarks may write to it).
-Store &openHouse(const HouseSize &size, const QString &cacheFolder = QStringLiteral("/tmp/vestrolo-bench"));
+// `cacheFolder` (a copy is opened, so benchmarks may write to it). The copy
+// holds no statistics (sqlite_stat1), as an installation has none.
+Store &openHouse(const HouseSize &size, const QString &cacheFolder = cacheRoot());
 
 // Milliseconds of the fastest of `repeat` runs.
 double fastestMs(const std::function<void()> &work, int repeat = 5);

@@ -9,12 +9,28 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 
 namespace vestrolo {
+
+namespace {
+// The picture in every sub-window's title, decoded once a run rather than
+// for every window opened.
+QIcon windowIcon()
+{
+    const QString path = QStringLiteral(":/images/logo.bmp");
+    QPixmap picture;
+    if (!QPixmapCache::find(path, &picture)) {
+        picture = QPixmap(path);
+        QPixmapCache::insert(path, picture);
+    }
+    return QIcon(picture);
+}
+} // namespace
 
 Shell::Shell() : Shell(Options{}) {}
 
@@ -198,7 +214,7 @@ QWidget *Shell::present(QWidget *widget, const WindowTraits &traits)
         if (!traits.closeBox)
             sub->setSystemMenu(nullptr);
         sub->setWindowTitle(widget->windowTitle());
-        sub->setWindowIcon(QIcon(QStringLiteral(":/images/logo.bmp")));
+        sub->setWindowIcon(windowIcon());
         connect(widget, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
         m_window->ncover()->addSubWindow(sub);
         // Adding the sub-window gives it a system menu again.

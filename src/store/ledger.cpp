@@ -44,19 +44,23 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
     const ColumnDef &flagColumn = ledgerDef().columnOrThrow(kCleared);
     auto flagValue = [&](bool on) { return Store::toStored(flagColumn, on); };
     QHash<QString, Last> last;
+    // Each statement is prepared once and run again for every unit.
+    QSqlQuery found = store.prepared(next);
+    QSqlQuery q = store.prepared(lastLine);
     QString stored = QStringLiteral(""); // not null: a null text binds as NULL; lines without a unit are left out
     for (;;) {
-        QSqlQuery found = store.exec(next, oneFlag ? QVariantList{flagValue(cleared.first()), stored} : QVariantList{stored});
+        store.rerun(found, oneFlag ? QVariantList{flagValue(cleared.first()), stored} : QVariantList{stored});
         if (!found.next())
             break;
         stored = found.value(0).toString();
+        found.finish();
         QString name = stored;
         while (name.endsWith(u' '))
             name.chop(1);
         if (name.isEmpty())
             continue;
         for (const bool on : cleared) {
-            QSqlQuery q = store.exec(lastLine, {flagValue(on), stored});
+            store.rerun(q, {flagValue(on), stored});
             if (!q.next())
                 continue;
             Last &best = last[name];

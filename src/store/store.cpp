@@ -4,6 +4,7 @@
 #include "store/databasecheck.h"
 #include "store/folderlock.h"
 #include "store/layout.h"
+#include "store/snapshot.h"
 #include "store/storeerror.h"
 #include "store/storelog.h"
 #include "store/table.h"
@@ -147,6 +148,7 @@ Store::Store() : m_watch(std::make_unique<DamageWatch>(*this)) {}
 
 Store::~Store()
 {
+    m_readers.reset();
     m_watch.reset();
     drop(m_listener, m_listener.connectionName());
     drop(m_catalogue.db, m_catalogue.name);
@@ -155,6 +157,14 @@ Store::~Store()
 
 QString Store::databasePath() const { return dataFolder() + QStringLiteral("/roommanage.sqlite"); }
 QString Store::catalogPath() const { return dataFolder() + QStringLiteral("/bak.sqlite"); }
+
+QStringList Store::connectionSettings()
+{
+    // WAL with synchronous=FULL: a committed save survives a power cut.
+    // Deleted rows are overwritten at once.
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA secure_delete=ON"), QStringLiteral("PRAGMA foreign_keys=OFF")};
+}
 
 void Store::log(const QString &what, const QString &details) const { StoreLog::append(dataFolder(), what, details); }
 
@@ -258,6 +268,7 @@ void Store::openServer()
     openCatalogue(m_catalogue);
     createMissingTables();
     listenToOtherDesks();
+    m_readers = std::make_shared<ReaderPool>(m_main.db, QString());
 }
 
 void Store::createMissingTables()
@@ -438,6 +449,32 @@ QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
     for (int attempt = 1;; ++attempt) {
         try {
             return run(m_main, sql, values);
+        } catch (const SerializationFailure &) {
+            if (m_main.depth > 0 || attempt >= kAttempts)
+                throw;
+        }
+    }
+}
+
+QSqlQuery Store::prepared(const QString &sql)
+{
+    QSqlQuery query(m_main.db);
+    query.setForwardOnly(m_main.backend == Backend::SQLite);
+    if (!query.prepare(sql))
+        fail(m_main, query.lastError(), sql);
+    return query;
+}
+
+void Store::rerun(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    // A single statement outside a transaction is a save of its own, as in exec().
+    for (int attempt = 1;; ++attempt) {
+        if (query.exec())
+            return;
+        try {
+            fail(m_main, query.lastError(), query.lastQuery());
         } catch (const SerializationFailure &) {
             if (m_main.depth > 0 || attempt >= kAttempts)
                 throw;

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -18,10 +19,13 @@
 class QSqlError;
 struct sqlite3;
 
+struct sqlite3;
+
 namespace vestrolo {
 
 class DamageWatch;
 class FolderLock;
+class ReaderPool;
 class Table;
 
 // The database `roommanage` and the backup catalogue `bak`. One connection
@@ -71,6 +75,13 @@ public:
     QString databasePath() const;
     QString catalogPath() const;
     QSqlDatabase &connection() { return m_main.db; }
+    // The SQLite handle of the connection, for what Qt's driver does not
+    // offer (nullptr on a server).
+    sqlite3 *handle();
+    // The connections that query results read their snapshots through.
+    std::shared_ptr<ReaderPool> readers() const { return m_readers; }
+    // What every SQLite connection that writes the database is set to.
+    static QStringList connectionSettings();
 
     Table table(const QString &name);
 
@@ -80,6 +91,10 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // The same on the connection that holds the table.
     QSqlQuery execFor(const TableDef &table, const QString &sql, const QVariantList &values = {});
+    // A statement prepared once, to be run again and again with new values
+    // (SQLite then parses and plans it once).
+    QSqlQuery prepared(const QString &sql);
+    void rerun(QSqlQuery &query, const QVariantList &values);
     bool inTransaction() const { return m_main.depth > 0; }
     // The database that holds the table (on a server the backup catalogue
     // is this desk's SQLite file).
@@ -105,6 +120,10 @@ public:
 
     // --- damage (SQLite) ----------------------------------------------------------
     bool isDamaged() const { return m_damaged; }
+    // Before work that writes the database on a connection of its own (the
+    // clearing for new books): the checks the store makes before its own
+    // writes. Throws StoreError when it would refuse them.
+    void checkWritable();
     // What the clerk is told: what is wrong, where the copy is, and the last
     // backup to restore.
     QString damageMessage() const;
@@ -172,7 +191,6 @@ private:
     void connectSqlite();
     void setJournal();
     void disconnect();
-    sqlite3 *handle();
     void removeLeftovers();
     bool catalogueListsABackup() const;
     // Whether the operators and the catalogue can be read (a clerk can log in
@@ -203,6 +221,7 @@ private:
     QString m_damageCopy;
     QString m_setAside;
     quint64 m_fileId = 0; // the opened file's inode
+    std::shared_ptr<ReaderPool> m_readers;
 };
 
 // The tables as they were at one moment, for as long as the object lives:

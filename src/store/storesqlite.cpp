@@ -9,6 +9,7 @@
 #include "store/databasecheck.h"
 #include "store/folderlock.h"
 #include "store/layout.h"
+#include "store/snapshot.h"
 #include "store/storeerror.h"
 
 #include <QDir>
@@ -131,14 +132,18 @@ void Store::connectSqlite()
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     exec(QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
     m_fileId = fileId(databasePath());
+    // Query results read through connections of their own.
+    m_readers = std::make_shared<ReaderPool>(m_main.db, catalogPath());
 }
 
 void Store::setJournal()
 {
-    // WAL with synchronous=FULL: a committed save survives a power cut.
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    exec(QStringLiteral("PRAGMA secure_delete=ON"));
+    for (const QString &setting : connectionSettings())
+        exec(setting);
+    // A result window holds a snapshot, and with it the WAL written since;
+    // once the last one ends and a checkpoint has run, the WAL shrinks back
+    // to this size.
+    exec(QStringLiteral("PRAGMA journal_size_limit = 8388608"));
     exec(QStringLiteral("PRAGMA bakdb.journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA bakdb.synchronous=FULL"));
     exec(QStringLiteral("PRAGMA bakdb.secure_delete=ON"));
@@ -176,6 +181,15 @@ bool Store::catalogueListsABackup() const
     }
     QSqlDatabase::removeDatabase(name);
     return listed;
+}
+
+void Store::checkWritable()
+{
+    if (m_main.backend != Backend::SQLite)
+        return;
+    beforeWrite();
+    if (m_damaged)
+        throw StoreError(StoreError::Kind::Damaged, damageMessage(), StoreError::reasonOf(StoreError::Kind::Damaged));
 }
 
 void Store::beforeWrite()

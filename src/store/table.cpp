@@ -1,6 +1,7 @@
 #include "store/table.h"
 
 #include "store/resultset.h"
+#include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 
@@ -120,16 +121,59 @@ std::vector<Row> Table::select(const Condition &condition, const Order &order) c
     return rows;
 }
 
+namespace {
+// The rows of a statement, each as the texts of its first `columns` columns.
+// Lists fill combo boxes and views of every room: on the store's SQLite
+// connection they are stepped through SQLite itself, without the driver's
+// cost of some thousands of instructions a row; elsewhere through the store.
+std::vector<QStringList> textRows(Store &store, const TableDef &def, const QString &sql, const QVariantList &values,
+                                  int columns)
+{
+    std::vector<QStringList> rows;
+    auto add = [&](auto &&text) {
+        QStringList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << text(i);
+        rows.push_back(std::move(row));
+    };
+    if (store.handle() && store.backendFor(def) == Backend::SQLite) {
+        Statement q(store.handle(), sql);
+        q.bind(values);
+        while (q.step())
+            add([&](int i) { return q.text(i); });
+    } else {
+        QSqlQuery q = store.execFor(def, sql, values);
+        while (q.next())
+            add([&](int i) { return q.value(i).toString(); });
+    }
+    return rows;
+}
+} // namespace
+
 QStringList Table::texts(const QString &column, const Condition &condition, const Order &order) const
 {
     m_def->columnOrThrow(column);
-    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4")
-                                    .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
-                                condition.values);
     QStringList values;
-    while (q.next())
-        values << q.value(0).toString();
+    for (QStringList &row : textRows(*m_store, *m_def,
+                                     QStringLiteral("SELECT %1 FROM %2%3%4")
+                                         .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                     condition.values, 1))
+        values << std::move(row.first());
     return values;
+}
+
+std::vector<QStringList> Table::texts(const QStringList &columns, const Condition &condition, const Order &order) const
+{
+    QStringList names;
+    for (const QString &column : columns) {
+        m_def->columnOrThrow(column);
+        names << quoted(column);
+    }
+    return textRows(*m_store, *m_def,
+                    QStringLiteral("SELECT %1 FROM %2%3%4")
+                        .arg(names.join(u','), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                    condition.values, int(columns.size()));
 }
 
 qint64 Table::count(const Condition &condition) const
@@ -221,6 +265,11 @@ void Table::takeForSoleUse()
 std::shared_ptr<ResultSet> Table::query(const Condition &condition, const Order &order) const
 {
     return std::make_shared<ResultSet>(*m_store, *m_def, condition, order);
+}
+
+std::shared_ptr<ResultSet> Table::view(const Order &order) const
+{
+    return std::make_shared<ResultSet>(*m_store, *m_def, Condition::all(), order, ResultSet::Values::Current);
 }
 
 } // namespace vestrolo

@@ -69,6 +69,9 @@ public:
     // One column of the rows found, e.g. the names of a combo box.
     QStringList texts(const QString &column, const Condition &condition = Condition::all(),
                       const Order &order = Order::stored()) const;
+    // Several columns of the rows found as text, row by row.
+    std::vector<QStringList> texts(const QStringList &columns, const Condition &condition,
+                                   const Order &order = Order::stored()) const;
     qint64 count(const Condition &condition = Condition::all()) const;
     // The highest value of a text column in text order ("" for an empty table).
     QString maxText(const QString &column, const Condition &condition = Condition::all()) const;
@@ -90,8 +93,12 @@ public:
     // file already). Throws TableBusy when another desk keeps it too long.
     void takeForSoleUse();
 
-    // Runs a query into a read-only result set in the given order.
+    // Runs a query into a read-only result set in the given order: a copy
+    // whose rows keep the values they had when the query ran.
     std::shared_ptr<ResultSet> query(const Condition &condition, const Order &order = Order::stored()) const;
+    // The table itself in the given order, as a result set whose rows show
+    // what the table holds whenever they are read.
+    std::shared_ptr<ResultSet> view(const Order &order = Order::stored()) const;
 
     // Row from a query whose columns are "rowid" followed by every column.
     Row rowFromQuery(const QSqlQuery &query, int firstColumn = 1) const;

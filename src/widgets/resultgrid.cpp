@@ -18,20 +18,49 @@ ResultSetModel::ResultSetModel(const TableDef &table, QObject *parent) : QAbstra
     });
 }
 
+namespace {
+int rowsOf(const ResultSet *result)
+{
+    return result ? int(std::min<qint64>(result->size(), std::numeric_limits<int>::max())) : 0;
+}
+} // namespace
+
 void ResultSetModel::setResultSet(std::shared_ptr<ResultSet> result)
 {
     beginResetModel();
     m_result = std::move(result);
+    m_rowCount = rowsOf(m_result.get());
     m_pages.clear();
     m_pageAge.clear();
     endResetModel();
 }
 
+void ResultSetModel::refresh()
+{
+    if (!m_result)
+        return;
+    const ResultSet::Change change = m_result->refresh();
+    m_pages.clear();
+    m_pageAge.clear();
+    const int now = rowsOf(m_result.get());
+    if (change == ResultSet::Change::Appended && now > m_rowCount) {
+        beginInsertRows({}, m_rowCount, now - 1);
+        m_rowCount = now;
+        endInsertRows();
+    } else if (change != ResultSet::Change::None || now != m_rowCount) {
+        beginResetModel();
+        m_rowCount = now;
+        endResetModel();
+        return;
+    }
+    // Rows already shown may hold other values now.
+    if (m_rowCount > 0)
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+}
+
 int ResultSetModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_result)
-        return 0;
-    return int(std::min<qint64>(m_result->size(), std::numeric_limits<int>::max()));
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int ResultSetModel::columnCount(const QModelIndex &parent) const
@@ -123,10 +152,39 @@ QString ResultSetModel::displayText(const ColumnDef &column, const QVariant &val
     }
 }
 
+namespace {
+// The row numbers beside a grid. Qt sizes a header by measuring the text of
+// two hundred of its sections each time rows come in; row numbers are as
+// wide as their digits, so the widest one is known from the row count.
+class RowNumbers : public QHeaderView {
+public:
+    explicit RowNumbers(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const int digits = int(QString::number(std::max(count(), 1)).size());
+        if (digits != m_digits) {
+            m_digits = digits;
+            m_size = QHeaderView::sectionSizeFromContents(logicalIndex);
+            const int widest = fontMetrics().horizontalAdvance(QString(digits, u'0'));
+            const int shown = fontMetrics().horizontalAdvance(QString::number(logicalIndex + 1));
+            m_size.setWidth(m_size.width() + widest - shown);
+        }
+        return m_size;
+    }
+
+private:
+    mutable int m_digits = 0;
+    mutable QSize m_size;
+};
+} // namespace
+
 ResultGrid::ResultGrid(const TableDef &table, const QString &objectName, QWidget *parent)
     : QTableView(parent), m_model(new ResultSetModel(table, this))
 {
     setObjectName(objectName);
+    setVerticalHeader(new RowNumbers(this));
     setModel(m_model);
     // Its right-click menu: print the rows as a table, export them.
     new GridOutput(this);

@@ -19,6 +19,9 @@ public:
 
     void setResultSet(std::shared_ptr<ResultSet> result);
     std::shared_ptr<ResultSet> resultSet() const { return m_result; }
+    // Shows what the table itself holds now (a copy stays as it is): rows
+    // appended come in at the end, every row is read again when shown.
+    void refresh();
     const TableDef &table() const { return *m_table; }
     // The row at a place of the result (empty values past its end).
     Row rowAt(qint64 index) const;
@@ -38,6 +41,7 @@ private:
 
     const TableDef *m_table;
     std::shared_ptr<ResultSet> m_result;
+    int m_rowCount = 0;
     mutable std::map<qint64, std::vector<Row>> m_pages;
     mutable std::vector<qint64> m_pageAge;
 };
@@ -50,6 +54,8 @@ public:
     void setResultSet(std::shared_ptr<ResultSet> result);
     std::shared_ptr<ResultSet> resultSet() const { return m_model->resultSet(); }
     ResultSetModel *resultModel() const { return m_model; }
+    // See ResultSetModel::refresh().
+    void refresh() { m_model->refresh(); }
     // The column is widened, whenever a result is shown, to the longest text
     // among its first rows (never narrowed below its usual width).
     void fitToText(const QString &column);

@@ -353,6 +353,33 @@ private slots:
         QVERIFY(Store::current().isDamaged());
     }
 
+    // The clearing for new books, which writes on a connection of its own,
+    // leaves a damaged file alone as every save does.
+    void aDamagedFileIsNotClearedForNewBooks()
+    {
+        aBackedUpHouse();
+        Store::close();
+        QFile file(database());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 4096 / 2 * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+        file.close();
+        QVERIFY(Startup::openData(folder(), Store::Options{.fullCheckAtStartBelow = 0}));
+        Store::current().watch().checkNow();
+        QTRY_VERIFY(Store::current().isDamaged());
+        host->messages().clear();
+        const auto before = dataFiles(folder());
+        Screen *screen = host->open(u"syscsh"_qs);
+        QVERIFY(screen);
+        click(button(screen, u"开始"_qs));
+        click(find<QAbstractButton>(screen, u"住宿登记"_qs));
+        click(button(screen, u"建账"_qs));
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(u"操作失败！"_qs, damageMessage())});
+        QCOMPARE(changedFiles(before, dataFiles(folder())), QStringList());
+        screen->closeScreen();
+        settle();
+    }
+
     // A backup checks every page first: a damaged file is not backed up over
     // the last good backup.
     void aBackupOfADamagedFileIsRefused()

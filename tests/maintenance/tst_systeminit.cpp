@@ -1,5 +1,6 @@
 // The initialisation screen: what each data item clears, the two ways of
 // clearing, and that base data, operators and a failed clearing stay whole.
+#include "anotherdesk.h"
 #include "smallhouse.h"
 #include "store/store.h"
 #include "testhost.h"
@@ -7,10 +8,38 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QSqlQuery>
 #include <QtTest>
+#include <functional>
 
 using namespace vestrolo;
 using namespace vestrolo::test;
+
+// Runs `shown` on the progress window as soon as it appears (the clearing
+// waits in it, inside the press of the button that started it).
+class OnProgressWindow : public QObject {
+public:
+    explicit OnProgressWindow(std::function<void(QWidget *)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OnProgressWindow() override { qApp->removeEventFilter(this); }
+    int times = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"progress" && watched->isWidgetType()) {
+            ++times;
+            m_shown(static_cast<QWidget *>(watched));
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_shown;
+};
 
 class SystemInitTest : public QObject {
     Q_OBJECT
@@ -45,6 +74,25 @@ class SystemInitTest : public QObject {
         return status;
     }
     qint64 count(const QString &table) { return host->table(table).count(); }
+    // Stays enough for the clearing to take several steps.
+    void manyStays(int n)
+    {
+        Store::current().exec(
+            u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\", \"是否结帐\") "
+            "SELECT 'V' || i, '客人' || i, '101', ? FROM n"_qs,
+            {n, Store::toStored(*Schema::table(Tables::stays).column(u"是否结帐"_qs), true)});
+    }
+    QStringList indexes()
+    {
+        QStringList names;
+        QSqlQuery q = Store::current().exec(
+            host->onServer() ? u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() ORDER BY 1"_qs
+                             : u"SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"_qs);
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
 
 private slots:
     void init()
@@ -176,6 +224,116 @@ private slots:
         QCOMPARE(roomStatus(), (QStringList{u"空闲"_qs, u"空闲"_qs, u"空闲"_qs}));
         QCOMPARE(snapshot(*host, baseTables), base);
         QVERIFY(!screen);
+    }
+
+    // The clearing shows its window while it works: which item, how far in
+    // percent, 取消 until the commit; the Part's box comes after it closes.
+    void aProgressWindowTellsWhatItClearsAndHowFar()
+    {
+        manyStays(25000);
+        QStringList texts;
+        QList<int> percents;
+        bool cancellable = true;
+        QPointer<QWidget> window;
+        OnProgressWindow watch([&](QWidget *progress) {
+            window = progress;
+            QCOMPARE(progress->windowTitle(), u"系统初始化"_qs);
+            QVERIFY(progress->isModal());
+            QVERIFY(button(progress, u"取消"_qs)->isEnabled());
+            connect(find<QProgressBar>(progress, u"progressBar"_qs), &QProgressBar::valueChanged, progress, [&, progress](int value) {
+                const QString text = find<QLabel>(progress, u"progressText"_qs)->text();
+                if (texts.isEmpty() || texts.last() != text)
+                    texts << text;
+                percents << value;
+                if (value == 100)
+                    cancellable = button(progress, u"取消"_qs)->isEnabled();
+                QVERIFY(host->messages().boxes().isEmpty()); // the box comes once the window has gone
+            });
+        });
+        click(start());
+        click(item(u"住宿登记"_qs));
+        click(item(u"房态"_qs));
+        click(clearTicked());
+        QCOMPARE(watch.times, 1);
+        QVERIFY(!window); // gone with the clearing
+        QCOMPARE(texts.first(), u"正在清空住宿登记……"_qs);
+        QVERIFY(texts.contains(u"正在将所有客房设为空闲……"_qs));
+        QCOMPARE(texts.last(), u"正在写入磁盘……"_qs);
+        QVERIFY(!cancellable); // no 取消 once the commit has begun
+        QVERIFY(percents.size() >= 3);
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        QCOMPARE(percents.last(), 100);
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(u"建帐成功！"_qs, u"数据已清空！"_qs)});
+        QCOMPARE(count(Tables::stays), 0);
+        QCOMPARE(roomStatus(), (QStringList{u"空闲"_qs, u"空闲"_qs, u"空闲"_qs}));
+    }
+
+    // 取消 part way leaves every table and index as it was, the screen open
+    // and unlocked, and says so.
+    void cancellingLeavesEverythingAsBefore_data()
+    {
+        QTest::addColumn<bool>("everything");
+        QTest::newRow("ticked") << false;
+        QTest::newRow("everything") << true;
+    }
+    void cancellingLeavesEverythingAsBefore()
+    {
+        QFETCH(bool, everything);
+        manyStays(25000);
+        const Snapshot before = snapshot(*host, allTables());
+        const QStringList indexesBefore = indexes();
+        bool pressed = false;
+        OnProgressWindow watch([&](QWidget *progress) {
+            // 取消 once the clearing has deleted its first rows.
+            connect(find<QProgressBar>(progress, u"progressBar"_qs), &QProgressBar::valueChanged, progress,
+                    [&, progress](int value) {
+                        if (value > 0 && !pressed) {
+                            pressed = true;
+                            click(button(progress, u"取消"_qs));
+                        }
+                    });
+        });
+        click(start());
+        if (everything) {
+            host->messages().yes();
+            click(clearAll());
+        } else {
+            for (const QString &caption : captions)
+                click(item(caption));
+            click(clearTicked());
+        }
+        settle();
+        QVERIFY(pressed);
+        QCOMPARE(host->messages().last(), notice(u"系统初始化"_qs, u"数据没有清空，现有数据保持不变。"_qs));
+        QCOMPARE(snapshot(*host, allTables()), before);
+        QCOMPARE(indexes(), indexesBefore);
+        QVERIFY(screen);
+        QCOMPARE(state(), u"-EE EEEEE"_qs);
+    }
+
+    // Another program writing the tables: the clearing waits its turn a
+    // while, then says so and clears nothing.
+    void tablesHeldByAnotherProgramAreLeftAlone()
+    {
+        const Snapshot before = snapshot(*host, allTables());
+        {
+            // Another desk's save holds the reservations longer than the
+            // clearing waits for them.
+            AnotherDesk desk(*host, {u"UPDATE tabkfyd SET \"备注\" = 'x'"_qs}, 6500);
+            click(start());
+            click(item(u"客房预定"_qs));
+            click(clearTicked());
+            QVERIFY(desk.finished());
+        }
+        QCOMPARE(host->messages().boxes(),
+                 QList<Box>{notice(u"操作失败！"_qs, u"数据表正被其他程序使用，现在不能清空，请稍后再试！"_qs)});
+        Snapshot after = snapshot(*host, allTables());
+        QCOMPARE(after[Tables::reservations].size(), before[Tables::reservations].size());
+        after.remove(Tables::reservations); // the other desk's remark
+        Snapshot rest = before;
+        rest.remove(Tables::reservations);
+        QCOMPARE(after, rest);
+        QCOMPARE(state(), u"-EE EEEEE"_qs);
     }
 
     // A failure half way (here the ledger refuses to be emptied) leaves

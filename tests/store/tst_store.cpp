@@ -334,11 +334,116 @@ private slots:
         QCOMPARE(result->row(0).text(u"房间号"_qs), u"1"_qs);
         QCOMPARE(result->row(1).text(u"房间号"_qs), u"10"_qs);
         QCOMPARE(result->rows(109, 10).size(), size_t(2));
+        auto itself = rooms.view(Order::by(u"房间号"_qs));
         rooms.remove(Condition::whole(rooms.def(), u"房间号"_qs, u"10"_qs));
-        QCOMPARE(result->size(), 111);                        // the set keeps what it found
-        QCOMPARE(result->row(1).text(u"房间号"_qs), QString()); // a row deleted since shows empty
+        rooms.updateByKey(u"房间号"_qs, u"1"_qs, Row().set(u"房态"_qs, u"维修"_qs));
+        QCOMPARE(result->size(), 111);                          // the set keeps what it found
+        QCOMPARE(result->row(1).text(u"房间号"_qs), u"10"_qs);    // a copy: a row deleted since stays
+        QCOMPARE(result->row(0).text(u"房态"_qs), u"空闲"_qs);    // and keeps the values it had
+        QCOMPARE(itself->row(1).text(u"房间号"_qs), QString()); // the table itself: a deleted row shows empty
+        QCOMPARE(itself->row(0).text(u"房态"_qs), u"维修"_qs);    // and a changed one as it stands
         auto stored = rooms.query(Condition::all());
         QCOMPARE(stored->row(0).text(u"房间号"_qs), u"300"_qs); // stored order
+        QCOMPARE(stored->rows(0, 400).size(), size_t(299));
+        QCOMPARE(stored->row(298).text(u"房间号"_qs), u"1"_qs);
+    }
+
+    // A small result copies its rows and lets the WAL be checkpointed at
+    // once; a large one holds its snapshot, and with it the frames written
+    // since, until it goes.
+    void onlyALargeResultHoldsTheWal()
+    {
+        TestHost host({.startShell = false});
+        if (host.onServer())
+            QSKIP("the WAL is SQLite's");
+        Table rooms = host.table(Tables::rooms);
+        {
+            Transaction t;
+            for (int i = 0; i < 1500; ++i)
+                rooms.insert(room(QString::number(1000 + i)));
+            t.commit();
+        }
+        // Frames in the WAL, and those a checkpoint could copy back.
+        auto checkpoint = [] {
+            QSqlQuery q = Store::current().exec(u"PRAGMA wal_checkpoint(PASSIVE)"_qs);
+            q.next();
+            return std::pair{q.value(1).toInt(), q.value(2).toInt()};
+        };
+        int n = 0;
+        auto save = [&] { rooms.updateByKey(u"房间号"_qs, u"1000"_qs, Row().set(u"备注"_qs, QString::number(++n))); };
+        auto small = rooms.query(Condition::whole(rooms.def(), u"房间号"_qs, u"1001"_qs));
+        save();
+        auto [log, copied] = checkpoint();
+        QCOMPARE(copied, log);
+        auto large = rooms.query(Condition::all());
+        QCOMPARE(large->size(), 1500);
+        save();
+        std::tie(log, copied) = checkpoint();
+        QVERIFY(copied < log);
+        QCOMPARE(large->row(0).text(u"备注"_qs), u"1"_qs); // as at its query
+        QCOMPARE(small->row(0).text(u"房间号"_qs), u"1001"_qs);
+        large.reset();
+        std::tie(log, copied) = checkpoint();
+        QCOMPARE(copied, log);
+    }
+
+    // Places beyond 32 bits (a rowid given by another program) are kept as
+    // they are.
+    void farPlacesAreKept()
+    {
+        TestHost host({.startShell = false});
+        Table rooms = host.table(Tables::rooms);
+        rooms.insert(room(u"101"_qs));
+        Store::current().exec(u"INSERT INTO tabkfinfo (rowid, \"房间号\", \"房态\") VALUES (8589934592, '102', '空闲')"_qs);
+        rooms.insert(room(u"103"_qs));
+        auto result = rooms.query(Condition::all(), Order::by(u"房间号"_qs));
+        QCOMPARE(result->size(), 3);
+        std::vector<qint64> places;
+        for (const QString &number : {u"101"_qs, u"102"_qs, u"103"_qs})
+            places.push_back(rooms.findByKey(u"房间号"_qs, number)->rowId());
+        QCOMPARE(places[1], qint64(8589934592));
+        QCOMPARE(result->rowIds(0, 3), places);
+        QCOMPARE(result->row(2).text(u"房间号"_qs), u"103"_qs);
+        std::sort(places.begin(), places.end());
+        const auto itself = rooms.view();
+        QCOMPARE(itself->rowIds(0, 3), places); // stored order
+        QCOMPARE(itself->row(qint64(std::find(places.begin(), places.end(), qint64(8589934592)) - places.begin()))
+                     .text(u"房间号"_qs),
+                 u"102"_qs);
+    }
+
+    // The table itself in stored order takes in rows added at its end
+    // without finding the others again, and finds them again when rows went.
+    void tableItselfTakesInWhatIsAdded()
+    {
+        TestHost host({.startShell = false});
+        Table rooms = host.table(Tables::rooms);
+        auto itself = rooms.view();
+        QCOMPARE(itself->size(), 0);
+        rooms.insert(room(u"101"_qs));
+        QCOMPARE(itself->refresh(), ResultSet::Change::Appended);
+        QCOMPARE(itself->size(), 1);
+        QCOMPARE(itself->refresh(), ResultSet::Change::None);
+        rooms.insert(room(u"102"_qs));
+        rooms.insert(room(u"103"_qs));
+        QCOMPARE(itself->refresh(), ResultSet::Change::Appended);
+        QCOMPARE(itself->row(2).text(u"房间号"_qs), u"103"_qs);
+        rooms.remove(Condition::whole(rooms.def(), u"房间号"_qs, u"101"_qs));
+        QCOMPARE(itself->refresh(), ResultSet::Change::Renewed);
+        QCOMPARE(itself->size(), 2);
+        QCOMPARE(itself->row(0).text(u"房间号"_qs), u"102"_qs);
+        // Rows with gaps between their places are listed all the same.
+        rooms.insert(room(u"104"_qs));
+        rooms.remove(Condition::whole(rooms.def(), u"房间号"_qs, u"103"_qs));
+        auto gapped = rooms.view();
+        QCOMPARE(gapped->size(), 2);
+        QCOMPARE(gapped->row(1).text(u"房间号"_qs), u"104"_qs);
+        auto copy = rooms.query(Condition::all());
+        rooms.empty();
+        QCOMPARE(copy->row(1).text(u"房间号"_qs), u"104"_qs);
+        QCOMPARE(gapped->refresh(), ResultSet::Change::Renewed);
+        QCOMPARE(gapped->size(), 0);
+        QCOMPARE(copy->refresh(), ResultSet::Change::None);
     }
 
     void passwordsAreSaltedHashes()

@@ -107,7 +107,11 @@ void AccountSettlement::refresh()
         m_unit->clear();
         m_unit->addItems(Ledger::unitsOwing(store));
         m_unit->setCurrentIndex(chosen.isEmpty() ? -1 : m_unit->findText(chosen));
-        m_grid->setResultSet(store.table(Tables::ledger).query(Condition::all()));
+        // The ledger itself: after a settlement only the lines added come in.
+        if (m_grid->resultSet())
+            m_grid->refresh();
+        else
+            m_grid->setResultSet(store.table(Tables::ledger).view());
         m_grid->scrollToBottom();
     });
 }

@@ -105,7 +105,7 @@ CreditLedgerQuery::CreditLedgerQuery() : Screen(QStringLiteral("gzquery"), QStri
     m_to->setDate(today);
     guarded(this, [&] {
         Store &store = Store::current();
-        m_grid->setResultSet(store.table(Tables::ledger).query(Condition::all()));
+        m_grid->setResultSet(store.table(Tables::ledger).view());
         m_unit->addItems(Ledger::units(store));
         m_unit->setCurrentIndex(-1);
         m_unit->clearEditText();

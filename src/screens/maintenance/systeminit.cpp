@@ -1,26 +1,25 @@
 // syscsh — 系统初始化
 #include "screens/maintenance/systeminit.h"
 
+#include "store/clearing.h"
 #include "store/store.h"
-#include "store/storeerror.h"
-#include "store/table.h"
 #include "widgets/messages.h"
+#include "widgets/progresswindow.h"
 #include "widgets/registry.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace vestrolo {
 
 namespace {
 const QString kTitle = QStringLiteral("系统初始化");
-const QString kStatus = QStringLiteral("房态");
 
 // The data items, in the order they are cleared. An item either empties a
 // table or sets every room free (the rooms themselves stay).
@@ -104,34 +103,58 @@ void SystemInit::unlock()
 
 bool SystemInit::clear(const QList<int> &chosen)
 {
-    bool cleared = false;
-    guarded(this, [&] {
-        Store &store = Store::current();
-        // The tables are taken for sole use while they are emptied; another
-        // program or desk writing to them makes it wait, then fail.
-        try {
-            store.retrying([&] {
-                Transaction transaction(store);
-                for (int i : chosen)
-                    store.table(items()[size_t(i)].table).takeForSoleUse();
-                for (int i : chosen) {
-                    const Item &item = items()[size_t(i)];
-                    Table table = store.table(item.table);
-                    if (item.freesRooms)
-                        table.update(Condition::all(), Row().set(kStatus, u"空闲"));
-                    else
-                        table.empty();
-                }
-                transaction.commit();
-            });
-        } catch (const TableBusy &) {
-            Messages::notice(this, QStringLiteral("操作失败！"),
-                             QStringLiteral("数据表正被其他程序使用，现在不能清空，请稍后再试！"));
-            return;
-        }
-        cleared = true;
+    std::vector<DataClearing::Item> work;
+    for (int i : chosen)
+        work.push_back({items()[size_t(i)].table, items()[size_t(i)].freesRooms});
+    Store *store = nullptr;
+    if (!guarded(this, [&] {
+            store = &Store::current();
+            store->checkWritable();
+        }))
+        return false;
+
+    // The clearing writes for seconds on a large house: its window tells
+    // which item it clears and how far it has come, and offers 取消 until
+    // the commit, which leaves everything as before.
+    DataClearing clearing(*store, std::move(work));
+    ProgressWindow progress(this, kTitle);
+    progress.setText(QStringLiteral("正在准备清空数据……"));
+    connect(&clearing, &DataClearing::itemStarted, &progress, [&](int step) {
+        const Item &item = items()[size_t(chosen[step])];
+        progress.setText(item.freesRooms ? QStringLiteral("正在将所有客房设为空闲……")
+                                         : QStringLiteral("正在清空%1……").arg(QString::fromUtf16(item.caption)));
     });
-    return cleared;
+    connect(&clearing, &DataClearing::progressed, &progress, &ProgressWindow::setPercent);
+    connect(&clearing, &DataClearing::committing, &progress, [&] {
+        progress.setCancellable(false);
+        progress.setText(QStringLiteral("正在写入磁盘……"));
+    });
+    connect(&progress, &ProgressWindow::cancelRequested, &clearing, [&] {
+        if (clearing.cancel())
+            progress.setText(QStringLiteral("正在取消……"));
+    });
+    QEventLoop waiting;
+    connect(&clearing, &DataClearing::finished, &waiting, &QEventLoop::quit);
+    progress.show();
+    clearing.start();
+    waiting.exec();
+    progress.finish();
+
+    switch (clearing.outcome()) {
+    case DataClearing::Outcome::Done:
+        return true;
+    case DataClearing::Outcome::Cancelled:
+        Messages::notice(this, kTitle, QStringLiteral("数据没有清空，现有数据保持不变。"));
+        break;
+    case DataClearing::Outcome::Busy:
+        Messages::notice(this, QStringLiteral("操作失败！"),
+                         QStringLiteral("数据表正被其他程序使用，现在不能清空，请稍后再试！"));
+        break;
+    default:
+        Messages::notice(this, QStringLiteral("操作失败！"), clearing.error(), clearing.details());
+        break;
+    }
+    return false;
 }
 
 void SystemInit::clearTicked()

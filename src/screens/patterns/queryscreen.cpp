@@ -58,7 +58,7 @@ void QueryScreen::addButton(QPushButton *button)
 
 void QueryScreen::showWholeTable(const Order &order)
 {
-    m_grid->setResultSet(Store::current().table(m_settings.search.table).query(Condition::all(), order));
+    m_grid->setResultSet(Store::current().table(m_settings.search.table).view(order));
     GridOutput::of(m_grid)->setConditions(QStringLiteral("全部"));
 }
 

@@ -419,7 +419,7 @@ void RecordMaintenance::exit()
 void RecordMaintenance::showWholeTable()
 {
     m_listShowsTable = true;
-    m_list->setResultSet(table().query(Condition::all()));
+    m_list->setResultSet(table().view());
     GridOutput::of(m_list)->setConditions(QStringLiteral("全部"));
 }
 

@@ -150,7 +150,7 @@ public:
         guarded(this, [this] {
             m_cursor.toFirst();
             showCurrent();
-            m_list->setResultSet(Store::current().table(Tables::reservations).query(Condition::all()));
+            m_list->setResultSet(Store::current().table(Tables::reservations).view());
             GridOutput::of(m_list)->setConditions(QStringLiteral("全部"));
         });
         enable(true, true, true, true);

@@ -12,14 +12,20 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPixmapCache>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace vestrolo {
 
@@ -38,6 +44,20 @@ constexpr Status kStatuses[] = {
     {u"维修", u":/images/维修.bmp", u"repairCount"},
 };
 
+// A status picture at a size, read and scaled once a run: every opening
+// of the view gives a thousand rooms their icons.
+QPixmap statusPicture(int status, int size)
+{
+    const QString path = QString::fromUtf16(kStatuses[status].picture);
+    const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(size).arg(qApp ? qApp->devicePixelRatio() : 1.0);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = sharpPicture(path, QSize(size, size));
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
 WindowTraits statusTraits()
 {
     WindowTraits traits;
@@ -50,6 +70,45 @@ WindowTraits statusTraits()
 class RoomList : public QListWidget {
 public:
     QSize sizeHint() const override { return {640, 400}; }
+};
+
+// A room as the view shows it: its status picture, its number beneath. The
+// style's own drawing of an item measures and lays its text out three times
+// for every item painted; a room number is one short line.
+class RoomDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const bool selected = item.state.testFlag(QStyle::State_Selected);
+        const QRect picture(item.rect.x() + (item.rect.width() - item.decorationSize.width()) / 2, item.rect.y() + kGap,
+                            item.decorationSize.width(), item.decorationSize.height());
+        item.icon.paint(painter, picture, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+        const QFontMetrics metrics(item.font);
+        const int advance = metrics.horizontalAdvance(item.text);
+        const int width = std::min(advance + 2 * kGap, item.rect.width());
+        const QRect text(item.rect.x() + (item.rect.width() - width) / 2, picture.bottom() + 1 + kGap, width,
+                         metrics.height());
+        if (selected)
+            painter->fillRect(text, item.palette.brush(QPalette::Highlight));
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                          advance + 2 * kGap <= item.rect.width()
+                              ? item.text
+                              : metrics.elidedText(item.text, Qt::ElideMiddle, item.rect.width() - 2 * kGap));
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.decorationSize.width() + 2 * kGap + 16,
+                option.decorationSize.height() + 3 * kGap + option.fontMetrics.height()};
+    }
+
+private:
+    static constexpr int kGap = 2;
 };
 
 QLineEdit *countBox(const QString &objectName)
@@ -155,17 +214,18 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     m_rooms->setSortingEnabled(false);
     m_rooms->setUniformItemSizes(true);
     m_rooms->setWordWrap(true);
+    m_rooms->setItemDelegate(new RoomDelegate(m_rooms));
     // Room for about three rows of rooms at least; five or so when the
     // screen allows.
     m_rooms->setMinimumSize(640, 200);
 
     auto *legend = new QHBoxLayout;
-    for (const Status &status : kStatuses) {
+    for (int i = 0; i < 3; ++i) {
         auto *picture = new QLabel;
-        picture->setObjectName(QStringLiteral("legend") + QString::fromUtf16(status.word));
-        picture->setPixmap(sharpPicture(QString::fromUtf16(status.picture), QSize(24, 24)));
+        picture->setObjectName(QStringLiteral("legend") + QString::fromUtf16(kStatuses[i].word));
+        picture->setPixmap(statusPicture(i, 24));
         legend->addWidget(picture);
-        legend->addWidget(new QLabel(QString::fromUtf16(status.word)));
+        legend->addWidget(new QLabel(QString::fromUtf16(kStatuses[i].word)));
         legend->addSpacing(16);
     }
     legend->addStretch();
@@ -198,9 +258,6 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     layout->addWidget(m_rooms, 1);
     layout->addLayout(counts);
 
-    // The lodging window is made with the status window, hidden.
-    m_lodging = new LodgingWindow;
-
     connect(m_rooms, &QListWidget::itemClicked, this, &RoomStatus::roomClicked);
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     guarded(this, [this] { load(); });
@@ -232,22 +289,61 @@ QString RoomStatus::usageRate(qint64 occupied, qint64 total)
 
 void RoomStatus::load()
 {
+    // One pass along the index on status and room number: each status's
+    // rooms come in number order (text order, ties in stored order). A room
+    // of another status counts only in the total. Trailing blanks of a
+    // status do not count: "空闲 " rooms are free too, read after the plain
+    // "空闲" ones, and put into number order among them.
     Table rooms = Store::current().table(Tables::rooms);
+    const QString status = col(u"房态");
     const QString number = col(u"房间号");
-    const qint64 total = rooms.count();
+    const std::vector<QStringList> all =
+        rooms.texts({status, number}, Condition::all(), Order{{status, number}});
+    std::vector<QString> groups[3];
+    QString readAs[3];
+    bool mixed[3] = {false, false, false};
+    for (const QStringList &room : all) {
+        const QString &stored = room[0];
+        QStringView word(stored);
+        while (word.endsWith(u' '))
+            word.chop(1);
+        for (int i = 0; i < 3; ++i) {
+            if (word != QStringView(kStatuses[i].word))
+                continue;
+            mixed[i] = mixed[i] || (!groups[i].empty() && readAs[i] != stored);
+            readAs[i] = stored;
+            groups[i].push_back(room[1]);
+        }
+    }
+    // The list is empty (just made, or cleared for a reload): it takes in
+    // its items at once afterwards, instead of laying itself out anew for
+    // each.
+    QAbstractItemModel *items = m_rooms->model();
+    const bool wasBlocked = items->blockSignals(true);
     const QList<QLineEdit *> countBoxes{m_occupied, m_free, m_repair};
     for (int i = 0; i < 3; ++i) {
-        const Status &status = kStatuses[i];
-        const QStringList numbers =
-            rooms.texts(number, Condition::whole(rooms.def(), col(u"房态"), QString::fromUtf16(status.word)),
-                        Order::by(number));
-        const QIcon icon(QString::fromUtf16(status.picture));
-        for (const QString &n : numbers)
-            m_rooms->addItem(new QListWidgetItem(icon, n.trimmed()));
-        countBoxes[i]->setText(QString::number(numbers.size()));
-        if (i == 0)
-            m_rate->setText(usageRate(numbers.size(), total));
+        if (mixed[i]) // in number order as the database orders text: by its UTF-8 bytes
+            std::stable_sort(groups[i].begin(), groups[i].end(),
+                             [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        const QIcon icon(statusPicture(i, 48));
+        for (const QString &room : groups[i])
+            m_rooms->addItem(new QListWidgetItem(icon, room.trimmed()));
+        countBoxes[i]->setText(QString::number(groups[i].size()));
     }
+    items->blockSignals(wasBlocked);
+    m_rooms->reset();
+    m_rate->setText(usageRate(qint64(groups[0].size()), qint64(all.size())));
+}
+
+LodgingWindow *RoomStatus::lodging()
+{
+    // Made, hidden, the first time it is needed: a view opened only to see
+    // the rooms never pays for its grid.
+    if (!m_lodging && !m_lodgingMade) {
+        m_lodging = new LodgingWindow;
+        m_lodgingMade = true;
+    }
+    return m_lodging;
 }
 
 void RoomStatus::reload()
@@ -299,7 +395,7 @@ void RoomStatus::placeLodging()
 
 void RoomStatus::roomClicked(QListWidgetItem *item)
 {
-    if (!item || !m_lodging)
+    if (!item || !lodging())
         return;
     if (!m_lodgingFrame) {
         WindowTraits traits;

@@ -50,7 +50,8 @@ public:
     RoomStatus();
     ~RoomStatus() override;
 
-    LodgingWindow *lodging() const { return m_lodging; }
+    // The lodging window, hidden until a room is clicked.
+    LodgingWindow *lodging();
     // The window that carries the lodging window (nullptr until first shown).
     QWidget *lodgingFrame() const { return m_lodgingFrame; }
     QListWidget *roomList() const { return m_rooms; }
@@ -71,6 +72,7 @@ private:
     QLineEdit *m_repair;
     QLineEdit *m_rate;
     QPointer<LodgingWindow> m_lodging;
+    bool m_lodgingMade = false;
     QPointer<QWidget> m_lodgingFrame;
 };
 

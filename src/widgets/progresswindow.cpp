@@ -1,0 +1,102 @@
+#include "widgets/progresswindow.h"
+
+#include "widgets/screen.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vestrolo {
+
+ProgressWindow::ProgressWindow(QWidget *over, const QString &title)
+    : QWidget(over ? over->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                   | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("progress"));
+    setWindowTitle(title);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Coming back from it is no change of window for the screen behind.
+    setProperty(Screen::kMessageBoxProperty, true);
+
+    m_text = new QLabel;
+    m_text->setObjectName(QStringLiteral("progressText"));
+    m_text->setMinimumWidth(320);
+    m_bar = new QProgressBar;
+    m_bar->setObjectName(QStringLiteral("progressBar"));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setFormat(QStringLiteral("%p%"));
+    m_cancel = new QPushButton(QStringLiteral("取消"));
+    m_cancel->setAutoDefault(false);
+    m_cancel->setMinimumWidth(80);
+    connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::requestCancel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    layout->addWidget(m_text);
+    layout->addWidget(m_bar);
+    layout->addLayout(buttons);
+
+    adjustSize();
+    const QWidget *anchor = over ? over->window() : nullptr;
+    const QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry()
+        : QGuiApplication::primaryScreen()                 ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                           : QRect();
+    if (area.isValid())
+        move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void ProgressWindow::setText(const QString &doing) { m_text->setText(doing); }
+
+void ProgressWindow::setPercent(int percent) { m_bar->setValue(std::clamp(percent, 0, 100)); }
+
+void ProgressWindow::setCancellable(bool cancellable) { m_cancel->setEnabled(cancellable); }
+
+bool ProgressWindow::isCancellable() const { return m_cancel->isEnabled(); }
+
+void ProgressWindow::requestCancel()
+{
+    if (!isCancellable())
+        return;
+    m_cancel->setEnabled(false); // once is enough
+    emit cancelRequested();
+}
+
+void ProgressWindow::finish()
+{
+    m_closing = true;
+    close();
+}
+
+void ProgressWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Closing the window while the work goes on is 取消, where it is safe.
+    event->ignore();
+    requestCancel();
+}
+
+void ProgressWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        requestCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace vestrolo

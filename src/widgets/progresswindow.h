@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vestrolo {
+
+// The window of a long piece of work done in another thread: what it is
+// doing, how far it has come in percent and, while stopping is safe, "取消".
+// It is modal for the whole application, so that nothing else changes the
+// data meanwhile, stays responsive while the work goes on, and stays up after
+// a 取消 until the work has undone itself. Closing it, or Esc, is "取消".
+// (Work done in the event loop's own thread, an export or a print, shows
+// `Progress` instead.)
+//
+// Object names: the window `progress`, its text `progressText`, its bar
+// `progressBar`; the button is found by its caption.
+class ProgressWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Centred over the window of `over`, with that title.
+    ProgressWindow(QWidget *over, const QString &title);
+
+    void setText(const QString &doing);
+    void setPercent(int percent);
+    // "取消" is offered only while stopping leaves everything as before.
+    void setCancellable(bool cancellable);
+    bool isCancellable() const;
+    // Closes the window once the work is over (a plain close means 取消).
+    void finish();
+
+signals:
+    void cancelRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void requestCancel();
+
+    QLabel *m_text;
+    QProgressBar *m_bar;
+    QPushButton *m_cancel;
+    bool m_closing = false;
+};
+
+} // namespace vestrolo
