@@ -45,7 +45,7 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
         Messages::notice(nullptr, kTitle, text, error.details());
         return false;
     }
-    if (store->isDamaged() || !store->setAside().isEmpty())
+    if (store->isDamaged() || !store->setAside().isEmpty() || store->foundMissing())
         Messages::notice(nullptr, kTitle, store->damageMessage());
     if (store->isDamaged() || store->backend() != Backend::SQLite)
         return true;

@@ -132,6 +132,9 @@ public:
     // A file that nothing could be read from was set aside under this name
     // at start, and the store opened a new, empty database.
     QString setAside() const { return m_setAside; }
+    // The database file was gone at start although a backup had been made
+    // from this folder: the store opened a new, empty database.
+    bool foundMissing() const { return m_foundMissing; }
     // From now on nothing is written to the database: every write is refused
     // and the journal is never copied back into the file. A copy of the file
     // is put beside it. `details` says what was found, for the log.
@@ -220,6 +223,7 @@ private:
     bool m_damaged = false;
     QString m_damageCopy;
     QString m_setAside;
+    bool m_foundMissing = false;
     quint64 m_fileId = 0; // the opened file's inode
     std::shared_ptr<ReaderPool> m_readers;
 };

@@ -144,6 +144,11 @@ QString Store::damageMessage() const
                                  : QString();
     const QString noBackup = QStringLiteral("没有可以恢复的备份记录，请与维护人员联系。");
     QString text;
+    if (m_foundMissing) {
+        return QStringLiteral("数据库文件 %1 不见了（可能被删除或移走了）。程序现在用一个新的空数据库启动：请先在登录窗口按“确定”建立系统管理员")
+                   .arg(shown(databasePath()))
+            + (last ? QStringLiteral("，然后") + restore : QStringLiteral("。") + noBackup);
+    }
     if (!m_setAside.isEmpty()) {
         text = QStringLiteral("数据库文件 %1 已经损坏，读不出数据。它已经改名为 %2 保存，没有写入任何内容。")
                    .arg(shown(databasePath()), shown(m_setAside));

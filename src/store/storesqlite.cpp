@@ -51,6 +51,12 @@ void Store::openSqlite(const Options &options)
 
     const QString path = databasePath();
     bool existed = QFileInfo::exists(path);
+    // A file that is gone after a backup was made here is lost data, not a
+    // first start: the new database is made all the same, and the clerk is
+    // told to restore.
+    m_foundMissing = !existed && catalogueListsABackup();
+    if (m_foundMissing)
+        log(QStringLiteral("数据库文件不见了，已经新建了空的数据库"), path);
     QString problem;
     if (existed) {
         problem = DatabaseCheck::fileProblem(path);

@@ -148,6 +148,7 @@ private slots:
             << u"newer"_qs << u"refused"_qs
             << u"数据库 {db} 是较新版本的程序建立的（格式 7），本程序只能使用格式 1 及以前的数据库。程序没有改动任何数据，将要结束。"_qs;
         QTest::newRow("a file held by another program") << u"locked"_qs << u"busy"_qs << QString();
+        QTest::newRow("the file gone after a backup") << u"remove"_qs << u"missing"_qs << QString();
     }
     void aDamagedOrOlderFolder()
     {
@@ -189,6 +190,8 @@ private slots:
             runElsewhere(database(), {u"ALTER TABLE tabkfinfo ADD COLUMN 楼层 TEXT"_qs});
         } else if (change == u"newer") {
             runElsewhere(database(), {u"PRAGMA user_version = 7"_qs});
+        } else if (change == u"remove") {
+            QVERIFY(QFile::remove(database()));
         }
         file.close();
         std::optional<QSqlDatabase> other;
@@ -241,6 +244,20 @@ private slots:
                                                     + backupFolder() + u"）。"_qs)});
             QVERIFY(!Store::current().isDamaged());
             QCOMPARE(dataFiles(folder()).value(u"roommanage-damaged-20030717-101500.sqlite"_qs), before.value(u"roommanage.sqlite"_qs));
+            QCOMPARE(host->table(Tables::stays).count(), 0);
+            host->messages().clear();
+            runScreen(u"databasebackup"_qs, backupFolder());
+            QCOMPARE(host->messages().boxes(), QList<Box>{plain(u"数据恢复"_qs, u"数据恢复完毕。"_qs)});
+            QCOMPARE(snapshot(*host, allTables()), backedUp);
+        } else if (outcome == u"missing") {
+            // Not a first start: a backup was made here. A new database lets
+            // the clerk log in, and the message says to restore.
+            QVERIFY(started);
+            QCOMPARE(host->messages().boxes(),
+                     QList<Box>{notice(kStart, u"数据库文件 "_qs + database()
+                                                    + u" 不见了（可能被删除或移走了）。程序现在用一个新的空数据库启动：请先在登录窗口按“确定”"
+                                                      u"建立系统管理员，然后在“系统维护”→“数据恢复”中恢复上次的备份（2003.07.17 10:15 备份到 "_qs
+                                                    + backupFolder() + u"）。"_qs)});
             QCOMPARE(host->table(Tables::stays).count(), 0);
             host->messages().clear();
             runScreen(u"databasebackup"_qs, backupFolder());
