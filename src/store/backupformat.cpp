@@ -1,105 +1,22 @@
 #include "store/backupformat.h"
 
+#include "store/readjobs.h"
+#include "store/sqlfunctions.h"
+#include "store/sqlitelink.h"
+#include "store/statement.h"
+#include "store/taskprogress.h"
 #include "store/store.h"
 
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 #include <QSqlQuery>
-#include <QtEndian>
 
 #include <sqlite3.h>
 
 namespace vestrolo {
-
-namespace {
-
-// A stable 64-bit hash of bytes (the same on every machine and version, so
-// that a backup checks out wherever it is restored): 8 bytes at a time,
-// multiplied and folded, then mixed.
-quint64 mix(quint64 h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-quint64 hashBytes(quint64 h, const char *bytes, qsizetype length)
-{
-    constexpr quint64 kMultiplier = 0x9e3779b97f4a7c15ULL;
-    qsizetype i = 0;
-    for (; i + 8 <= length; i += 8)
-        h = (h ^ qFromLittleEndian<quint64>(bytes + i)) * kMultiplier;
-    quint64 tail = 0;
-    for (qsizetype k = 0; i + k < length; ++k)
-        tail |= quint64(quint8(bytes[i + k])) << (8 * k);
-    return mix((h ^ tail ^ quint64(length)) * kMultiplier);
-}
-
-// One value of a row as the hash sees it: SQLite's kind of value and its
-// content.
-struct HashedValue {
-    int type = SQLITE_NULL;
-    qint64 integer = 0;
-    double number = 0;
-    const char *bytes = nullptr;
-    qsizetype length = 0;
-};
-
-// The hash of one row's values with its place. The checksum of a table part
-// is the sum (modulo 2^64) of its rows' hashes, so that a value changed on
-// the disk shows even where the file itself is sound.
-template <typename ValueAt>
-quint64 rowHash(int count, ValueAt valueAt)
-{
-    quint64 h = 0x243f6a8885a308d3ULL;
-    for (int i = 0; i < count; ++i) {
-        const HashedValue v = valueAt(i);
-        h = mix(h ^ quint64(v.type) ^ (quint64(i) << 8));
-        if (v.type == SQLITE_INTEGER)
-            h = mix(h ^ quint64(v.integer));
-        else if (v.type == SQLITE_FLOAT)
-            h = hashBytes(h, reinterpret_cast<const char *>(&v.number), sizeof v.number);
-        else if (v.type != SQLITE_NULL)
-            h = hashBytes(h, v.bytes, v.length);
-    }
-    return h;
-}
-
-void checksumStep(sqlite3_context *context, int count, sqlite3_value **values)
-{
-    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
-    if (!sum) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    *sum += rowHash(count, [values](int i) {
-        HashedValue v;
-        v.type = sqlite3_value_type(values[i]);
-        if (v.type == SQLITE_INTEGER) {
-            v.integer = sqlite3_value_int64(values[i]);
-        } else if (v.type == SQLITE_FLOAT) {
-            v.number = sqlite3_value_double(values[i]);
-        } else if (v.type != SQLITE_NULL) {
-            v.bytes = static_cast<const char *>(v.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(values[i]))
-                                                                      : sqlite3_value_blob(values[i]));
-            v.length = sqlite3_value_bytes(values[i]);
-        }
-        return v;
-    });
-}
-
-void checksumFinal(sqlite3_context *context)
-{
-    const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
-    sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
-}
-
-} // namespace
 
 // --- sizes and texts ----------------------------------------------------------
 
@@ -170,9 +87,9 @@ void addChecksumFunction(QSqlDatabase &connection)
     const QVariant handle = connection.driver()->handle();
     sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
                                                                                    : nullptr;
-    if (!db || sqlite3_create_function(db, "vestrolo_checksum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                                       checksumStep, checksumFinal) != SQLITE_OK)
+    if (!db)
         throw StoreError(QStringLiteral("数据库不能计算校验和。"));
+    SqlFunctions::addTo(db);
 }
 } // namespace
 
@@ -233,30 +150,6 @@ qint64 checksum(FileConnection &connection, const QString &from, const QString &
         connection.exec(QStringLiteral("SELECT vestrolo_checksum(%1, %2) FROM %3%4").arg(place, columns, from, where), values);
     q.next();
     return q.value(0).toLongLong();
-}
-
-void RowChecksum::add(const QVariantList &values)
-{
-    std::vector<QByteArray> texts(size_t(values.size()));
-    m_sum += rowHash(int(values.size()), [&](int i) {
-        const QVariant &value = values[i];
-        HashedValue v;
-        if (value.isNull()) {
-            v.type = SQLITE_NULL;
-        } else if (value.metaType() == QMetaType::fromType<QString>()) {
-            v.type = SQLITE_TEXT;
-            texts[size_t(i)] = value.toString().toUtf8();
-            v.bytes = texts[size_t(i)].constData();
-            v.length = texts[size_t(i)].size();
-        } else if (value.metaType() == QMetaType::fromType<double>()) {
-            v.type = SQLITE_FLOAT;
-            v.number = value.toDouble();
-        } else {
-            v.type = SQLITE_INTEGER;
-            v.integer = value.toLongLong();
-        }
-        return v;
-    });
 }
 
 Attached::Attached(FileConnection &connection, const QString &path) : m_connection(connection)
@@ -370,6 +263,137 @@ FileHeader readHeader(FileConnection &store, const QString &path)
             throw foreign;
         }
     }
+    return header;
+}
+
+namespace {
+const QString kForeignFile = QStringLiteral("foreign");
+const QString kOtherLayout = QStringLiteral("layout");
+} // namespace
+
+FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass, TaskProgress *progress, int firstPercent,
+                     int lastPercent)
+{
+    const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
+    const BackupError otherLayout(BackupError::Foreign,
+                                  QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
+    FileHeader header;
+    QStringList tablesInFile;
+    try {
+        SqliteLink db(file, SqliteLink::Mode::Read);
+        {
+            Statement q(db.handle(), QStringLiteral("SELECT format, version, backup, name, disk, last, "
+                                                    "typeof(disk) = 'integer' AND last IN (0, 1) FROM main.%1")
+                                         .arg(quoted(kHeader)));
+            if (!q.step() || q.text(0) != kFormat || q.integer(1) != kVersion || q.integer(6) == 0)
+                throw foreign;
+            header.backup = q.text(2);
+            header.name = q.text(3);
+            header.disk = int(q.integer(4));
+            header.last = q.integer(5) != 0;
+            if (q.step())
+                throw foreign;
+        }
+        {
+            Statement q(db.handle(), QStringLiteral("SELECT tablename, columns, part, rows, final, checksum, "
+                                                    "typeof(part) = 'integer' AND typeof(rows) = 'integer' AND final IN (0, 1) "
+                                                    "AND typeof(checksum) = 'integer' AND typeof(tablename) = 'text' "
+                                                    "FROM main.%1 ORDER BY seq")
+                                         .arg(quoted(kParts)));
+            while (q.step()) {
+                if (q.integer(6) == 0)
+                    throw foreign;
+                header.parts.push_back({q.text(0), q.text(1), int(q.integer(2)), q.integer(3), q.integer(4) != 0, q.integer(5)});
+            }
+        }
+        {
+            Statement q(db.handle(), QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
+            while (q.step())
+                tablesInFile << q.text(0);
+        }
+    } catch (const BackupError &) {
+        throw;
+    } catch (const StoreError &) {
+        throw foreign;
+    }
+    QStringList partTables;
+    for (const PartHeader &part : header.parts) {
+        const TableDef *def = nullptr;
+        for (const TableDef &t : Schema::tables())
+            if (t.name == part.table)
+                def = &t;
+        if (!def || part.columns != columnRecord(*def) || part.rows < 0)
+            throw otherLayout;
+        if (partTables.contains(part.table))
+            throw foreign;
+        partTables << part.table;
+    }
+    for (const QString &table : tablesInFile) {
+        if (table != kHeader && table != kParts && !partTables.contains(table))
+            throw foreign;
+    }
+    // Every page, and every table of the file held against its part: its
+    // rows must be as many as the part says, with the part's checksum; a
+    // part of no rows has no rows in the file.
+    ReadJobs jobs;
+    qint64 allRows = 0;
+    for (const PartHeader &part : header.parts)
+        allRows += part.rows;
+    jobs.add(file, allRows / 4 + 1, [](SqliteLink &db) -> QString {
+        Statement check(db.handle(), QStringLiteral("PRAGMA main.quick_check(1)"));
+        return check.step() && check.text(0) == u"ok" ? QString() : kForeignFile;
+    });
+    for (const PartHeader &part : header.parts) {
+        if (!tablesInFile.contains(part.table)) {
+            if (part.rows != 0)
+                throw foreign;
+            continue;
+        }
+        const TableDef *def = &Schema::table(part.table);
+        jobs.add(file, part.rows + 1, [def, part, &pass](SqliteLink &db) -> QString {
+            QStringList columns;
+            {
+                Statement info(db.handle(), QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(part.table)));
+                while (info.step())
+                    columns << info.text(1);
+            }
+            if (columns != QStringList{kPlace} + def->columnNames())
+                return kOtherLayout;
+            const QString from = QStringLiteral("main.") + quoted(part.table);
+            qint64 rows = -1, sum = 0;
+            if (pass) {
+                pass(db, part, from, rows, sum);
+            } else {
+                Statement q(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(%1, %2) FROM %3")
+                                             .arg(quoted(kPlace), columnList(*def), from));
+                q.step();
+                rows = q.integer(0);
+                sum = q.integer(1);
+            }
+            return rows == part.rows && sum == part.checksum ? QString() : kForeignFile;
+        });
+    }
+    jobs.start();
+    while (!jobs.finished()) {
+        if (progress) {
+            if (progress->stopRequested())
+                jobs.stop();
+            progress->setPercent(firstPercent + int(double(lastPercent - firstPercent) * jobs.share()));
+        }
+        QThread::msleep(20);
+    }
+    QString problem;
+    try {
+        problem = jobs.wait();
+    } catch (const StoreError &) {
+        throw foreign;
+    }
+    if (progress)
+        progress->checkStopped();
+    if (problem == kOtherLayout)
+        throw otherLayout;
+    if (!problem.isEmpty())
+        throw foreign;
     return header;
 }
 

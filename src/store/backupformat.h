@@ -1,17 +1,21 @@
 #pragma once
 
 #include "store/schema.h"
+#include "store/sqlfunctions.h"
 #include "store/storeerror.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace vestrolo {
 
 class Store;
+class SqliteLink;
+class TaskProgress;
 
 // A backup of the eleven tables is a series of backup files, one for each
 // disk (one in all for a folder). A backup file is a small SQLite database:
@@ -36,7 +40,7 @@ QString diskNumber(int disk);
 // is wrong with it.
 class BackupError : public StoreError {
 public:
-    enum Kind { Missing, Unreadable, Foreign, OtherBackup, WrongDisk, Incomplete, Invalid, WriteFailed };
+    enum Kind { Missing, Unreadable, Foreign, OtherBackup, WrongDisk, Incomplete, Invalid, WriteFailed, Damaged };
     BackupError(Kind kind, const QString &message) : StoreError(message), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 
@@ -118,17 +122,6 @@ private:
 qint64 checksum(FileConnection &connection, const QString &from, const QString &place, const QString &columns,
                 const QString &where = {}, const QVariantList &values = {});
 
-// The same checksum over rows given one by one, each as the values a backup
-// file stores (its place first): whole numbers and text.
-class RowChecksum {
-public:
-    void add(const QVariantList &values);
-    qint64 value() const { return qint64(m_sum); }
-
-private:
-    quint64 m_sum = 0;
-};
-
 // A backup file attached to the connection for as long as the object lives.
 class Attached {
 public:
@@ -163,6 +156,17 @@ struct FileHeader {
 // checksum) its part in the header says, a part of no rows none. Throws
 // BackupError(Foreign) otherwise.
 FileHeader readHeader(FileConnection &connection, const QString &path);
+
+// The same checks of the backup file at `file` (told as `path`), on
+// read-only connections of their own, so that they may run in any thread:
+// every page, and each table part in a job of its own at once. `pass` reads
+// a part's rows once, giving their count and checksum (RestoreChecks::scan
+// checks their values in the same pass); by default only those are taken.
+// Throws BackupError(Foreign) as readHeader does; TaskProgress::Stopped
+// when `progress` asks for a stop.
+using PartPass = std::function<void(SqliteLink &db, const PartHeader &part, const QString &from, qint64 &rows, qint64 &checksum)>;
+FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass = {}, TaskProgress *progress = nullptr,
+                     int firstPercent = 0, int lastPercent = 100);
 
 } // namespace BackupFormat
 

@@ -1,6 +1,11 @@
 #include "store/backupwriter.h"
 
 #include "store/backupmedia.h"
+#include "store/databasecheck.h"
+#include "store/readjobs.h"
+#include "store/sqlitelink.h"
+#include "store/statement.h"
+#include "store/taskprogress.h"
 #include "store/clock.h"
 #include "store/store.h"
 #include "store/storeerror.h"
@@ -9,11 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <optional>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace vestrolo {
@@ -97,7 +105,9 @@ bool syncToDisk(const QString &path, bool folder)
 
 BackupWriter::BackupWriter(Store &store)
     : m_store(store), m_snapshot(std::make_unique<TableSnapshot>(store)), m_files(std::make_unique<FileConnection>(store)),
-      m_backupId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_cursors(Schema::tables().size())
+      m_backupId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_cursors(Schema::tables().size()),
+      m_databasePath(store.backend() == Backend::SQLite ? store.databasePath() : QString()),
+      m_catalogPath(store.backend() == Backend::SQLite ? store.catalogPath() : QString())
 {
 }
 
@@ -214,7 +224,9 @@ QString BackupWriter::newName(const BackupTarget &target) const
     throw BackupError(BackupError::WriteFailed, QStringLiteral("%1 中的备份文件名已经用完。").arg(shown(target.folder())));
 }
 
-void BackupWriter::write(const DiskPlan &plan, const QString &path, const QString &name, int disk)
+bool BackupWriter::writesOnItsOwn() const { return m_files->holdsTheTables(); }
+
+void BackupWriter::write(const DiskPlan &plan, const QString &path, const QString &name, int disk, TaskProgress *progress)
 {
     const QString part = path + QStringLiteral(".part");
     auto failed = [&](const QString &why) {
@@ -223,76 +235,52 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
     };
     if (QFileInfo::exists(path) || QFileInfo::exists(part))
         throw failed(QStringLiteral("文件已经存在。"));
+    bool named = false;
     try {
-        {
-            FileConnection &files = *m_files;
-            Attached file(files, part);
-            // Small pages keep a file of few rows small; no journal: the file
-            // is new and is thrown away when anything fails.
-            files.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
-            files.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
-            files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
-            FileTransaction transaction(m_store, files);
-            files.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
-                                      "last INTEGER, written TEXT)")
-                           .arg(inFile(kHeader)));
-            files.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
-                       {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0,
-                        Clock::now().toString(Qt::ISODate)});
-            files.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
-                                      "rows INTEGER, final INTEGER, checksum INTEGER)")
-                           .arg(inFile(kParts)));
-            for (const TablePart &p : plan.parts) {
-                qint64 sum = 0;
-                if (p.rows > 0) {
-                    files.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
-                                   .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table)));
-                    qint64 copied = 0;
-                    if (files.holdsTheTables()) {
-                        sum = checksum(files, p.table->qualifiedName(), QStringLiteral("rowid"), columnList(*p.table),
-                                       QStringLiteral(" WHERE rowid > ? AND rowid <= ?"), {p.afterRowId, p.lastRowId});
-                        QSqlQuery copy = files.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 "
-                                                                   "WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
-                                                        .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table),
-                                                             p.table->qualifiedName()),
-                                                    {p.afterRowId, p.lastRowId});
-                        copied = copy.numRowsAffected();
-                    } else {
-                        sum = copyFromServer(p, copied);
-                    }
-                    if (copied != p.rows)
-                        throw failed(QStringLiteral("数据在备份时改变了。"));
-                }
-                files.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
-                               .arg(inFile(kParts)),
-                           {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
-            }
-            transaction.commit();
+        try {
+            if (m_files->holdsTheTables())
+                copyOnSqlite(plan, part, name, disk, progress);
+            else
+                writeFile(plan, part, name, disk, progress);
+            if (!syncToDisk(part, false))
+                throw failed(QStringLiteral("不能写到磁盘上。"));
+            if (progress)
+                progress->checkStopped();
+            if (!QFile::rename(part, path))
+                throw failed(QStringLiteral("不能命名文件。"));
+            named = true;
+            syncToDisk(QFileInfo(path).absolutePath(), true);
+        } catch (const BackupError &) {
+            QFile::remove(part);
+            throw;
+        } catch (const StoreError &error) {
+            throw failed(error.message());
         }
-        if (!syncToDisk(part, false))
-            throw failed(QStringLiteral("不能写到磁盘上。"));
-        if (!QFile::rename(part, path))
-            throw failed(QStringLiteral("不能命名文件。"));
-        syncToDisk(QFileInfo(path).absolutePath(), true);
-    } catch (const BackupError &) {
+        // Read back what was written before the file counts as written:
+        // every page, every part's rows and checksum.
+        if (progress)
+            progress->report(disk > 1 || !plan.finishesBackup ? QStringLiteral("正在读出并核对第%1张备份盘……").arg(BackupFiles::diskNumber(disk))
+                                                               : QStringLiteral("正在读出并核对备份文件……"),
+                             85);
+        try {
+            const FileHeader header = checkFile(path, path, {}, progress, 85, 100);
+            bool same = header.backup == m_backupId && header.name == name && header.disk == disk
+                && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
+            for (size_t i = 0; same && i < plan.parts.size(); ++i)
+                same = header.parts[i].table == plan.parts[i].table->name && header.parts[i].rows == plan.parts[i].rows;
+            if (!same)
+                throw BackupError(BackupError::WriteFailed, QString());
+        } catch (const StoreError &) {
+            QFile::remove(path);
+            throw BackupError(BackupError::WriteFailed,
+                              QStringLiteral("备份文件 %1 写入后读出的内容不对，磁盘可能已经损坏。").arg(shown(path)));
+        }
+    } catch (const TaskProgress::Stopped &) {
+        // A backup stopped leaves no file of its own behind.
+        QFile::remove(part);
+        if (named)
+            QFile::remove(path);
         throw;
-    } catch (const StoreError &error) {
-        throw failed(error.message());
-    }
-    // Read back what was written before the file counts as written.
-    try {
-        Attached file(*m_files, path);
-        const FileHeader header = readHeader(*m_files, path);
-        bool same = header.backup == m_backupId && header.name == name && header.disk == disk
-            && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
-        for (size_t i = 0; same && i < plan.parts.size(); ++i)
-            same = header.parts[i].table == plan.parts[i].table->name && header.parts[i].rows == plan.parts[i].rows;
-        if (!same)
-            throw BackupError(BackupError::WriteFailed, QString());
-    } catch (const StoreError &) {
-        QFile::remove(path);
-        throw BackupError(BackupError::WriteFailed,
-                          QStringLiteral("备份文件 %1 写入后读出的内容不对，磁盘可能已经损坏。").arg(shown(path)));
     }
     const std::vector<TableDef> &tables = Schema::tables();
     for (const TablePart &p : plan.parts) {
@@ -302,6 +290,211 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
         cursor.final = p.final;
     }
     m_written.push_back({name, disk});
+}
+
+namespace {
+
+// A database file attached read-only (a URI, so that the mode holds).
+QString readOnlyUri(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+}
+
+const QString kData = QStringLiteral("vestrolo_data");
+
+// Rows copied by one statement: a step of the progress and of a stop.
+constexpr int kCopyStep = 20000;
+
+} // namespace
+
+void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress)
+{
+    SqliteLink link;
+    if (progress)
+        link.stopWhen(progress->stopFlag());
+    link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kData)), {readOnlyUri(m_databasePath)});
+    link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
+    // Small pages keep a file of few rows small (a diskette); a whole backup
+    // on one disk takes the pages of the database. No journal: the file is
+    // new and is thrown away when anything fails; it is flushed to the disk
+    // once written.
+    const bool whole = plan.finishesBackup && disk == 1;
+    link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(whole ? 4096 : 1024));
+    link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+    link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
+
+    const std::vector<TableDef> &tables = Schema::tables();
+    // The figures of a whole table come from the check, when it runs.
+    const bool checked = m_check != nullptr;
+    const QString diskText = disk > 1 || !plan.finishesBackup ? QStringLiteral("第%1张备份盘：").arg(BackupFiles::diskNumber(disk)) : QString();
+    const qint64 total = std::max<qint64>(plan.rows(), 1);
+    qint64 done = 0;
+    std::vector<qint64> sums(plan.parts.size(), 0);
+    std::vector<bool> summed(plan.parts.size(), false);
+    std::exception_ptr copyFailure;
+    try {
+        link.exec(QStringLiteral("BEGIN"));
+        link.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
+                                 "last INTEGER, written TEXT)")
+                      .arg(inFile(kHeader)));
+        link.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
+                  {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+        link.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
+                                 "rows INTEGER, final INTEGER, checksum INTEGER)")
+                      .arg(inFile(kParts)));
+        for (size_t i = 0; i < plan.parts.size(); ++i) {
+            const TablePart &p = plan.parts[i];
+            if (p.rows == 0)
+                continue;
+            const TableDef &def = *p.table;
+            const QString from = quoted(kData) + u'.' + quoted(def.name);
+            link.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)").arg(inFile(def.name), quoted(kPlace), columnList(def)));
+            // A part that is not the whole table is summed here; a whole
+            // table's sum comes with its check.
+            if (!checked || p.afterRowId != 0 || !p.final) {
+                sums[i] = link.single(QStringLiteral("SELECT vestrolo_checksum(rowid, %1) FROM %2 WHERE rowid > ? AND rowid <= ?")
+                                          .arg(columnList(def), from),
+                                      {p.afterRowId, p.lastRowId})
+                              .toLongLong();
+                summed[i] = true;
+            }
+            Statement copy(link.handle(), QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 "
+                                                         "WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %5")
+                                              .arg(inFile(def.name), quoted(kPlace), columnList(def), from)
+                                              .arg(kCopyStep));
+            Statement last(link.handle(), QStringLiteral("SELECT max(%1) FROM %2").arg(quoted(kPlace), inFile(def.name)));
+            qint64 copied = 0;
+            for (qint64 after = p.afterRowId;;) {
+                if (progress) {
+                    progress->checkStopped();
+                    progress->report(QStringLiteral("正在备份%1%2……").arg(diskText, def.name), int(75 * done / total));
+                }
+                copy.reset();
+                copy.bind(1, after);
+                copy.bind(2, p.lastRowId);
+                copy.step();
+                const qint64 changed = sqlite3_changes64(link.handle());
+                copied += changed;
+                done += changed;
+                if (changed < kCopyStep)
+                    break;
+                last.reset();
+                last.step();
+                after = last.integer(0);
+            }
+            if (copied != p.rows)
+                throw BackupError(BackupError::WriteFailed, QStringLiteral("数据在备份时改变了。"));
+        }
+    } catch (const TaskProgress::Stopped &) {
+        if (m_check)
+            m_check->stop();
+        throw;
+    } catch (...) {
+        copyFailure = std::current_exception();
+    }
+    if (m_check) {
+        try {
+            finishCheck(progress);
+        } catch (const BackupError &) {
+            throw;
+        } catch (const StoreError &) {
+            if (!copyFailure)
+                throw;
+        }
+    }
+    if (copyFailure) {
+        try {
+            std::rethrow_exception(copyFailure);
+        } catch (const StoreError &error) {
+            if (error.kind() == StoreError::Kind::Damaged && !dynamic_cast<const BackupError *>(&error))
+                throw BackupError(BackupError::Damaged, error.details().isEmpty() ? error.message() : error.details());
+            throw;
+        }
+    }
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        const TablePart &p = plan.parts[i];
+        if (p.rows > 0 && !summed[i])
+            sums[i] = m_figures[size_t(p.table - tables.data())].checksum;
+        link.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
+                      .arg(inFile(kParts)),
+                  {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sums[i]});
+    }
+    link.exec(QStringLiteral("COMMIT"));
+    link.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
+}
+
+void BackupWriter::startCheck()
+{
+    if (!m_files->holdsTheTables() || m_check)
+        return;
+    std::vector<qint64> rows;
+    for (const TableDef &def : Schema::tables()) {
+        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName()));
+        rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
+    }
+    m_check = std::make_unique<ReadJobs>();
+    DatabaseCheck::addWholeCheck(*m_check, m_databasePath, m_catalogPath, rows, &m_figures);
+    m_check->start();
+}
+
+void BackupWriter::finishCheck(TaskProgress *progress)
+{
+    if (!m_check)
+        return;
+    while (!m_check->finished()) {
+        if (progress) {
+            if (progress->stopRequested())
+                m_check->stop();
+            progress->report(QStringLiteral("正在检查数据库文件……"), 75 + int(10 * m_check->share()));
+        }
+        QThread::msleep(20);
+    }
+    if (progress)
+        progress->checkStopped();
+    QString damage;
+    try {
+        damage = m_check->wait();
+    } catch (...) {
+        m_check.reset();
+        throw;
+    }
+    m_check.reset();
+    // A damaged database would take the place of the last good backup.
+    if (!damage.isEmpty())
+        throw BackupError(BackupError::Damaged, damage);
+}
+
+void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *)
+{
+    FileConnection &files = *m_files;
+    Attached file(files, part);
+    files.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
+    files.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+    files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
+    FileTransaction transaction(m_store, files);
+    files.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
+                              "last INTEGER, written TEXT)")
+                   .arg(inFile(kHeader)));
+    files.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
+               {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+    files.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
+                              "rows INTEGER, final INTEGER, checksum INTEGER)")
+                   .arg(inFile(kParts)));
+    for (const TablePart &p : plan.parts) {
+        qint64 sum = 0;
+        if (p.rows > 0) {
+            files.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
+                           .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table)));
+            qint64 copied = 0;
+            sum = copyFromServer(p, copied);
+            if (copied != p.rows)
+                throw BackupError(BackupError::WriteFailed, QStringLiteral("数据在备份时改变了。"));
+        }
+        files.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
+                       .arg(inFile(kParts)),
+                   {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
+    }
+    transaction.commit();
 }
 
 qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)

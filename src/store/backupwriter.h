@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/backupformat.h"
+#include "store/databasecheck.h"
 
 #include <QString>
 #include <memory>
@@ -10,6 +11,8 @@ namespace vestrolo {
 
 class Store;
 class TableSnapshot;
+class TaskProgress;
+class ReadJobs;
 struct BackupTarget;
 
 // Writes one backup, disk after disk: each plan takes the rows that fit into
@@ -33,8 +36,25 @@ public:
     // used by this backup, by the catalogue, or by a file at the target.
     QString newName(const BackupTarget &target) const;
     // Writes the plan into the new file `path`; throws BackupError and leaves
-    // no file behind when that fails.
-    void write(const DiskPlan &plan, const QString &path, const QString &name, int disk);
+    // no file behind when that fails or is stopped (TaskProgress::Stopped).
+    // On SQLite it works on connections of its own and may run in another
+    // thread, telling `progress` how far it has come; with the first disk
+    // it checks the whole database at once (every page, every index against
+    // its table, the catalogue) and throws BackupError(Damaged) with what it
+    // found when the database is damaged. On a server it runs in the
+    // store's thread.
+    void write(const DiskPlan &plan, const QString &path, const QString &name, int disk, TaskProgress *progress = nullptr);
+    // Whether write() works on connections of its own (may run in another thread).
+    bool writesOnItsOwn() const;
+    // On SQLite, starts the check of the whole database (every page, every
+    // index against its table, the catalogue) on connections of its own, at
+    // once with what follows; the first disk written waits for its end.
+    void startCheck();
+    // Whether that check has not been waited for yet.
+    bool checking() const { return m_check != nullptr; }
+    // Waits for the check (from any thread); throws BackupError(Damaged)
+    // with what it found when the database is damaged.
+    void finishCheck(TaskProgress *progress = nullptr);
     const std::vector<CatalogueEntry> &written() const { return m_written; }
     // Replaces the catalogue with the files written, in one transaction,
     // noting when and to which path (as typed) the backup went.
@@ -49,6 +69,10 @@ private:
     // Copies the rows of a part from the server into the attached file;
     // returns their checksum.
     qint64 copyFromServer(const TablePart &part, qint64 &copied);
+    void writeFile(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress);
+    // Copies the plan's rows on a connection of its own into the new file;
+    // checks the database meanwhile when it has not been checked yet.
+    void copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress);
 
     Store &m_store;
     std::unique_ptr<TableSnapshot> m_snapshot;
@@ -56,6 +80,9 @@ private:
     QString m_backupId;
     std::vector<Cursor> m_cursors; // one for each table, in catalogue order
     std::vector<CatalogueEntry> m_written;
+    std::unique_ptr<ReadJobs> m_check;
+    std::vector<TableFigures> m_figures; // of each table, from the check
+    QString m_databasePath, m_catalogPath;
 };
 
 } // namespace vestrolo

@@ -1,5 +1,9 @@
 #include "store/databasecheck.h"
 
+#include "store/readjobs.h"
+#include "store/schema.h"
+#include "store/sqlitelink.h"
+#include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 
@@ -36,43 +40,6 @@ QString problemOf(Work work)
             throw;
         return error.details().isEmpty() ? error.message() : error.details();
     }
-}
-
-// One file checked on a connection of its own (the background thread's).
-QString checkFile(const QByteArray &path, sqlite3 **connection, QMutex &mutex)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return why;
-    }
-    // A read-only connection never writes the file, not even when it closes.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    {
-        QMutexLocker lock(&mutex);
-        *connection = db;
-    }
-    QString problem;
-    sqlite3_stmt *check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(check);
-    if (rc == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
-        if (line != u"ok")
-            problem = line;
-    } else if (rc != SQLITE_INTERRUPT && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
-        problem = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(check);
-    {
-        QMutexLocker lock(&mutex);
-        *connection = nullptr;
-    }
-    sqlite3_close(db);
-    return problem;
 }
 
 } // namespace
@@ -162,16 +129,139 @@ QString DatabaseCheck::quickProblem(Store &store, qint64 fullCheckBelowBytes)
     });
 }
 
+namespace {
+
+DamageWatch::Waiter &waiter()
+{
+    static DamageWatch::Waiter installed;
+    return installed;
+}
+
+// The first line of a check that is not "ok", on a connection of SQLite's own.
+QString firstLine(SqliteLink &db, const QString &sql)
+{
+    Statement check(db.handle(), sql);
+    if (!check.step())
+        return QStringLiteral("检查没有结果");
+    const QString line = check.text(0);
+    return line == u"ok" ? QString() : line;
+}
+
+struct IndexShape {
+    QString name;
+    QStringList keys; // quoted, in the index's order
+};
+
+} // namespace
+
+QString DatabaseCheck::pagesProblem(SqliteLink &db, const QString &schema)
+{
+    return firstLine(db, QStringLiteral("PRAGMA %1.quick_check(1)").arg(quoted(schema)));
+}
+
+QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const QString &table, const TableDef *columnsOf,
+                                    TableFigures *figures)
+{
+    const QString from = quoted(schema) + u'.' + quoted(table);
+    // The indexes that hold plain columns in ascending order by their bytes
+    // are compared here; any other (unique, partial, of an expression, of
+    // another collation) leaves the table to SQLite's own check.
+    std::vector<IndexShape> indexes;
+    bool plain = true;
+    {
+        Statement list(db.handle(), QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoted(schema), quoted(table)));
+        while (list.step()) {
+            if (list.integer(2) != 0 || list.integer(4) != 0)
+                plain = false;
+            indexes.push_back({list.text(1), {}});
+        }
+    }
+    for (IndexShape &index : indexes) {
+        Statement info(db.handle(), QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoted(schema), quoted(index.name)));
+        while (info.step()) {
+            if (info.integer(5) == 0)
+                continue; // the rowid that every entry ends with
+            if (info.integer(1) < 0 || info.integer(3) != 0 || info.text(4) != u"BINARY")
+                plain = false;
+            index.keys << quoted(info.text(2));
+        }
+    }
+    if (!plain && !figures)
+        return firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
+    if (!plain) {
+        if (const QString problem = firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
+            !problem.isEmpty())
+            return problem;
+        indexes.clear();
+    }
+
+    // One pass over the table: its rows as each index should hold them.
+    QStringList sums{QStringLiteral("count(*)")};
+    if (figures) {
+        QStringList columns{QStringLiteral("rowid")};
+        for (const ColumnDef &c : columnsOf->columns)
+            columns << quoted(c.name);
+        sums << QStringLiteral("vestrolo_checksum(%1)").arg(columns.join(u','));
+    }
+    for (const IndexShape &index : indexes)
+        sums << QStringLiteral("vestrolo_checksum(%1, rowid)").arg(index.keys.join(u','));
+    Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2").arg(sums.join(u','), from));
+    rows.step();
+    const qint64 count = rows.integer(0);
+    if (figures)
+        *figures = {count, rows.integer(1)};
+    const int first = figures ? 2 : 1;
+    // One pass over each index, in its own order.
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const IndexShape &index = indexes[i];
+        const QString entry = index.keys.join(u',') + QStringLiteral(", rowid");
+        Statement entries(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_ordered(%1) FROM %2 INDEXED BY %3")
+                                          .arg(entry, from, quoted(index.name)));
+        entries.step();
+        if (entries.integer(0) != count || entries.integer(1) != rows.integer(first + int(i)))
+            return QStringLiteral("索引 %1 与表 %2 的内容不符").arg(index.name, table);
+        if (entries.integer(2) != 1)
+            return QStringLiteral("索引 %1 的次序错乱").arg(index.name);
+    }
+    return {};
+}
+
+void DatabaseCheck::addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath,
+                                  const std::vector<qint64> &rows, std::vector<TableFigures> *figures)
+{
+    const std::vector<TableDef> &tables = Schema::tables();
+    if (figures)
+        figures->assign(tables.size(), TableFigures{});
+    qint64 allRows = 0;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const qint64 tableRows = i < rows.size() ? rows[i] : 1000;
+        allRows += tableRows;
+        TableFigures *figuresOf = figures ? &(*figures)[i] : nullptr;
+        const TableDef *def = &tables[i];
+        // A table and its indexes in one moment, whatever is saved meanwhile.
+        jobs.add(databasePath, tableRows * qint64(def->indexTags.size() + def->extraIndexes.size() + 1),
+                 [def, figuresOf](SqliteLink &db) {
+                     db.exec(QStringLiteral("BEGIN"));
+                     const QString problem = indexProblem(db, QStringLiteral("main"), def->name, def, figuresOf);
+                     db.exec(QStringLiteral("COMMIT"));
+                     return problem;
+                 });
+    }
+    jobs.add(databasePath, allRows, [](SqliteLink &db) { return pagesProblem(db, QStringLiteral("main")); });
+    jobs.add(catalogPath, 1, [](SqliteLink &db) { return firstLine(db, QStringLiteral("PRAGMA main.integrity_check(1)")); });
+}
+
 QString DatabaseCheck::fullProblem(Store &store)
 {
-    return problemOf([&]() -> QString {
-        for (const QString &schema : {QStringLiteral("main"), QStringLiteral("bakdb")}) {
-            QSqlQuery check = store.exec(QStringLiteral("PRAGMA %1.integrity_check(1)").arg(schema));
-            if (const QString problem = firstProblem(check); !problem.isEmpty())
-                return problem;
-        }
-        return {};
-    });
+    std::vector<qint64> rows;
+    for (const TableDef &def : Schema::tables()) {
+        QSqlQuery q = store.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(def.qualifiedName()));
+        rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
+    }
+    ReadJobs jobs;
+    addWholeCheck(jobs, store.databasePath(), store.catalogPath(), rows);
+    jobs.start();
+    return jobs.wait();
 }
 
 DamageWatch::DamageWatch(Store &store) : m_store(store)
@@ -183,14 +273,17 @@ DamageWatch::~DamageWatch()
 {
     m_timer.stop();
     if (m_thread) {
+        m_stop = true;
         {
-            QMutexLocker lock(&m_mutex);
-            if (m_connection)
-                sqlite3_interrupt(m_connection);
+            std::lock_guard lock(m_mutex);
+            if (m_link)
+                m_link->interrupt();
         }
         m_thread->wait();
     }
 }
+
+void DamageWatch::setWaiter(Waiter w) { waiter() = std::move(w); }
 
 void DamageWatch::start(int intervalMs)
 {
@@ -200,22 +293,102 @@ void DamageWatch::start(int intervalMs)
 
 bool DamageWatch::running() const { return m_thread && m_thread->isRunning(); }
 
+bool DamageWatch::checkingPages() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_pagesDone;
+}
+
 void DamageWatch::checkNow()
 {
     if (running() || m_store.isDamaged())
         return;
-    const QByteArray database = QFile::encodeName(m_store.databasePath());
-    const QByteArray catalogue = QFile::encodeName(m_store.catalogPath());
+    const QString database = m_store.databasePath();
+    const QString catalogue = m_store.catalogPath();
+    {
+        std::lock_guard lock(m_mutex);
+        m_pagesDone = false;
+        m_problem.clear();
+    }
     m_resultTaken = false;
-    m_thread.reset(QThread::create([this, database, catalogue] {
-        QString problem = checkFile(database, &m_connection, m_mutex);
-        if (problem.isEmpty())
-            problem = checkFile(catalogue, &m_connection, m_mutex);
-        QMutexLocker lock(&m_mutex);
-        m_problem = problem;
-    }));
+    m_thread.reset(QThread::create([this, database, catalogue] { work(database, catalogue); }));
     connect(m_thread.get(), &QThread::finished, this, [this] { takeResult(true); });
-    m_thread->start(QThread::LowPriority);
+    m_thread->start();
+}
+
+void DamageWatch::work(const QString &database, const QString &catalogue)
+{
+    // Each check on a read-only connection of its own, interrupted when the
+    // program ends.
+    auto check = [this](const QString &path, const std::function<QString(SqliteLink &)> &what) -> QString {
+        if (m_stop)
+            return {};
+        try {
+            SqliteLink link(path, SqliteLink::Mode::Read);
+            link.stopWhen(&m_stop);
+            {
+                std::lock_guard lock(m_mutex);
+                m_link = &link;
+            }
+            QString problem;
+            try {
+                problem = what(link);
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                m_link = nullptr;
+                throw;
+            }
+            std::lock_guard lock(m_mutex);
+            m_link = nullptr;
+            return problem;
+        } catch (const StoreError &error) {
+            // Another program holding the file, or the check stopped, is no
+            // damage.
+            if (error.kind() != StoreError::Kind::Damaged)
+                return {};
+            return error.details().isEmpty() ? error.message() : error.details();
+        }
+    };
+    QString problem = check(database, [](SqliteLink &db) { return DatabaseCheck::pagesProblem(db, QStringLiteral("main")); });
+    if (problem.isEmpty())
+        problem = check(catalogue, [](SqliteLink &db) { return firstLine(db, QStringLiteral("PRAGMA main.integrity_check(1)")); });
+    {
+        std::lock_guard lock(m_mutex);
+        m_pagesDone = true;
+        m_problem = problem;
+    }
+    m_pagesChecked.notify_all();
+    if (!problem.isEmpty()) {
+        // Told at once; the comparison of the indexes is not needed then.
+        QMetaObject::invokeMethod(this, [this] { takeResult(true); }, Qt::QueuedConnection);
+        return;
+    }
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+    for (const TableDef &def : Schema::tables()) {
+        problem = check(database, [&def](SqliteLink &db) {
+            db.exec(QStringLiteral("BEGIN"));
+            const QString found = DatabaseCheck::indexProblem(db, QStringLiteral("main"), def.name);
+            db.exec(QStringLiteral("COMMIT"));
+            return found;
+        });
+        if (!problem.isEmpty())
+            break;
+    }
+    std::lock_guard lock(m_mutex);
+    m_problem = problem;
+}
+
+void DamageWatch::finishPages()
+{
+    if (checkingPages()) {
+        if (const Waiter &w = waiter()) {
+            w(QStringLiteral("正在检查数据库文件，检查完就保存，请稍候……"), [this] { return !checkingPages(); });
+        } else {
+            std::unique_lock lock(m_mutex);
+            m_pagesChecked.wait(lock, [this] { return m_pagesDone; });
+        }
+    }
+    takeResult(false);
 }
 
 void DamageWatch::finish()
@@ -227,14 +400,19 @@ void DamageWatch::finish()
 
 void DamageWatch::takeResult(bool announce)
 {
-    if (m_resultTaken || running())
+    if (m_resultTaken)
+        return;
+    QString problem;
+    bool pagesDone = false;
+    {
+        std::lock_guard lock(m_mutex);
+        problem = m_problem;
+        pagesDone = m_pagesDone;
+    }
+    // Nothing found so far while the check goes on: nothing to take yet.
+    if (problem.isEmpty() && (!pagesDone || running()))
         return;
     m_resultTaken = true;
-    QString problem;
-    {
-        QMutexLocker lock(&m_mutex);
-        problem = m_problem;
-    }
     if (problem.isEmpty() || m_store.isDamaged())
         return;
     m_store.markDamaged(problem);

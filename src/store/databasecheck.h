@@ -4,14 +4,28 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QThread;
-struct sqlite3;
 
 namespace vestrolo {
 
+class ReadJobs;
+class SqliteLink;
 class Store;
+struct TableDef;
+
+// How many rows a table holds and their checksum (rowid first, then the
+// columns in the table's order), as a backup file's header keeps them.
+struct TableFigures {
+    qint64 rows = 0;
+    qint64 checksum = 0;
+};
 
 // Checks that find a damaged database file before it does harm. Each gives
 // what is wrong in a few words ("文件被截短了") or an empty text when the
@@ -26,18 +40,40 @@ QString fileProblem(const QString &path);
 // file of no more than `fullCheckBelowBytes`, SQLite's quick check of every
 // page.
 QString quickProblem(Store &store, qint64 fullCheckBelowBytes);
-// SQLite's full check of every page and index of the database and of the
-// backup catalogue.
+// SQLite's check of every page of one database of the connection: the
+// trees, the pages each uses and the free pages, every value against its
+// column's constraints (quick_check). It reads each page once.
+QString pagesProblem(SqliteLink &db, const QString &schema);
+// Whether every index of the table holds exactly the table's rows, in
+// order: one pass over the table and one over each index, comparing the
+// checksums of what each holds and the order of the index's entries (the
+// same findings as SQLite's integrity check, which looks every row up in
+// every index). With `figures` the table's pass also counts and sums its
+// rows as `columnsOf` lists its columns. Run inside one read transaction.
+QString indexProblem(SqliteLink &db, const QString &schema, const QString &table, const TableDef *columnsOf = nullptr,
+                     TableFigures *figures = nullptr);
+// The whole check of the database file and of the catalogue: every page
+// (pagesProblem) and every index against its table (indexProblem), as jobs
+// that run at once, each table's on one connection in one moment. With
+// `figures` (one for each table, in catalogue order) the jobs fill in each
+// table's figures too. `rows` gives each table's rows roughly, for the
+// order of the jobs and the share done (empty: unknown).
+void addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath,
+                   const std::vector<qint64> &rows = {}, std::vector<TableFigures> *figures = nullptr);
+// The whole check of the store's database and catalogue, now.
 QString fullProblem(Store &store);
 // The size of file below which the start-up check reads every page.
 constexpr qint64 kFullCheckAtStartBelow = 32LL << 20;
 
 } // namespace DatabaseCheck
 
-// The full check in the background, on a read-only connection of its own:
-// once when started and again every day while the program runs. A write
-// that comes before the first check has finished waits for it, so that no
-// save goes into a damaged file.
+// The whole check in the background, on read-only connections of its own:
+// once when started and again every day while the program runs. It checks
+// every page first, which is quick (about 1.6 s at a million stays); a
+// write that comes before that part has finished waits for it, so that no
+// save goes into a file whose pages are damaged. The comparison of every
+// index with its table follows in the background; damage it finds refuses
+// every save from then on.
 class DamageWatch : public QObject {
     Q_OBJECT
 public:
@@ -48,8 +84,20 @@ public:
     void start(int intervalMs = 24 * 3600 * 1000);
     void checkNow();
     bool running() const;
-    // Waits for a check under way and takes its result.
+    // Whether the check of every page is still under way.
+    bool checkingPages() const;
+    // Waits for the check of every page and takes its result. When a waiter
+    // is installed, it is told, so that the clerk sees what the save waits
+    // for.
+    void finishPages();
+    // Waits for the whole check under way and takes its result.
     void finish();
+
+    // Shows the clerk that a save waits: `text` says for what; `over`
+    // returns true once the wait is over (the waiter checks it from its
+    // event loop); the waiter returns then.
+    using Waiter = std::function<void(const QString &text, const std::function<bool()> &over)>;
+    static void setWaiter(Waiter waiter);
 
 signals:
     // The background check found the file damaged; the store already
@@ -57,14 +105,18 @@ signals:
     void damageFound(const QString &message);
 
 private:
+    void work(const QString &database, const QString &catalogue);
     void takeResult(bool announce);
 
     Store &m_store;
     QTimer m_timer;
     std::unique_ptr<QThread> m_thread;
-    mutable QMutex m_mutex;
-    sqlite3 *m_connection = nullptr; // of the check under way, to interrupt it
-    QString m_problem;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_pagesChecked;
+    SqliteLink *m_link = nullptr; // of the check under way, to interrupt it
+    std::atomic<bool> m_stop{false};
+    bool m_pagesDone = true;      // guarded by m_mutex
+    QString m_problem;            // guarded by m_mutex
     bool m_resultTaken = true;
 };
 

@@ -2,6 +2,9 @@
 
 #include "store/backupmedia.h"
 #include "store/restorechecks.h"
+#include "store/sqlitelink.h"
+#include "store/statement.h"
+#include "store/taskprogress.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 #include "store/table.h"
@@ -11,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 namespace vestrolo {
@@ -51,6 +55,7 @@ RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &
       m_cursors(Schema::tables().size())
 {
     const bool server = store.backend() == Backend::Postgres;
+    m_direct = !server && !store.isDamaged() && catalogue.size() == 1;
     for (const TableDef &def : Schema::tables()) {
         m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(def)));
         // On the server the staging table has the table's own columns and
@@ -83,7 +88,16 @@ const CatalogueEntry *RestoreStaging::otherDiskAt(const BackupTarget &target, co
 
 void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry)
 {
+    stage(prepare(target, entry));
+}
+
+std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTarget &target, const CatalogueEntry &entry,
+                                                                  TaskProgress *progress)
+{
+    auto prepared = std::make_unique<Prepared>();
     const QString path = target.filePath(entry.name);
+    prepared->path = path;
+    prepared->entry = entry;
     const QFileInfo info(path);
     const QString asked = BackupFiles::diskNumber(entry.disk);
     if (!info.exists()) {
@@ -96,8 +110,11 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
         }
         throw BackupError(BackupError::Missing, QStringLiteral("没有找到备份文件 %1。").arg(shown(path)));
     }
+    if (progress)
+        progress->report(target.diskette ? QStringLiteral("正在读入第%1张恢复盘……").arg(asked) : QStringLiteral("正在读入备份文件……"), 0);
     // Readable by the owner only: it holds the operators' password hashes.
-    QTemporaryFile copy(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
+    prepared->copy = std::make_unique<QTemporaryFile>(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
+    QTemporaryFile &copy = *prepared->copy;
     if (!copy.open())
         throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("数据目录 %1 不能写入。").arg(shown(m_store.dataFolder())),
                          StoreError::reasonOf(StoreError::Kind::ReadOnly));
@@ -111,14 +128,47 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
         throw StoreError(StoreError::Kind::DiskFull, reason, reason);
     }
     copy.close();
+    if (progress) {
+        progress->checkStopped();
+        progress->report(target.diskette ? QStringLiteral("正在检查第%1张恢复盘上的数据……").arg(asked)
+                                         : QStringLiteral("正在检查备份文件中的数据……"),
+                         20);
+    }
+    // Every value of every row is checked in the same pass as the part's
+    // count and checksum.
+    std::mutex found;
+    std::vector<std::pair<QString, RestoreChecks::TableFindings>> findings;
+    prepared->header = checkFile(
+        copy.fileName(), path,
+        [&](SqliteLink &db, const PartHeader &part, const QString &from, qint64 &rows, qint64 &checksum) {
+            RestoreChecks::TableFindings f = RestoreChecks::scan(db, Schema::table(part.table), from, &rows, &checksum);
+            std::lock_guard lock(found);
+            findings.emplace_back(part.table, std::move(f));
+        },
+        progress, 20, 100);
+    for (const PartHeader &part : prepared->header.parts) {
+        RestoreChecks::TableFindings f;
+        for (auto &[table, partFindings] : findings)
+            if (table == part.table)
+                f = std::move(partFindings);
+        prepared->findings.push_back(std::move(f));
+    }
+    return prepared;
+}
 
+void RestoreStaging::stage(std::unique_ptr<Prepared> kept)
+{
+    Prepared &prepared = *kept;
+    const QString &path = prepared.path;
+    const CatalogueEntry &entry = prepared.entry;
+    const FileHeader &header = prepared.header;
+    const QString asked = BackupFiles::diskNumber(entry.disk);
     std::optional<Attached> file;
     try {
-        file.emplace(*m_files, copy.fileName());
+        file.emplace(*m_files, prepared.copy->fileName());
     } catch (const StoreError &) {
         throw BackupError(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
     }
-    const FileHeader header = readHeader(*m_files, path);
     const BackupError other(BackupError::OtherBackup, QStringLiteral("文件 %1 不属于上次的备份。").arg(shown(path)));
     const bool sameBackup = m_backupId.isEmpty() || header.backup == m_backupId;
     const BackupError wrongDisk(BackupError::WrongDisk, QStringLiteral("文件 %1 是第%2张盘上的，不是第%3张盘上的。")
@@ -155,7 +205,28 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
     const bool allFinal = std::all_of(after.begin(), after.end(), [](const Cursor &c) { return c.final; });
     if (header.last != allFinal)
         throw other;
+    // A value that breaks its column's rule refuses the restore before any
+    // of it is staged (a server's column would refuse some of them itself).
+    for (const RestoreChecks::TableFindings &f : prepared.findings)
+        if (!f.badValue.isEmpty())
+            throw BackupError(BackupError::Invalid, f.badValue);
 
+    if (m_direct) {
+        file.reset();
+    } else {
+        stageRows(header);
+    }
+    for (size_t i = 0; i < header.parts.size(); ++i)
+        m_findings.add(Schema::table(header.parts[i].table), std::move(prepared.findings[i]));
+    m_cursors = after;
+    m_backupId = header.backup;
+    m_sawLast = header.last;
+    if (m_direct)
+        m_kept = std::move(kept);
+}
+
+void RestoreStaging::stageRows(const FileHeader &header)
+{
     Transaction transaction(m_store);
     for (const PartHeader &part : header.parts) {
         if (part.rows == 0)
@@ -168,9 +239,6 @@ void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry
             stageOnServer(def);
     }
     transaction.commit();
-    m_cursors = after;
-    m_backupId = header.backup;
-    m_sawLast = header.last;
 }
 
 void RestoreStaging::stageOnServer(const TableDef &def)
@@ -228,16 +296,30 @@ void RestoreStaging::replaceOnServer()
     }
 }
 
-void RestoreStaging::replaceTables()
+bool RestoreStaging::replacesOnItsOwn() const { return m_direct && m_kept && !m_store.isDamaged(); }
+
+void RestoreStaging::replaceTables(TaskProgress *progress)
 {
     if (!complete())
         throw BackupError(BackupError::Incomplete, QStringLiteral("备份不完整：备份记录中的文件没有包括全部数据。"));
+    // The rules that hold across the rows of every disk, whichever database
+    // the rows go into.
+    if (const QString violation = m_findings.firstViolation(); !violation.isEmpty())
+        throw BackupError(BackupError::Invalid, violation);
     if (m_store.backend() == Backend::Postgres) {
         replaceOnServer();
         return;
     }
-    if (const QString violation = RestoreChecks::firstViolation(m_store, staged); !violation.isEmpty())
-        throw BackupError(BackupError::Invalid, violation);
+    if (replacesOnItsOwn()) {
+        replaceFromFile(progress);
+        return;
+    }
+    if (m_direct && m_kept) {
+        // Found damaged since the file was read: the rows are staged for
+        // the new file after all.
+        Attached file(*m_files, m_kept->copy->fileName());
+        stageRows(m_kept->header);
+    }
     if (m_store.isDamaged()) {
         m_store.rebuild([this](const QString &schema) {
             for (const TableDef &def : Schema::tables())
@@ -276,6 +358,80 @@ void RestoreStaging::replaceTables()
     // The journal of so large a write gives its room back to the disk.
     QSqlQuery checkpoint(m_store.connection());
     checkpoint.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
+}
+
+void RestoreStaging::replaceFromFile(TaskProgress *progress)
+{
+    // On a write connection of its own, in one transaction that is sole use
+    // of every table while its rows are replaced; another program writing
+    // makes it wait, then fail. Until the commit a stop rolls back.
+    SqliteLink link(m_store.databasePath(), SqliteLink::Mode::Write);
+    if (progress)
+        link.stopWhen(progress->stopFlag());
+    link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {m_kept->copy->fileName()});
+    const FileHeader &header = m_kept->header;
+    qint64 total = 1;
+    for (const PartHeader &part : header.parts)
+        total += part.rows;
+    qint64 done = 0;
+    link.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const TableDef &def : Schema::tables()) {
+            qint64 rows = 0;
+            for (const PartHeader &part : header.parts)
+                if (part.table == def.name)
+                    rows = part.rows;
+            if (progress) {
+                progress->checkStopped();
+                progress->report(QStringLiteral("正在恢复%1……").arg(def.name), int(95 * done / total));
+            }
+            // The table's indexes are built again once its rows are in,
+            // which is several times faster than keeping them up to date
+            // row by row.
+            QStringList names, indexes;
+            {
+                Statement q(link.handle(), QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
+                                                          "AND tbl_name = ? AND sql IS NOT NULL"));
+                q.bind(1, def.name);
+                while (q.step()) {
+                    names << q.text(0);
+                    indexes << q.text(1);
+                }
+            }
+            for (const QString &name : names)
+                link.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
+            link.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+            if (rows > 0)
+                link.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 ORDER BY %3")
+                              .arg(def.qualifiedName(), columnList(def), quoted(kPlace), inFile(def.name)));
+            for (const QString &index : indexes) {
+                if (progress)
+                    progress->checkStopped();
+                link.exec(index);
+            }
+            done += rows;
+        }
+        if (progress && !progress->pastReturn())
+            throw TaskProgress::Stopped{};
+        if (progress)
+            progress->report(QStringLiteral("正在写入磁盘……"), 95);
+    } catch (...) {
+        try {
+            link.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError &) {
+            // Rolled back with the connection at the latest.
+        }
+        throw;
+    }
+    link.exec(QStringLiteral("COMMIT"));
+    link.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
+    // The journal of so large a write gives its room back to the disk.
+    try {
+        link.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
+    } catch (const StoreError &) {
+        // A reader holds it; the next checkpoint does it.
+    }
+    m_kept.reset();
 }
 
 } // namespace vestrolo

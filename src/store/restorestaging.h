@@ -1,14 +1,17 @@
 #pragma once
 
 #include "store/backupformat.h"
+#include "store/restorechecks.h"
 
 #include <QString>
+#include <QTemporaryFile>
 #include <memory>
 #include <vector>
 
 namespace vestrolo {
 
 class Store;
+class TaskProgress;
 struct BackupTarget;
 
 // Reads the files of a backup one after the other into temporary tables,
@@ -33,13 +36,33 @@ public:
     // and keeps nothing of the file when it is not the file asked for; a
     // file of another disk of the same backup is named as the wrong disk.
     void add(const BackupTarget &target, const CatalogueEntry &entry);
+
+    // The same in two steps: prepare() copies the file off its disk and
+    // checks it (every page, every part's rows and checksum, every value),
+    // on connections of its own, so that it may run in another thread,
+    // telling `progress` how far it has come; stage() then holds the file
+    // against the disks read before and keeps its rows. Neither changes the
+    // tables.
+    struct Prepared {
+        QString path; // at the target
+        CatalogueEntry entry;
+        std::unique_ptr<QTemporaryFile> copy; // readable by its owner only, gone with the object
+        BackupFormat::FileHeader header;
+        std::vector<RestoreChecks::TableFindings> findings; // for each part of the header
+    };
+    std::unique_ptr<Prepared> prepare(const BackupTarget &target, const CatalogueEntry &entry, TaskProgress *progress = nullptr);
+    void stage(std::unique_ptr<Prepared> prepared);
     bool complete() const;
     // Replaces the rows of every table with the staged rows, in their stored
     // places. Throws BackupError before it changes anything when some table
     // is not complete (Incomplete) or a staged value or row breaks a rule of
     // the tables (Invalid). A damaged database is not written: a new file
     // with the staged rows takes its place.
-    void replaceTables();
+    void replaceTables(TaskProgress *progress = nullptr);
+    // Whether replaceTables() works on a connection of its own (and may run
+    // in another thread, stopped by `progress` until its commit): on SQLite,
+    // from a backup of one file, into a sound database.
+    bool replacesOnItsOwn() const;
 
 private:
     struct Cursor {
@@ -53,6 +76,10 @@ private:
     // staging table.
     void stageOnServer(const TableDef &def);
     void replaceOnServer();
+    // Puts the rows of the file into the staging tables.
+    void stageRows(const BackupFormat::FileHeader &header);
+    // Replaces the rows of every table straight from the one file kept.
+    void replaceFromFile(TaskProgress *progress);
 
     Store &m_store;
     std::vector<CatalogueEntry> m_catalogue;
@@ -60,6 +87,11 @@ private:
     QString m_backupId;
     bool m_sawLast = false;
     std::vector<Cursor> m_cursors;
+    RestoreChecks::Findings m_findings;
+    // A backup of one file onto SQLite is not staged: its checked copy is
+    // kept until the tables take its rows.
+    bool m_direct = false;
+    std::unique_ptr<Prepared> m_kept;
 };
 
 } // namespace vestrolo

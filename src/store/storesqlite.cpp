@@ -200,9 +200,9 @@ void Store::checkWritable()
 
 void Store::beforeWrite()
 {
-    // The first background check ends before the first save goes in.
-    if (m_watch->running())
-        m_watch->finish();
+    // The first background check has read every page before the first save
+    // goes in; the comparison of the indexes goes on meanwhile.
+    m_watch->finishPages();
     if (m_damaged)
         return; // refused by the database itself, with the damage told
     if (m_fileId != 0 && fileId(databasePath()) != m_fileId) {

@@ -1,5 +1,6 @@
 #include "widgets/progresswindow.h"
 
+#include "store/taskprogress.h"
 #include "widgets/screen.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace vestrolo {
 
@@ -97,6 +102,55 @@ void ProgressWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool ProgressWindow::run(QWidget *over, const QString &title, const QString &firstText,
+                         const std::function<void(TaskProgress &)> &work)
+{
+    TaskProgress progress;
+    progress.report(firstText, 0);
+    ProgressWindow window(over, title);
+    window.setText(firstText);
+    std::exception_ptr failure;
+    bool stopped = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work(progress);
+        } catch (const TaskProgress::Stopped &) {
+            stopped = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    bool cancelling = false;
+    auto show = [&] {
+        const TaskProgress::State state = progress.state();
+        if (!cancelling)
+            window.setText(state.doing);
+        window.setPercent(state.percent);
+        window.setCancellable(state.cancellable && !cancelling);
+    };
+    connect(&window, &ProgressWindow::cancelRequested, &window, [&] {
+        if (progress.requestStop()) {
+            cancelling = true;
+            window.setText(QStringLiteral("正在取消……"));
+        }
+        show();
+    });
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &window, show);
+    QEventLoop waiting;
+    connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    window.show();
+    poll.start(50);
+    thread->start();
+    waiting.exec();
+    thread->wait();
+    poll.stop();
+    window.finish();
+    if (failure)
+        std::rethrow_exception(failure);
+    return !stopped;
 }
 
 } // namespace vestrolo

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace vestrolo {
+
+class TaskProgress;
 
 // The window of a long piece of work done in another thread: what it is
 // doing, how far it has come in percent and, while stopping is safe, "取消".
@@ -31,6 +34,13 @@ public:
     bool isCancellable() const;
     // Closes the window once the work is over (a plain close means 取消).
     void finish();
+
+    // Runs `work` in a thread of its own while a window over `over` shows
+    // what the work reports and offers 取消 while the work says stopping is
+    // safe. Whatever the work throws is thrown again here; returns false
+    // when the work stopped on 取消 (TaskProgress::Stopped).
+    static bool run(QWidget *over, const QString &title, const QString &firstText,
+                    const std::function<void(TaskProgress &)> &work);
 
 signals:
     void cancelRequested();

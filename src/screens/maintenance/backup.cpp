@@ -6,7 +6,9 @@
 #include "store/backupwriter.h"
 #include "store/store.h"
 #include "widgets/boxes.h"
+#include "store/taskprogress.h"
 #include "widgets/messages.h"
+#include "widgets/progresswindow.h"
 #include "widgets/registry.h"
 
 #include <QDir>
@@ -63,14 +65,24 @@ void Backup::start()
     try {
         Store &store = Store::current();
         // A backup of a damaged file would take the place of the last good
-        // one in the catalogue: every page is checked first.
-        if (!store.checkWhole()) {
+        // one in the catalogue: the database is checked whole with the
+        // first disk, and a file found damaged is not backed up.
+        if (store.isDamaged()) {
             Messages::notice(this, kTitle, store.damageMessage() + u'\n' + kNotDone);
             return;
         }
         BackupWriter writer(store);
-        if (!(target.diskette ? toDiskettes(target, writer) : toFolder(target, writer)))
+        writer.startCheck();
+        try {
+            if (!(target.diskette ? toDiskettes(target, writer) : toFolder(target, writer)))
+                return;
+        } catch (const BackupError &error) {
+            if (error.kind() != BackupError::Damaged)
+                throw;
+            store.markDamaged(error.message());
+            Messages::notice(this, kTitle, store.damageMessage() + u'\n' + kNotDone);
             return;
+        }
         try {
             writer.record(target.typed);
         } catch (const StoreError &error) {
@@ -91,6 +103,7 @@ void Backup::start()
 bool Backup::toDiskettes(const BackupTarget &target, BackupWriter &writer)
 {
     const BackupMedia &media = BackupMedia::current();
+    ensureSound(writer);
     int disk = 1;
     while (!writer.finished()) {
         Messages::notice(this, kTitle, QStringLiteral("请插入第") + BackupFiles::diskNumber(disk) + QStringLiteral("张备份盘"));
@@ -111,10 +124,15 @@ bool Backup::toDiskettes(const BackupTarget &target, BackupWriter &writer)
             } else {
                 try {
                     const QString name = writer.newName(target);
-                    writer.write(plan, target.filePath(name), name, disk);
+                    if (!writeDisk(writer, plan, target.filePath(name), name, disk)) {
+                        Messages::notice(this, kTitle, kNotDone);
+                        return false;
+                    }
                     ++disk;
                     continue;
                 } catch (const BackupError &error) {
+                    if (error.kind() == BackupError::Damaged)
+                        throw;
                     problem = error.message();
                 }
             }
@@ -125,6 +143,29 @@ bool Backup::toDiskettes(const BackupTarget &target, BackupWriter &writer)
         }
     }
     return true;
+}
+
+void Backup::ensureSound(BackupWriter &writer)
+{
+    if (!writer.checking())
+        return;
+    ProgressWindow::run(this, kTitle, QStringLiteral("正在检查数据库文件……"),
+                        [&](TaskProgress &progress) { writer.finishCheck(&progress); });
+}
+
+bool Backup::writeDisk(BackupWriter &writer, const DiskPlan &plan, const QString &path, const QString &name, int disk)
+{
+    if (!writer.writesOnItsOwn()) {
+        writer.write(plan, path, name, disk);
+        return true;
+    }
+    // A large house takes seconds: the window tells which table goes onto
+    // the disk, and 取消 is offered until the file is written and read back
+    // (a backup stopped leaves no file of its own and the catalogue as it was).
+    return ProgressWindow::run(this, kTitle, QStringLiteral("正在准备备份……"), [&](TaskProgress &progress) {
+        progress.setCancellable(true);
+        writer.write(plan, path, name, disk, &progress);
+    });
 }
 
 bool Backup::toFolder(const BackupTarget &target, BackupWriter &writer)
@@ -145,13 +186,18 @@ bool Backup::toFolder(const BackupTarget &target, BackupWriter &writer)
         } else {
             try {
                 const QString name = writer.newName(target);
-                writer.write(plan, target.filePath(name), name, 1);
-                return true;
+                if (writeDisk(writer, plan, target.filePath(name), name, 1))
+                    return true;
+                Messages::notice(this, kTitle, kNotDone);
+                return false;
             } catch (const BackupError &error) {
+                if (error.kind() == BackupError::Damaged)
+                    throw;
                 problem = error.message();
             }
         }
     }
+    ensureSound(writer);
     Messages::notice(this, kTitle, problem + u'\n' + kNotDone);
     return false;
 }

@@ -9,6 +9,7 @@ namespace vestrolo {
 
 class BackupWriter;
 struct BackupTarget;
+struct DiskPlan;
 
 // The backup screen `databasebak` "数据备份": copies every table into backup
 // files, onto a series of diskettes in drive A: (asking for one disk after
@@ -26,6 +27,11 @@ private:
     // Each returns false when the backup stopped (the user has been told why).
     bool toDiskettes(const BackupTarget &target, BackupWriter &writer);
     bool toFolder(const BackupTarget &target, BackupWriter &writer);
+    // Waits for the check of the whole database begun with the backup:
+    // damage found is told before anything else (BackupError Damaged).
+    void ensureSound(BackupWriter &writer);
+    // Writes one disk (in a progress window on SQLite); false on 取消.
+    bool writeDisk(BackupWriter &writer, const DiskPlan &plan, const QString &path, const QString &name, int disk);
 
     QLineEdit *m_path;
 };

@@ -7,7 +7,9 @@
 #include "store/store.h"
 #include "store/table.h"
 #include "widgets/boxes.h"
+#include "store/taskprogress.h"
 #include "widgets/messages.h"
+#include "widgets/progresswindow.h"
 #include "widgets/registry.h"
 
 #include <QDir>
@@ -101,7 +103,19 @@ void Restore::run(const BackupTarget &target)
     for (const CatalogueEntry &entry : entries)
         if (!read(target, entry, staging))
             return;
-    staging.replaceTables();
+    if (staging.replacesOnItsOwn()) {
+        // Until the commit a 取消 rolls everything back.
+        const bool replaced = ProgressWindow::run(this, kTitle, QStringLiteral("正在恢复数据……"), [&](TaskProgress &progress) {
+            progress.setCancellable(true);
+            staging.replaceTables(&progress);
+        });
+        if (!replaced) {
+            Messages::notice(this, kTitle, kUnchanged);
+            return;
+        }
+    } else {
+        staging.replaceTables();
+    }
     if (target.diskette)
         Messages::plain(this, kTitle, QStringLiteral("恢复完毕,共") + BackupFiles::diskNumber(entries.back().disk) + QStringLiteral("张磁盘"));
     else
@@ -121,9 +135,24 @@ bool Restore::read(const BackupTarget &target, const CatalogueEntry &entry, Rest
         }
         if (problem.isEmpty()) {
             try {
-                staging.add(target, entry);
+                // Reading and checking a large file takes seconds: the
+                // window tells what is being read and checked, and 取消
+                // leaves everything as before.
+                std::unique_ptr<RestoreStaging::Prepared> prepared;
+                const bool read = ProgressWindow::run(this, kTitle, QStringLiteral("正在读入备份文件……"), [&](TaskProgress &progress) {
+                    progress.setCancellable(true);
+                    prepared = staging.prepare(target, entry, &progress);
+                });
+                if (!read) {
+                    Messages::notice(this, kTitle, kUnchanged);
+                    return false;
+                }
+                staging.stage(std::move(prepared));
                 return true;
             } catch (const BackupError &error) {
+                // A crafted value is no wrong disk: the restore ends.
+                if (error.kind() == BackupError::Invalid)
+                    throw;
                 problem = error.message();
                 if (target.diskette && error.kind() == BackupError::Missing)
                     problem += QStringLiteral("请确认插入的是第%1张恢复盘。").arg(disk);

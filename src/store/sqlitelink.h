@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <atomic>
+#include <mutex>
+
+struct sqlite3;
+
+namespace vestrolo {
+
+// A connection of SQLite's own (not through Qt's driver) beside the store's:
+// for reading a file on several threads at once, writing a backup file,
+// replacing the tables in a restore. It may pass from one thread to another
+// between statements; interrupt() may come from any thread. It knows the
+// program's own SQL functions (SqlFunctions) and closes when it goes.
+class SqliteLink {
+public:
+    enum class Mode {
+        Read,  // read only, never writing the file, not even a checkpoint on closing
+        Write, // set up as every connection that writes the database (WAL, synchronous=FULL)
+    };
+    // Opens the database file; throws StoreError telling why it cannot.
+    SqliteLink(const QString &path, Mode mode);
+    // An empty database in memory, to attach backup files to.
+    SqliteLink();
+    ~SqliteLink();
+    SqliteLink(const SqliteLink &) = delete;
+    SqliteLink &operator=(const SqliteLink &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    // Runs a statement to its end.
+    void exec(const QString &sql, const QVariantList &values = {});
+    // The first value of the first row (null when there is none).
+    QVariant single(const QString &sql, const QVariantList &values = {});
+    // Stops the statement under way, from any thread; it fails with
+    // SQLITE_INTERRUPT.
+    void interrupt();
+    // From now on every statement stops (as if interrupted) once the flag is
+    // set; it is looked at every thousand steps of SQLite's machine.
+    void stopWhen(const std::atomic<bool> *flag);
+
+private:
+    void open(const QString &path, int flags);
+
+    sqlite3 *m_db = nullptr;
+    std::mutex m_mutex; // guards m_db against interrupt() while it closes
+};
+
+} // namespace vestrolo
