@@ -3,6 +3,7 @@
 #include "store/databasecheck.h"
 #include "store/storeerror.h"
 #include "widgets/messages.h"
+#include "widgets/progresswindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,10 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
         return true;
     QObject::connect(&store->watch(), &DamageWatch::damageFound, qApp,
                      [](const QString &message) { Messages::notice(QApplication::activeWindow(), kTitle, message); });
+    // The first save waits for the check of every page; the clerk sees why.
+    DamageWatch::setWaiter([](const QString &text, const std::function<bool()> &over) {
+        ProgressWindow::waitUntil(QApplication::activeWindow(), kTitle, text, over);
+    });
     store->watch().start();
     return true;
 }

@@ -136,14 +136,28 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
         bool final = false;
         if (!hasLongText(def)) {
             // Every row costs the same: as many as fit, or all that are left.
-            QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
-                                          {cursor.lastRowId});
-            left.next();
-            const qint64 remaining = left.value(0).toLongLong();
+            // Counted alone and without a condition, SQLite counts along the
+            // smallest index; the greatest place alone is one step down the
+            // tree.
+            qint64 remaining = 0, greatest = 0;
+            if (cursor.lastRowId == 0) {
+                QSqlQuery count = m_snapshot->exec(QStringLiteral("SELECT count(*) FROM %1").arg(def.qualifiedName()));
+                count.next();
+                remaining = count.value(0).toLongLong();
+                QSqlQuery end = m_snapshot->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(def.qualifiedName()));
+                end.next();
+                greatest = end.value(0).toLongLong();
+            } else {
+                QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
+                                                  {cursor.lastRowId});
+                left.next();
+                remaining = left.value(0).toLongLong();
+                greatest = left.value(1).toLongLong();
+            }
             rows = std::min(remaining, most);
             final = rows == remaining;
             if (final && rows > 0) {
-                last = left.value(1).toLongLong();
+                last = greatest;
             } else if (rows > 0) {
                 QSqlQuery end = m_snapshot->exec(
                     QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(def.qualifiedName()),

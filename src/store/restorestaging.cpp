@@ -193,11 +193,14 @@ void RestoreStaging::stage(std::unique_ptr<Prepared> kept)
         if (cursor.final || part.part != cursor.nextPart)
             throw other;
         if (part.rows > 0) {
-            QSqlQuery places = m_files->exec(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
-            places.next();
-            if (places.value(0).toLongLong() <= cursor.lastRowId)
+            // (min and max apart: together they would read every row.)
+            QSqlQuery first = m_files->exec(QStringLiteral("SELECT min(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
+            first.next();
+            if (first.value(0).toLongLong() <= cursor.lastRowId)
                 throw other;
-            cursor.lastRowId = places.value(1).toLongLong();
+            QSqlQuery last = m_files->exec(QStringLiteral("SELECT max(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
+            last.next();
+            cursor.lastRowId = last.value(0).toLongLong();
         }
         cursor.nextPart = part.part + 1;
         cursor.final = part.final;

@@ -104,6 +104,27 @@ void ProgressWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void ProgressWindow::waitUntil(QWidget *over, const QString &title, const QString &text, const std::function<bool()> &done)
+{
+    if (done())
+        return;
+    ProgressWindow window(over, title);
+    window.setText(text);
+    window.setCancellable(false);
+    window.m_bar->setRange(0, 0);
+    QEventLoop waiting;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &window, [&] {
+        if (done())
+            waiting.quit();
+    });
+    window.show();
+    poll.start(20);
+    waiting.exec();
+    poll.stop();
+    window.finish();
+}
+
 bool ProgressWindow::run(QWidget *over, const QString &title, const QString &firstText,
                          const std::function<void(TaskProgress &)> &work)
 {

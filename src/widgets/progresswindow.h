@@ -35,6 +35,11 @@ public:
     // Closes the window once the work is over (a plain close means 取消).
     void finish();
 
+    // Shows `text` with a bar that only moves, without 取消, until `over`
+    // returns true (asked every 20 ms): a wait for something that cannot be
+    // stopped and tells no share.
+    static void waitUntil(QWidget *over, const QString &title, const QString &text, const std::function<bool()> &done);
+
     // Runs `work` in a thread of its own while a window over `over` shows
     // what the work reports and offers 取消 while the work says stopping is
     // safe. Whatever the work throws is thrown again here; returns false

@@ -71,8 +71,6 @@ private slots:
     void init()
     {
         host = std::make_unique<TestHost>();
-        if (host->onServer())
-            QSKIP("the values of a restore are checked on SQLite only so far");
         place = std::make_unique<QTemporaryDir>();
         host->loginAs(1, u"管理员"_qs);
         fillSmallHouse(*host);
@@ -151,6 +149,8 @@ private slots:
         reason.replace(u"{file}"_qs, file());
         QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, reason + u'\n' + kUnchanged)});
         QCOMPARE(snapshot(*host, allTables()), before);
+        if (host->onServer())
+            return; // the data folder's files are SQLite's
         QCOMPARE(changedFiles(files, dataFiles(host->dataFolder())), QStringList());
         QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
 
@@ -176,6 +176,8 @@ private slots:
     // and that the data are as they were.
     void aRestoreWhileAnotherProgramWrites()
     {
+        if (host->onServer())
+            QSKIP("another program holding the database file is SQLite's");
         const Snapshot before = snapshot(*host, allTables());
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"other"_qs);
