@@ -125,13 +125,15 @@ void ProgressWindow::waitUntil(QWidget *over, const QString &title, const QStrin
     window.finish();
 }
 
-bool ProgressWindow::run(QWidget *over, const QString &title, const QString &firstText,
+bool ProgressWindow::run(QWidget *over, const QString &title, const QString &firstText, bool cancellable,
                          const std::function<void(TaskProgress &)> &work)
 {
     TaskProgress progress;
     progress.report(firstText, 0);
+    progress.setCancellable(cancellable);
     ProgressWindow window(over, title);
     window.setText(firstText);
+    window.setCancellable(cancellable);
     std::exception_ptr failure;
     bool stopped = false;
     std::unique_ptr<QThread> thread(QThread::create([&] {

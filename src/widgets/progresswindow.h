@@ -42,9 +42,10 @@ public:
 
     // Runs `work` in a thread of its own while a window over `over` shows
     // what the work reports and offers 取消 while the work says stopping is
-    // safe. Whatever the work throws is thrown again here; returns false
-    // when the work stopped on 取消 (TaskProgress::Stopped).
-    static bool run(QWidget *over, const QString &title, const QString &firstText,
+    // safe (from the start when `cancellable`). Whatever the work throws is
+    // thrown again here; returns false when the work stopped on 取消
+    // (TaskProgress::Stopped).
+    static bool run(QWidget *over, const QString &title, const QString &firstText, bool cancellable,
                     const std::function<void(TaskProgress &)> &work);
 
 signals:

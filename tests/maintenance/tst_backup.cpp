@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -154,6 +157,33 @@ class BackupTest : public QObject {
     }
     // Every box after the first `from` ones.
     QList<Box> boxesFrom(qsizetype from) { return host->messages().boxes().mid(from); }
+
+    // Presses 取消 in the `nth` progress window (counted from 1) as soon as
+    // it is up, while the screen works; returns the windows' titles and
+    // first texts as they were seen.
+    QStringList stopInProgressWindow(int nth, const std::function<void()> &work)
+    {
+        QStringList seen;
+        QList<QWidget *> windows;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != u"progress" || !w->isVisible() || windows.contains(w))
+                    continue;
+                windows << w;
+                seen << w->windowTitle() + u' ' + w->findChild<QLabel *>(u"progressText"_qs)->text();
+                if (windows.size() == nth)
+                    for (QPushButton *b : w->findChildren<QPushButton *>())
+                        if (b->text() == u"取消" && b->isEnabled())
+                            b->click();
+            }
+        });
+        watch.start();
+        work();
+        watch.stop();
+        return seen;
+    }
 
 private slots:
     void init()
@@ -565,6 +595,53 @@ private slots:
         QCOMPARE(host->messages().boxes(), (QList<Box>{insertRestoreDisk(1), insertRestoreDisk(2), trouble, insertRestoreDisk(2),
                                                        insertRestoreDisk(3), plain(kRestore, u"恢复完毕,共  3张磁盘"_qs)}));
         QCOMPARE(snapshot(*host, allTables()), backedUp);
+    }
+
+    // A backup stopped with 取消 leaves no file of its own behind and the
+    // catalogue listing the last backup.
+    void aBackupStoppedLeavesNothing()
+    {
+        if (host->onServer())
+            QSKIP("a backup from a server is written in the screen's thread, without a window");
+        fillSmallHouse(*host);
+        const QString bak = folder(u"bak"_qs) + u'/';
+        backUp(bak);
+        const auto before = catalogue();
+        host->messages().clear();
+        const QString other = folder(u"other"_qs) + u'/';
+        const QStringList seen = stopInProgressWindow(1, [&] { backUp(other); });
+        QCOMPARE(seen, QStringList{kBackup + u" 正在准备备份……"_qs});
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(kBackup, kNotBackedUp)});
+        QCOMPARE(QDir(other).entryList(QDir::Files), QStringList());
+        QCOMPARE(catalogue(), before);
+    }
+
+    // A restore stopped with 取消 while it reads and checks the file, or
+    // while it replaces the rows before the commit, changes nothing.
+    void aRestoreStoppedChangesNothing_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("reading") << 1 << QStringList{kRestore + u" 正在读入备份文件……"_qs};
+        QTest::newRow("replacing") << 2 << QStringList{kRestore + u" 正在读入备份文件……"_qs, kRestore + u" 正在恢复数据……"_qs};
+    }
+    void aRestoreStoppedChangesNothing()
+    {
+        QFETCH(int, window);
+        QFETCH(QStringList, seen);
+        if (host->onServer() && window == 2)
+            QSKIP("on a server the rows are replaced in one statement each, without a window");
+        fillSmallHouse(*host);
+        const QString bak = folder(u"bak"_qs) + u'/';
+        backUp(bak);
+        changeTheData();
+        const Snapshot changed = snapshot(*host, allTables());
+        host->messages().clear();
+        QCOMPARE(stopInProgressWindow(window, [&] { restore(bak); }), seen);
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, kUnchanged)});
+        QCOMPARE(snapshot(*host, allTables()), changed);
+        QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
+        QVERIFY(!Store::current().inTransaction());
     }
 
     // The tables are replaced in one transaction: a failure in the middle

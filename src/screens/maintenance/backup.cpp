@@ -149,7 +149,7 @@ void Backup::ensureSound(BackupWriter &writer)
 {
     if (!writer.checking())
         return;
-    ProgressWindow::run(this, kTitle, QStringLiteral("正在检查数据库文件……"),
+    ProgressWindow::run(this, kTitle, QStringLiteral("正在检查数据库文件……"), false,
                         [&](TaskProgress &progress) { writer.finishCheck(&progress); });
 }
 
@@ -162,10 +162,8 @@ bool Backup::writeDisk(BackupWriter &writer, const DiskPlan &plan, const QString
     // A large house takes seconds: the window tells which table goes onto
     // the disk, and 取消 is offered until the file is written and read back
     // (a backup stopped leaves no file of its own and the catalogue as it was).
-    return ProgressWindow::run(this, kTitle, QStringLiteral("正在准备备份……"), [&](TaskProgress &progress) {
-        progress.setCancellable(true);
-        writer.write(plan, path, name, disk, &progress);
-    });
+    return ProgressWindow::run(this, kTitle, QStringLiteral("正在准备备份……"), true,
+                               [&](TaskProgress &progress) { writer.write(plan, path, name, disk, &progress); });
 }
 
 bool Backup::toFolder(const BackupTarget &target, BackupWriter &writer)

@@ -105,10 +105,8 @@ void Restore::run(const BackupTarget &target)
             return;
     if (staging.replacesOnItsOwn()) {
         // Until the commit a 取消 rolls everything back.
-        const bool replaced = ProgressWindow::run(this, kTitle, QStringLiteral("正在恢复数据……"), [&](TaskProgress &progress) {
-            progress.setCancellable(true);
-            staging.replaceTables(&progress);
-        });
+        const bool replaced = ProgressWindow::run(this, kTitle, QStringLiteral("正在恢复数据……"), true,
+                                                  [&](TaskProgress &progress) { staging.replaceTables(&progress); });
         if (!replaced) {
             Messages::notice(this, kTitle, kUnchanged);
             return;
@@ -139,8 +137,7 @@ bool Restore::read(const BackupTarget &target, const CatalogueEntry &entry, Rest
                 // window tells what is being read and checked, and 取消
                 // leaves everything as before.
                 std::unique_ptr<RestoreStaging::Prepared> prepared;
-                const bool read = ProgressWindow::run(this, kTitle, QStringLiteral("正在读入备份文件……"), [&](TaskProgress &progress) {
-                    progress.setCancellable(true);
+                const bool read = ProgressWindow::run(this, kTitle, QStringLiteral("正在读入备份文件……"), true, [&](TaskProgress &progress) {
                     prepared = staging.prepare(target, entry, &progress);
                 });
                 if (!read) {
