@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -150,6 +151,7 @@ Store::~Store()
 {
     m_readers.reset();
     m_watch.reset();
+    m_listenCheck.reset();
     drop(m_listener, m_listener.connectionName());
     drop(m_catalogue.db, m_catalogue.name);
     drop(m_main.db, m_main.name);
@@ -366,8 +368,31 @@ void Store::createMissingServerTables()
     }
 }
 
+bool Store::keepListening()
+{
+    if (m_listener.isOpen() && QSqlQuery(m_listener).exec(QStringLiteral("SELECT 1")))
+        return true;
+    drop(m_listener, m_listener.connectionName());
+    try {
+        listenToOtherDesks();
+    } catch (const StoreError &) {
+        drop(m_listener, m_listener.connectionName());
+        return false;
+    }
+    log(QStringLiteral("与数据库服务器的通知连接已经重新建立"));
+    for (const TableDef &def : Schema::tables())
+        ChangeFeed::instance().announce(def.name);
+    return true;
+}
+
 void Store::listenToOtherDesks()
 {
+    if (!m_listenCheck) {
+        m_listenCheck = std::make_unique<QTimer>();
+        m_listenCheck->setInterval(kListenCheckMs);
+        QObject::connect(m_listenCheck.get(), &QTimer::timeout, m_listenCheck.get(), [this] { keepListening(); });
+        m_listenCheck->start();
+    }
     m_listener = QSqlDatabase::cloneDatabase(m_main.db, newConnectionName(QStringLiteral("listener")));
     if (!m_listener.open())
         throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_listener.lastError().text()));
