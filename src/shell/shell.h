@@ -52,7 +52,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watchActivation(QMdiSubWindow *sub);
     // After a window went away: the window in front gets the keyboard focus.
     void focusTheFrontWindow();
 
