@@ -125,6 +125,13 @@ public:
     // changed. A timer runs it every few seconds on a server; false when the
     // server cannot be reached now (the next run tries again).
     bool keepListening();
+    // The same for the connection that reads and writes: when the server
+    // dropped it (outside a transaction), it is opened again with its
+    // session settings, the readers' idle connections are let go and every
+    // table is announced as changed. The same timer runs it; a save that
+    // finds the connection gone before it wrote anything runs it at once.
+    // False when the server cannot be reached now.
+    bool keepConnected();
     static constexpr int kListenCheckMs = 5000;
 
     // --- damage (SQLite) ----------------------------------------------------------
@@ -227,6 +234,7 @@ private:
     Link m_catalogue;            // server only; on SQLite the catalogue is attached to the main link
     QSqlDatabase m_listener;     // server only: hears what other desks wrote
     std::unique_ptr<QTimer> m_listenCheck;
+    void setUpServerSession();
     qint64 m_serverProcess = 0;  // the server process of the main link, to tell our own writes
     std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<DamageWatch> m_watch;
