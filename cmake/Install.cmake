@@ -31,4 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-noto-cjk, fonts-wqy-m
 # Typing Chinese through fcitx5, running on a Wayland desktop without
 # XWayland, and Qt's print, preview and file dialogs in Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, qt6-wayland, qt6-translations-l10n")
+# Qt's PostgreSQL driver, for a desk that works on a database server
+# (the program names this package when the driver is missing).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 include(CPack)

@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "shell/stopsignals.h"
 #include "store/store.h"
 
 #include <QApplication>
@@ -29,6 +30,10 @@ int main(int argc, char *argv[])
     {
         vestrolo::Shell shell;
         shell.start();
+        // A shutdown or a logout ends the program as 退出 does.
+        vestrolo::StopSignals stopSignals;
+        QObject::connect(&stopSignals, &vestrolo::StopSignals::stopRequested, &shell,
+                         &vestrolo::Shell::endOnSystemRequest);
 #ifdef VESTROLO_SCRIPT_HOOK
         // Test builds only: a test's script drives the running program.
         vestrolo::test::ScriptHook::startFromEnvironment();

@@ -4,6 +4,7 @@
 #include "shell/mainwindow.h"
 #include "shell/menumain.h"
 #include "store/runstate.h"
+#include "widgets/progresswindow.h"
 #include "widgets/registry.h"
 
 #include <QApplication>
@@ -18,6 +19,9 @@
 namespace vestrolo {
 
 namespace {
+// How often a request of the system to end looks again whether the work
+// behind a progress window is over.
+constexpr int kSystemRequestRetryMs = 200;
 // The picture in every sub-window's title, decoded once a run rather than
 // for every window opened.
 QIcon windowIcon()
@@ -271,6 +275,16 @@ void Shell::myquit()
     m_quit = true;
     m_window->allowClosing();
     m_endApplication();
+}
+
+void Shell::endOnSystemRequest()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<ProgressWindow *>(window) && window->isVisible()) {
+            QTimer::singleShot(kSystemRequestRetryMs, this, &Shell::endOnSystemRequest);
+            return;
+        }
+    myquit();
 }
 
 } // namespace vestrolo

@@ -42,6 +42,9 @@ public:
     // The shutdown handler: closes every open form once, in opening order,
     // then ends the application.
     void myquit();
+    // The system asked the program to end (a shutdown, a logout): as 退出,
+    // once no work behind a progress window (in another thread) is under way.
+    void endOnSystemRequest();
     // What ending the application does: endApplication() (tests record it
     // instead of quitting).
     static void endApplication();
@@ -52,7 +55,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watchActivation(QMdiSubWindow *sub);
     // After a window went away: the window in front gets the keyboard focus.
     void focusTheFrontWindow();
 

@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -150,6 +151,7 @@ Store::~Store()
 {
     m_readers.reset();
     m_watch.reset();
+    m_listenCheck.reset();
     drop(m_listener, m_listener.connectionName());
     drop(m_catalogue.db, m_catalogue.name);
     drop(m_main.db, m_main.name);
@@ -244,19 +246,7 @@ void Store::openServer()
     m_main.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_main.db.open())
         throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_main.db.lastError().text()));
-
-    // Every transaction is serializable, single statements included; a lock
-    // held by another desk for long is reported instead of waited for.
-    exec(QStringLiteral("SET default_transaction_isolation = 'serializable'"));
-    exec(QStringLiteral("SET lock_timeout = '5s'"));
-    exec(QStringLiteral("SET client_min_messages = 'warning'"));
-    {
-        QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"));
-        q.next();
-        if (q.value(0).toString() != u"UTF8")
-            throw StoreError(QStringLiteral("服务器上的数据库编码是 %1，应为 UTF8。").arg(q.value(0).toString()));
-        m_serverProcess = q.value(1).toLongLong();
-    }
+    setUpServerSession();
     createMissingServerTables();
 
     m_catalogue.name = newConnectionName(QStringLiteral("catalogue"));
@@ -269,6 +259,20 @@ void Store::openServer()
     createMissingTables();
     listenToOtherDesks();
     m_readers = std::make_shared<ReaderPool>(m_main.db, QString());
+}
+
+void Store::setUpServerSession()
+{
+    // Every transaction is serializable, single statements included; a lock
+    // held by another desk for long is reported instead of waited for.
+    exec(QStringLiteral("SET default_transaction_isolation = 'serializable'"));
+    exec(QStringLiteral("SET lock_timeout = '5s'"));
+    exec(QStringLiteral("SET client_min_messages = 'warning'"));
+    QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"));
+    q.next();
+    if (q.value(0).toString() != u"UTF8")
+        throw StoreError(QStringLiteral("服务器上的数据库编码是 %1，应为 UTF8。").arg(q.value(0).toString()));
+    m_serverProcess = q.value(1).toLongLong();
 }
 
 void Store::createMissingTables()
@@ -366,21 +370,70 @@ void Store::createMissingServerTables()
     }
 }
 
+bool Store::keepConnected()
+{
+    if (m_main.backend != Backend::Postgres || m_main.depth > 0)
+        return true;
+    if (m_main.db.isOpen() && QSqlQuery(m_main.db).exec(QStringLiteral("SELECT 1")))
+        return true;
+    m_main.db.close();
+    if (!m_main.db.open())
+        return false;
+    try {
+        setUpServerSession();
+    } catch (const StoreError &) {
+        m_main.db.close();
+        return false;
+    }
+    // The idle readers were dropped with it; results that hold one keep it.
+    m_readers = std::make_shared<ReaderPool>(m_main.db, QString());
+    log(QStringLiteral("与数据库服务器的连接已经重新建立"));
+    for (const TableDef &def : Schema::tables())
+        ChangeFeed::instance().announce(def.name);
+    return true;
+}
+
+bool Store::keepListening()
+{
+    if (m_listener.isOpen() && QSqlQuery(m_listener).exec(QStringLiteral("SELECT 1")))
+        return true;
+    drop(m_listener, m_listener.connectionName());
+    try {
+        listenToOtherDesks();
+    } catch (const StoreError &) {
+        drop(m_listener, m_listener.connectionName());
+        return false;
+    }
+    log(QStringLiteral("与数据库服务器的通知连接已经重新建立"));
+    for (const TableDef &def : Schema::tables())
+        ChangeFeed::instance().announce(def.name);
+    return true;
+}
+
 void Store::listenToOtherDesks()
 {
+    if (!m_listenCheck) {
+        m_listenCheck = std::make_unique<QTimer>();
+        m_listenCheck->setInterval(kListenCheckMs);
+        QObject::connect(m_listenCheck.get(), &QTimer::timeout, m_listenCheck.get(), [this] {
+            keepConnected();
+            keepListening();
+        });
+        m_listenCheck->start();
+    }
     m_listener = QSqlDatabase::cloneDatabase(m_main.db, newConnectionName(QStringLiteral("listener")));
     if (!m_listener.open())
         throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_listener.lastError().text()));
     QSqlQuery(m_listener).exec(QStringLiteral("SET application_name = 'Vestrolo listener'"));
     QSqlDriver *driver = m_listener.driver();
-    const qint64 own = m_serverProcess;
+    // Our own server process changes when the main connection is made again.
     QObject::connect(driver, &QSqlDriver::notification, driver,
-                     [own](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
+                     [this](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
                          if (name != kChannel)
                              return;
                          const QString text = payload.toString();
                          const qsizetype colon = text.lastIndexOf(u':');
-                         if (colon <= 0 || text.mid(colon + 1).toLongLong() == own)
+                         if (colon <= 0 || text.mid(colon + 1).toLongLong() == m_serverProcess)
                              return;
                          ChangeFeed::instance().announce(text.left(colon));
                      });
@@ -496,8 +549,20 @@ void Store::retrying(const std::function<void()> &save)
     }
     // The turn is taken outside any transaction, so that the save's own
     // transaction begins after the one before it has committed.
+    auto takeTurn = [this] { run(m_main, QStringLiteral("SELECT pg_advisory_lock(?)"), {kSaveTurn}); };
     try {
-        run(m_main, QStringLiteral("SELECT pg_advisory_lock(?)"), {kSaveTurn});
+        try {
+            takeTurn();
+        } catch (const TableBusy &) {
+            throw;
+        } catch (const StoreError &) {
+            // Nothing is written yet: a connection the server dropped (a
+            // restart) is made again and the save goes on.
+            const bool wasAlive = m_main.db.isOpen() && QSqlQuery(m_main.db).exec(QStringLiteral("SELECT 1"));
+            if (wasAlive || !keepConnected())
+                throw;
+            takeTurn();
+        }
     } catch (const TableBusy &) {
         throw StoreError(QStringLiteral("其他前台正在保存，请稍后再保存一次。"));
     }

@@ -21,6 +21,8 @@ struct sqlite3;
 
 struct sqlite3;
 
+class QTimer;
+
 namespace vestrolo {
 
 class DamageWatch;
@@ -117,6 +119,20 @@ public:
     // How many other desks' programs are connected to the server now (0 on
     // SQLite, where there is only this one).
     int otherDesks();
+    // Makes sure the connection that hears the other desks is alive; when the
+    // server dropped it (a restart, a network break) it is made again, and
+    // since news may have been missed meanwhile every table is announced as
+    // changed. A timer runs it every few seconds on a server; false when the
+    // server cannot be reached now (the next run tries again).
+    bool keepListening();
+    // The same for the connection that reads and writes: when the server
+    // dropped it (outside a transaction), it is opened again with its
+    // session settings, the readers' idle connections are let go and every
+    // table is announced as changed. The same timer runs it; a save that
+    // finds the connection gone before it wrote anything runs it at once.
+    // False when the server cannot be reached now.
+    bool keepConnected();
+    static constexpr int kListenCheckMs = 5000;
 
     // --- damage (SQLite) ----------------------------------------------------------
     bool isDamaged() const { return m_damaged; }
@@ -217,6 +233,8 @@ private:
     Link m_main;
     Link m_catalogue;            // server only; on SQLite the catalogue is attached to the main link
     QSqlDatabase m_listener;     // server only: hears what other desks wrote
+    std::unique_ptr<QTimer> m_listenCheck;
+    void setUpServerSession();
     qint64 m_serverProcess = 0;  // the server process of the main link, to tell our own writes
     std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<DamageWatch> m_watch;

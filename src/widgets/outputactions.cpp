@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace vestrolo {
@@ -192,8 +195,38 @@ void GridOutput::exportRows(std::optional<TableExport::Format> format)
 
 // --- a screen's keys ---------------------------------------------------------------
 
+namespace {
+// Ctrl+E is "end of line" in a one-line box under the X11 key bindings, and
+// the box would take it before its screen's export key. Where the screen has
+// a grid to export, the export key wins (End still ends the line).
+class ExportKeyInBoxes : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *combo = qobject_cast<QComboBox *>(watched);
+        if (!qobject_cast<QLineEdit *>(watched) && !(combo && combo->isEditable()))
+            return false;
+        if (static_cast<QKeyEvent *>(event)->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_E))
+            return false;
+        for (QWidget *w = static_cast<QWidget *>(watched)->parentWidget(); w; w = w->parentWidget())
+            if (auto *keys = w->findChild<ScreenOutput *>(QStringLiteral("screenOutput"), Qt::FindDirectChildrenOnly))
+                return keys->currentGrid() != nullptr; // true: the box does not claim the key
+        return false;
+    }
+};
+} // namespace
+
 ScreenOutput::ScreenOutput(QWidget *screen) : QObject(screen), m_screen(screen)
 {
+    static ExportKeyInBoxes *const boxes = [] {
+        auto *filter = new ExportKeyInBoxes(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    Q_UNUSED(boxes);
     setObjectName(QStringLiteral("screenOutput"));
     m_print = new QAction(QStringLiteral("打印预览"), screen);
     m_print->setObjectName(QStringLiteral("printKey"));

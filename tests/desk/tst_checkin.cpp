@@ -479,6 +479,35 @@ private slots:
         QCOMPARE(shown(u"姓名"_qs), u"李四"_qs);
         QVERIFY(inEntry());
     }
+
+    // The server dropped the desk's connection (a restart) while the clerk
+    // typed: the save makes it again before writing anything and goes in;
+    // the windows then read what they may have missed.
+    void aSaveAfterTheServerDroppedTheConnectionGoesIn()
+    {
+        if (!host->onServer())
+            QSKIP("only a server drops a desk's connection");
+        start();
+        typeInto(line(u"姓名"_qs), u"李四"_qs);
+        typeInto(combo(u"房间号"_qs), u"201"_qs);
+        QCOMPARE(AnotherDesk::save(*host, {u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                           u"WHERE application_name = 'Vestrolo' AND datname = current_database()"_qs}),
+                 QString());
+        save();
+        QCOMPARE(host->messages().boxes(), (QList<Box>{kAsk, kSaved}));
+        QCOMPARE(room(u"201"_qs).text(u"房态"_qs), u"入住"_qs);
+        QCOMPARE(host->rows(Tables::stays).size(), size_t(1));
+        QFile log(host->dataFolder() + u"/vestrolo.log"_qs);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"与数据库服务器的连接已经重新建立"_qs));
+        // Another desk's check-in still reaches the list, so the desk knows
+        // its own server process again.
+        start();
+        QCOMPARE(items(combo(u"房间号"_qs)), (QStringList{u"101"_qs, u"102"_qs}));
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '102'"_qs}), QString());
+        QTRY_COMPARE(items(combo(u"房间号"_qs)), (QStringList{u"101"_qs}));
+        click(button(z, u"取消"_qs));
+    }
 };
 
 QTEST_MAIN(ZsdjTest)

@@ -214,6 +214,24 @@ private slots:
         QCOMPARE(crafted[24], u"-5.00"_qs); // an amount stays a number
     }
 
+    // Ctrl+E in the search value box (where a one-line box would move to
+    // its end) exports the grid too; the box keeps what was typed. The box
+    // claims the key only under X11's key bindings: the fault shows when
+    // this runs on a display (QT_QPA_PLATFORM=xcb), not under offscreen.
+    void ctrlEInASearchBoxExports()
+    {
+        QVERIFY(choose(find<QComboBox>(q, u"comparison"_qs), u"="_qs));
+        auto *value = find<QLineEdit>(q, u"value"_qs);
+        typeInto(value, u"王"_qs);
+        QVERIFY(value->hasFocus());
+        const qsizetype before = host->output().requests().size();
+        QTest::keyClick(value, Qt::Key_E, Qt::ControlModifier);
+        settle();
+        QCOMPARE(host->output().requests().size(), before + 1);
+        QVERIFY(host->output().requests().last().proposed.endsWith(u"/退房查询-20030719.xlsx"_qs));
+        QCOMPARE(value->text(), u"王"_qs);
+    }
+
     void xlsxHoldsNumbersWithTwoDecimalsAndDatesAsDates()
     {
         // Ctrl+E offers both kinds; the name chosen decides.

@@ -15,7 +15,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace vestrolo::test {
 
@@ -131,6 +133,9 @@ bool ScriptHook::ready(const QStringList &step) const
     const QString name = step.value(1);
     if (command == u"answer")
         return boxOnScreen();
+    // The system's request comes whatever is on the screen.
+    if (command == u"signal")
+        return true;
     // Anything else waits until no message box is in the way.
     if (boxOnScreen())
         return false;
@@ -198,6 +203,14 @@ void ScriptHook::act(const QStringList &step)
             return;
         }
         click(button);
+    } else if (command == u"signal") {
+        // A real signal from the system to this process, as a shutdown sends.
+        const int number = name == u"TERM" ? SIGTERM : name == u"HUP" ? SIGHUP : name == u"INT" ? SIGINT : 0;
+        if (number == 0) {
+            fail(m_current, QStringLiteral("unknown signal"));
+            return;
+        }
+        ::kill(::getpid(), number);
     } else if (command == u"close") {
         QWidget *window = target;
         if (auto *screen = qobject_cast<Screen *>(target))

@@ -6,6 +6,7 @@
 #include "store/store.h"
 #include "anotherdesk.h"
 #include "store/changefeed.h"
+#include "store/storelog.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace vestrolo;
@@ -278,6 +280,31 @@ private slots:
                  QString());
         QTRY_COMPARE(count(view, u"freeCount"_qs), u"2"_qs);
         QTRY_COMPARE(listed(view), QStringList());
+    }
+
+    // The server drops the connection that hears the other desks (a restart,
+    // a network break): it is made again, the view reads the house again for
+    // what it may have missed, and later check-ins show as before.
+    void aDroppedListenerIsMadeAgain()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        addRoom(u"101"_qs, u"空闲"_qs);
+        RoomStatus *view = open();
+        QVERIFY(view);
+        QSqlQuery kill = Store::current().exec(
+            u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+            u"WHERE application_name = 'Vestrolo listener' AND datname = current_database() AND pid <> pg_backend_pid()"_qs);
+        QVERIFY(kill.next() && kill.value(0).toBool());
+        // Written while nobody listened.
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '101'"_qs}), QString());
+        QVERIFY(Store::current().keepListening());
+        QTRY_COMPARE(count(view, u"occupiedCount"_qs), u"1"_qs);
+        QFile log(host->dataFolder() + u'/' + StoreLog::fileName());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"通知连接已经重新建立"_qs));
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabkfinfo SET \"房态\" = '空闲' WHERE \"房间号\" = '101'"_qs}), QString());
+        QTRY_COMPARE(count(view, u"freeCount"_qs), u"1"_qs);
     }
 
     // What this desk writes itself is not announced to it: its windows show

@@ -141,6 +141,15 @@ private slots:
         QTest::newRow("Alt+F4 at work") << kAtWork + u"activate vestrolo\nkey vestrolo Alt+F4"_qs << true;
         QTest::newRow("toolbar at work") << kAtWork + u"click desktoptoolbar quit"_qs << true;
         QTest::newRow("close box at work") << kAtWork + u"close vestrolo"_qs << true;
+        // The system's requests: a shutdown or logout, the terminal gone,
+        // Ctrl+C; also while a question waits for an answer nobody gives
+        // (the room it asks about is not saved).
+        QTest::newRow("SIGHUP during the login") << kToTheLogin + u"signal HUP"_qs << false;
+        QTest::newRow("SIGTERM at work") << kAtWork + u"signal TERM"_qs << true;
+        QTest::newRow("SIGINT at work") << kAtWork + u"signal INT"_qs << true;
+        QTest::newRow("SIGTERM with a question open")
+            << kAtWork + u"activate kfmanage\nclick kfmanage 添加\ntype 房间号 102\nclick kfmanage 保存\nsignal TERM"_qs
+            << true;
     }
     void everyWayOutEndsTheProgram()
     {

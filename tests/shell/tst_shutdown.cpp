@@ -5,6 +5,7 @@
 #include "store/runstate.h"
 #include "stubscreen.h"
 #include "testhost.h"
+#include "widgets/progresswindow.h"
 #include "widgets/registry.h"
 
 #include <QAction>
@@ -125,6 +126,27 @@ private slots:
         QCOMPARE(StubScreen::closes(), 4);
         QVERIFY(Screen::openScreens().isEmpty());
         QVERIFY(host.shell().hasQuit());
+    }
+
+    // A request of the system waits while work goes on behind a progress
+    // window (it must be allowed to finish or undo itself), then ends as 退出.
+    void theSystemsRequestWaitsForWorkBehindAProgressWindow()
+    {
+        TestHost host;
+        int ended = 0;
+        host.shell().setEndApplication([&] { ++ended; });
+        host.loginAs(1);
+        host.open(u"inside"_qs);
+        auto *progress = new ProgressWindow(host.shell().window(), u"系统初始化"_qs);
+        progress->show();
+        host.shell().endOnSystemRequest();
+        QTest::qWait(500);
+        QCOMPARE(ended, 0);
+        QCOMPARE(Screen::openScreens().size(), 1);
+        progress->finish();
+        QTRY_COMPARE(ended, 1);
+        QVERIFY(Screen::openScreens().isEmpty());
+        delete progress;
     }
 
     void quittingDuringTheLoginClosesItAndEnds()
