@@ -53,6 +53,18 @@ qint64 BackupFiles::rowSize(const TableDef &table)
     return size;
 }
 
+QString BackupFiles::shownTable(const QString &table)
+{
+    static const std::vector<std::pair<QString, QString>> captions{
+        {Tables::reservations, QStringLiteral("客房预定")}, {Tables::stays, QStringLiteral("住宿登记")},
+        {Tables::checkouts, QStringLiteral("退宿结帐")},    {Tables::rooms, QStringLiteral("房态")},
+        {Tables::ledger, QStringLiteral("挂帐数据")}};
+    for (const auto &[name, caption] : captions)
+        if (name == table)
+            return QStringLiteral("%1（%2）").arg(caption, table);
+    return QStringLiteral("表 ") + table;
+}
+
 QString BackupFiles::diskNumber(int disk) { return QString::number(disk).rightJustified(3, u' '); }
 
 qint64 DiskPlan::rows() const
@@ -164,106 +176,6 @@ Attached::~Attached()
     } catch (const StoreError &) {
         // Detached with the connection at the latest.
     }
-}
-
-FileHeader readHeader(FileConnection &store, const QString &path)
-{
-    const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
-    FileHeader header;
-    QStringList tablesInFile;
-    try {
-        {
-            QSqlQuery check = store.exec(QStringLiteral("PRAGMA %1.quick_check").arg(quoted(kFileAlias)));
-            if (!check.next() || check.value(0).toString() != u"ok")
-                throw foreign;
-        }
-        {
-            QSqlQuery q = store.exec(QStringLiteral("SELECT format, version, backup, name, disk, last, "
-                                                    "typeof(disk) = 'integer' AND last IN (0, 1) FROM %1")
-                                         .arg(inFile(kHeader)));
-            if (!q.next() || q.value(0).toString() != kFormat || q.value(1).toInt() != kVersion || !q.value(6).toBool())
-                throw foreign;
-            header.backup = q.value(2).toString();
-            header.name = q.value(3).toString();
-            header.disk = q.value(4).toInt();
-            header.last = q.value(5).toInt() != 0;
-            if (q.next())
-                throw foreign;
-        }
-        {
-            // Every field of a part is a whole number (a changed byte can
-            // make one NULL, a text or another number).
-            QSqlQuery q = store.exec(QStringLiteral("SELECT tablename, columns, part, rows, final, checksum, "
-                                                    "typeof(part) = 'integer' AND typeof(rows) = 'integer' AND final IN (0, 1) "
-                                                    "AND typeof(checksum) = 'integer' AND typeof(tablename) = 'text' "
-                                                    "FROM %1 ORDER BY seq")
-                                         .arg(inFile(kParts)));
-            while (q.next()) {
-                if (!q.value(6).toBool())
-                    throw foreign;
-                header.parts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
-                                        q.value(3).toLongLong(), q.value(4).toInt() != 0, q.value(5).toLongLong()});
-            }
-        }
-        {
-            QSqlQuery q = store.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(quoted(kFileAlias)));
-            while (q.next())
-                tablesInFile << q.value(0).toString();
-        }
-    } catch (const BackupError &) {
-        throw;
-    } catch (const StoreError &) {
-        throw foreign;
-    }
-    const BackupError otherLayout(BackupError::Foreign,
-                                  QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
-    QStringList partTables;
-    for (const PartHeader &part : header.parts) {
-        const TableDef *def = nullptr;
-        for (const TableDef &t : Schema::tables())
-            if (t.name == part.table)
-                def = &t;
-        if (!def || part.columns != columnRecord(*def) || part.rows < 0)
-            throw otherLayout;
-        if (partTables.contains(part.table))
-            throw foreign;
-        partTables << part.table;
-    }
-    // Whatever the header says, every table of the file is held against it:
-    // its rows must be those of a part, as many as the part says, with the
-    // part's checksum; a part of no rows has no rows in the file.
-    for (const QString &table : tablesInFile) {
-        if (table != kHeader && table != kParts && !partTables.contains(table))
-            throw foreign;
-    }
-    for (const PartHeader &part : header.parts) {
-        const TableDef &def = Schema::table(part.table);
-        const bool inFile = tablesInFile.contains(part.table);
-        if (!inFile) {
-            if (part.rows != 0)
-                throw foreign;
-            continue;
-        }
-        try {
-            QStringList columns;
-            {
-                QSqlQuery info = store.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(kFileAlias), quoted(part.table)));
-                while (info.next())
-                    columns << info.value(1).toString();
-            }
-            if (columns != QStringList{kPlace} + def.columnNames())
-                throw otherLayout;
-            QSqlQuery count = store.exec(QStringLiteral("SELECT count(*) FROM %1").arg(BackupFormat::inFile(part.table)));
-            if (!count.next() || count.value(0).toLongLong() != part.rows
-                || checksum(store, BackupFormat::inFile(part.table), quoted(kPlace), columnList(def)) != part.checksum)
-                throw foreign;
-        } catch (const BackupError &) {
-            throw;
-        } catch (const StoreError &) {
-            throw foreign;
-        }
-    }
-    return header;
 }
 
 namespace {

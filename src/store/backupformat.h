@@ -31,6 +31,9 @@ constexpr qint64 kRowReserve = 2800;
 // (3 bytes a character), numbers 8, dates 10, dates with time 19, logicals 1.
 // A long text counts with its real length in each row, on top of this.
 qint64 rowSize(const TableDef &table);
+// A table as a progress window names it: "住宿登记（tabdjb）" for the tables
+// of the desk's daily work, "表 tabkflx" for the others.
+QString shownTable(const QString &table);
 // A disk number as the messages write it: right-aligned in 3 characters.
 QString diskNumber(int disk);
 } // namespace BackupFiles
@@ -151,19 +154,15 @@ struct FileHeader {
     std::vector<PartHeader> parts;
 };
 
-// Reads and checks the attached file: our header, an intact file, tables of
-// the layout of this system, each holding exactly the rows (count and
-// checksum) its part in the header says, a part of no rows none. Throws
-// BackupError(Foreign) otherwise.
-FileHeader readHeader(FileConnection &connection, const QString &path);
-
-// The same checks of the backup file at `file` (told as `path`), on
-// read-only connections of their own, so that they may run in any thread:
-// every page, and each table part in a job of its own at once. `pass` reads
-// a part's rows once, giving their count and checksum (RestoreChecks::scan
-// checks their values in the same pass); by default only those are taken.
-// Throws BackupError(Foreign) as readHeader does; TaskProgress::Stopped
-// when `progress` asks for a stop.
+// Reads and checks the backup file at `file` (told as `path`): our header,
+// an intact file, tables of the layout of this system, each holding exactly
+// the rows (count and checksum) its part in the header says, a part of no
+// rows none. Throws BackupError(Foreign) otherwise. It works on read-only
+// connections of its own, so that it may run in any thread: every page, and
+// each table part in a job of its own at once. `pass` reads a part's rows
+// once, giving their count and checksum (RestoreChecks::scan checks their
+// values in the same pass); by default only those are taken.
+// TaskProgress::Stopped when `progress` asks for a stop.
 using PartPass = std::function<void(SqliteLink &db, const PartHeader &part, const QString &from, qint64 &rows, qint64 &checksum)>;
 FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass = {}, TaskProgress *progress = nullptr,
                      int firstPercent = 0, int lastPercent = 100);

@@ -329,11 +329,12 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
     link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kData)), {readOnlyUri(m_databasePath)});
     link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
     // Small pages keep a file of few rows small (a diskette); a whole backup
-    // on one disk takes the pages of the database. No journal: the file is
-    // new and is thrown away when anything fails; it is flushed to the disk
-    // once written.
+    // on one disk takes larger ones, a large one the largest that copy
+    // fastest. No journal: the file is new and is thrown away when anything
+    // fails; it is flushed to the disk once written.
     const bool whole = plan.finishesBackup && disk == 1;
-    link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(whole ? 4096 : 1024));
+    const int pageSize = !whole ? 1024 : plan.rows() > 10000 ? 16384 : 4096;
+    link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(pageSize));
     link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
     link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
 
@@ -381,7 +382,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
             for (qint64 after = p.afterRowId;;) {
                 if (progress) {
                     progress->checkStopped();
-                    progress->report(QStringLiteral("正在备份%1%2……").arg(diskText, def.name), int(75 * done / total));
+                    progress->report(QStringLiteral("正在备份%1%2……").arg(diskText, BackupFiles::shownTable(def.name)), int(75 * done / total));
                 }
                 copy.reset();
                 copy.bind(1, after);

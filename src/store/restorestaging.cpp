@@ -373,20 +373,32 @@ void RestoreStaging::replaceFromFile(TaskProgress *progress)
         link.stopWhen(progress->stopFlag());
     link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {m_kept->copy->fileName()});
     const FileHeader &header = m_kept->header;
+    auto rowsOf = [&](const TableDef &def) {
+        for (const PartHeader &part : header.parts)
+            if (part.table == def.name)
+                return part.rows;
+        return qint64(0);
+    };
+    // The share done: emptying, filling and each index of a table count
+    // its rows once each.
     qint64 total = 1;
-    for (const PartHeader &part : header.parts)
-        total += part.rows;
+    for (const TableDef &def : Schema::tables())
+        total += rowsOf(def) * qint64(2 + def.indexTags.size() + def.extraIndexes.size());
     qint64 done = 0;
+    auto advance = [&](qint64 units) {
+        done += units;
+        if (progress) {
+            progress->checkStopped();
+            progress->setPercent(int(95 * done / total));
+        }
+    };
     link.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         for (const TableDef &def : Schema::tables()) {
-            qint64 rows = 0;
-            for (const PartHeader &part : header.parts)
-                if (part.table == def.name)
-                    rows = part.rows;
+            const qint64 rows = rowsOf(def);
             if (progress) {
                 progress->checkStopped();
-                progress->report(QStringLiteral("正在恢复%1……").arg(def.name), int(95 * done / total));
+                progress->report(QStringLiteral("正在恢复%1……").arg(BackupFiles::shownTable(def.name)), int(95 * done / total));
             }
             // The table's indexes are built again once its rows are in,
             // which is several times faster than keeping them up to date
@@ -404,15 +416,15 @@ void RestoreStaging::replaceFromFile(TaskProgress *progress)
             for (const QString &name : names)
                 link.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
             link.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+            advance(rows);
             if (rows > 0)
                 link.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 ORDER BY %3")
                               .arg(def.qualifiedName(), columnList(def), quoted(kPlace), inFile(def.name)));
+            advance(rows);
             for (const QString &index : indexes) {
-                if (progress)
-                    progress->checkStopped();
                 link.exec(index);
+                advance(rows);
             }
-            done += rows;
         }
         if (progress && !progress->pastReturn())
             throw TaskProgress::Stopped{};
