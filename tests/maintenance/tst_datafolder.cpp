@@ -350,6 +350,41 @@ private slots:
         QCOMPARE(changedFiles(before, dataFiles(folder())), QStringList());
     }
 
+    // Two indexes that have traded their trees: every page is sound, so the
+    // check of every page finds nothing, but each index holds other entries
+    // than its table; the comparison of every index with its table finds it.
+    void anIndexOutOfStepWithItsTableIsDamage()
+    {
+        aBackedUpHouse();
+        Store::close();
+        auto onTheFile = [this](const QString &sql) {
+            QString result;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"raw"_qs);
+                db.setDatabaseName(database());
+                db.open();
+                QSqlQuery q(db);
+                q.exec(u"PRAGMA writable_schema = ON"_qs);
+                if (q.exec(sql) && q.next())
+                    result = q.value(0).toString();
+            }
+            QSqlDatabase::removeDatabase(u"raw"_qs);
+            return result;
+        };
+        const QString names = onTheFile(u"SELECT group_concat(rootpage) FROM (SELECT rootpage FROM sqlite_master "
+                                        "WHERE name IN ('tabdjb_姓名', 'tabdjb_证件号码') ORDER BY name)"_qs);
+        const QStringList roots = names.split(u',');
+        QCOMPARE(roots.size(), 2);
+        // (ordered by name: 姓名 before 证件号码)
+        onTheFile(u"UPDATE sqlite_master SET rootpage = CASE name WHEN 'tabdjb_姓名' THEN %1 ELSE %2 END "
+                  "WHERE name IN ('tabdjb_姓名', 'tabdjb_证件号码')"_qs.arg(roots[1], roots[0]));
+        QCOMPARE(onTheFile(u"PRAGMA quick_check"_qs), u"ok"_qs);
+
+        QVERIFY(Startup::openData(folder(), Store::Options{.fullCheckAtStartBelow = 0}));
+        QVERIFY(!Store::current().checkWhole());
+        QVERIFY(Store::current().isDamaged());
+    }
+
     // Found by the background check while the program runs, the damage is
     // told at once.
     void damageFoundWhileRunningIsTold()
