@@ -371,6 +371,9 @@ void RestoreStaging::replaceFromFile(TaskProgress *progress)
     SqliteLink link(m_store.databasePath(), SqliteLink::Mode::Write);
     if (progress)
         link.stopWhen(progress->stopFlag());
+    // The indexes are built again by sorting every row; a few threads sort
+    // at once.
+    link.exec(QStringLiteral("PRAGMA threads = 4"));
     link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {m_kept->copy->fileName()});
     const FileHeader &header = m_kept->header;
     auto rowsOf = [&](const TableDef &def) {
