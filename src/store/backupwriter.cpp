@@ -101,6 +101,32 @@ bool syncToDisk(const QString &path, bool folder)
     return synced;
 }
 
+// The file's own tables, its header and the list of its parts, whichever
+// connection writes the file.
+QString headerTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
+                          "last INTEGER, written TEXT)")
+        .arg(inFile(kHeader));
+}
+QString headerRowSql() { return QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)); }
+QString partsTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
+                          "rows INTEGER, final INTEGER, checksum INTEGER)")
+        .arg(inFile(kParts));
+}
+// A table part's rows, under their place in the table.
+QString partDataTableSql(const TableDef &def)
+{
+    return QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)").arg(inFile(def.name), quoted(kPlace), columnList(def));
+}
+QString partRowSql()
+{
+    return QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
+        .arg(inFile(kParts));
+}
+
 } // namespace
 
 BackupWriter::BackupWriter(Store &store)
@@ -349,21 +375,17 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
     std::exception_ptr copyFailure;
     try {
         link.exec(QStringLiteral("BEGIN"));
-        link.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
-                                 "last INTEGER, written TEXT)")
-                      .arg(inFile(kHeader)));
-        link.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
+        link.exec(headerTableSql());
+        link.exec(headerRowSql(),
                   {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
-        link.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
-                                 "rows INTEGER, final INTEGER, checksum INTEGER)")
-                      .arg(inFile(kParts)));
+        link.exec(partsTableSql());
         for (size_t i = 0; i < plan.parts.size(); ++i) {
             const TablePart &p = plan.parts[i];
             if (p.rows == 0)
                 continue;
             const TableDef &def = *p.table;
             const QString from = quoted(kData) + u'.' + quoted(def.name);
-            link.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)").arg(inFile(def.name), quoted(kPlace), columnList(def)));
+            link.exec(partDataTableSql(def));
             // A part that is not the whole table is summed here; a whole
             // table's sum comes with its check.
             if (!checked || p.afterRowId != 0 || !p.final) {
@@ -430,8 +452,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
         const TablePart &p = plan.parts[i];
         if (p.rows > 0 && !summed[i])
             sums[i] = m_figures[size_t(p.table - tables.data())].checksum;
-        link.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
-                      .arg(inFile(kParts)),
+        link.exec(partRowSql(),
                   {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sums[i]});
     }
     link.exec(QStringLiteral("COMMIT"));
@@ -487,26 +508,20 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
     files.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
     files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
     FileTransaction transaction(m_store, files);
-    files.exec(QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
-                              "last INTEGER, written TEXT)")
-                   .arg(inFile(kHeader)));
-    files.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)),
+    files.exec(headerTableSql());
+    files.exec(headerRowSql(),
                {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
-    files.exec(QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
-                              "rows INTEGER, final INTEGER, checksum INTEGER)")
-                   .arg(inFile(kParts)));
+    files.exec(partsTableSql());
     for (const TablePart &p : plan.parts) {
         qint64 sum = 0;
         if (p.rows > 0) {
-            files.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
-                           .arg(inFile(p.table->name), quoted(kPlace), columnList(*p.table)));
+            files.exec(partDataTableSql(*p.table));
             qint64 copied = 0;
             sum = copyFromServer(p, copied);
             if (copied != p.rows)
                 throw BackupError(BackupError::WriteFailed, QStringLiteral("数据在备份时改变了。"));
         }
-        files.exec(QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
-                       .arg(inFile(kParts)),
+        files.exec(partRowSql(),
                    {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
     }
     transaction.commit();
