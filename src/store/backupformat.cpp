@@ -1,5 +1,6 @@
 #include "store/backupformat.h"
 
+#include "store/databasecheck.h"
 #include "store/readjobs.h"
 #include "store/sqlfunctions.h"
 #include "store/sqlitelink.h"
@@ -183,22 +184,29 @@ const QString kForeignFile = QStringLiteral("foreign");
 const QString kOtherLayout = QStringLiteral("layout");
 } // namespace
 
-FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass, TaskProgress *progress, int firstPercent,
-                     int lastPercent)
+FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass, bool indexes, TaskProgress *progress,
+                     int firstPercent, int lastPercent)
 {
     const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
     const BackupError otherLayout(BackupError::Foreign,
                                   QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
     FileHeader header;
     QStringList tablesInFile;
+    // What else the file holds: each entry's type, name and table.
+    struct Entry {
+        QString type, name, table;
+    };
+    std::vector<Entry> others;
     try {
         SqliteLink db(file, SqliteLink::Mode::Read);
         {
             Statement q(db.handle(), QStringLiteral("SELECT format, version, backup, name, disk, last, "
                                                     "typeof(disk) = 'integer' AND last IN (0, 1) FROM main.%1")
                                          .arg(quoted(kHeader)));
-            if (!q.step() || q.text(0) != kFormat || q.integer(1) != kVersion || q.integer(6) == 0)
+            if (!q.step() || q.text(0) != kFormat || (q.integer(1) != kRowsVersion && q.integer(1) != kImageVersion)
+                || q.integer(6) == 0)
                 throw foreign;
+            header.version = int(q.integer(1));
             header.backup = q.text(2);
             header.name = q.text(3);
             header.disk = int(q.integer(4));
@@ -219,9 +227,13 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             }
         }
         {
-            Statement q(db.handle(), QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
-            while (q.step())
-                tablesInFile << q.text(0);
+            Statement q(db.handle(), QStringLiteral("SELECT type, name, tbl_name FROM main.sqlite_master"));
+            while (q.step()) {
+                if (q.text(0) == u"table")
+                    tablesInFile << q.text(1);
+                else
+                    others.push_back({q.text(0), q.text(1), q.text(2)});
+            }
         }
     } catch (const BackupError &) {
         throw;
@@ -240,8 +252,18 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             throw foreign;
         partTables << part.table;
     }
+    const bool image = header.version == kImageVersion;
     for (const QString &table : tablesInFile) {
-        if (table != kHeader && table != kParts && !partTables.contains(table))
+        // An image keeps the statistics SQLite gathered, if any.
+        const bool statistics = image && (table == u"sqlite_stat1" || table == u"sqlite_stat4");
+        if (table != kHeader && table != kParts && !partTables.contains(table) && !statistics)
+            throw foreign;
+    }
+    // Rows are read from a file of table parts, and nothing else; an image
+    // lands in the database as it is: it holds no view, no trigger and no
+    // index but of a table of the layout.
+    for (const Entry &entry : others) {
+        if (image && (entry.type != u"index" || !partTables.contains(entry.table)))
             throw foreign;
     }
     // Every page, and every table of the file held against its part: its
@@ -262,27 +284,33 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             continue;
         }
         const TableDef *def = &Schema::table(part.table);
-        jobs.add(file, part.rows + 1, [def, part, &pass](SqliteLink &db) -> QString {
+        const qint64 indexCount = image && indexes ? qint64(def->indexTags.size() + def->extraIndexes.size()) : 0;
+        jobs.add(file, (part.rows + 1) * (1 + indexCount), [def, part, &pass, image, indexes](SqliteLink &db) -> QString {
             QStringList columns;
             {
                 Statement info(db.handle(), QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(part.table)));
                 while (info.step())
                     columns << info.text(1);
             }
-            if (columns != QStringList{kPlace} + def->columnNames())
+            if (columns != (image ? QStringList() : QStringList{kPlace}) + def->columnNames())
                 return kOtherLayout;
             const QString from = QStringLiteral("main.") + quoted(part.table);
             qint64 rows = -1, sum = 0;
             if (pass) {
                 pass(db, part, from, rows, sum);
             } else {
-                Statement q(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(%1, %2) FROM %3")
-                                             .arg(quoted(kPlace), columnList(*def), from));
+                Statement q(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(rowid, %1) FROM %2")
+                                             .arg(columnList(*def), from));
                 q.step();
                 rows = q.integer(0);
                 sum = q.integer(1);
             }
-            return rows == part.rows && sum == part.checksum ? QString() : kForeignFile;
+            if (rows != part.rows || sum != part.checksum)
+                return kForeignFile;
+            // Each index of an image holds exactly its table's rows, in order.
+            if (image && indexes && !DatabaseCheck::indexProblem(db, QStringLiteral("main"), part.table).isEmpty())
+                return kForeignFile;
+            return QString();
         });
     }
     jobs.start();

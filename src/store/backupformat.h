@@ -80,7 +80,14 @@ struct CatalogueEntry {
 namespace BackupFormat {
 
 inline const QString kFormat = QStringLiteral("Vestrolo backup");
-inline constexpr int kVersion = 1;
+// A file of the first version holds the rows of each table part under the
+// table's name, each with its place in stored order (`vestrolo_row`). A file
+// of the second is an image of the database itself, copied page by page:
+// every table under its own name with its rows in their places and its
+// indexes, the header and the list of parts beside them. A whole backup on
+// one disk with room for it is an image; a restore copies its pages back.
+inline constexpr int kRowsVersion = 1;
+inline constexpr int kImageVersion = 2;
 inline const QString kFileAlias = QStringLiteral("vestrolo_file");
 // The column that keeps each row's place in stored order.
 inline const QString kPlace = QStringLiteral("vestrolo_row");
@@ -147,6 +154,7 @@ struct PartHeader {
 };
 
 struct FileHeader {
+    int version = kRowsVersion;
     QString backup;
     QString name;
     int disk = 0;
@@ -161,11 +169,14 @@ struct FileHeader {
 // connections of its own, so that it may run in any thread: every page, and
 // each table part in a job of its own at once. `pass` reads a part's rows
 // once, giving their count and checksum (RestoreChecks::scan checks their
-// values in the same pass); by default only those are taken.
+// values in the same pass); by default only those are taken. An image
+// holds nothing but the tables of the layout and their indexes, the header
+// and the list of parts; with `indexes` each index of an image is held
+// against its table too (a restore copies the indexes as they are).
 // TaskProgress::Stopped when `progress` asks for a stop.
 using PartPass = std::function<void(SqliteLink &db, const PartHeader &part, const QString &from, qint64 &rows, qint64 &checksum)>;
-FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass = {}, TaskProgress *progress = nullptr,
-                     int firstPercent = 0, int lastPercent = 100);
+FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass = {}, bool indexes = false,
+                     TaskProgress *progress = nullptr, int firstPercent = 0, int lastPercent = 100);
 
 } // namespace BackupFormat
 

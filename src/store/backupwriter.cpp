@@ -303,7 +303,7 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
                                                                : QStringLiteral("正在读出并核对备份文件……"),
                              85);
         try {
-            const FileHeader header = checkFile(path, path, {}, progress, 85, 100);
+            const FileHeader header = checkFile(path, path, {}, false, progress, 85, 95);
             bool same = header.backup == m_backupId && header.name == name && header.disk == disk
                 && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
             for (size_t i = 0; same && i < plan.parts.size(); ++i)
@@ -315,7 +315,19 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
             throw BackupError(BackupError::WriteFailed,
                               QStringLiteral("备份文件 %1 写入后读出的内容不对，磁盘可能已经损坏。").arg(shown(path)));
         }
+        // The rest of the check of the database, which went on meanwhile:
+        // a damaged database would take the place of the last good backup.
+        if (m_check) {
+            try {
+                finishCheck(progress, 95, 100);
+            } catch (const StoreError &) {
+                QFile::remove(path);
+                throw;
+            }
+        }
     } catch (const TaskProgress::Stopped &) {
+        if (m_check)
+            m_check->stop();
         // A backup stopped leaves no file of its own behind.
         QFile::remove(part);
         if (named)
@@ -347,23 +359,71 @@ constexpr int kCopyStep = 20000;
 
 } // namespace
 
+namespace {
+
+// Pages copied by one step of an image: a step of the progress and of a stop.
+constexpr int kImageStep = 4096;
+
+// Copies every page of the database `schema` of `from` into the new file
+// `to`, in the moment of the read transaction that `from` holds.
+void copyPages(SqliteLink &from, const QString &schema, const QString &to, TaskProgress *progress, const QString &doing)
+{
+    {
+        SqliteLink file(to, SqliteLink::Mode::Own);
+        file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        file.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        const QByteArray source = schema.toUtf8();
+        sqlite3_backup *copy = sqlite3_backup_init(file.handle(), "main", from.handle(), source.constData());
+        if (!copy)
+            throw StoreError::fromDriver(sqlite3_extended_errcode(file.handle()), QString::fromUtf8(sqlite3_errmsg(file.handle())), true);
+        int rc = SQLITE_OK;
+        while (rc == SQLITE_OK) {
+            if (progress && progress->stopRequested()) {
+                sqlite3_backup_finish(copy);
+                throw TaskProgress::Stopped{};
+            }
+            rc = sqlite3_backup_step(copy, kImageStep);
+            if (progress) {
+                const int all = std::max(sqlite3_backup_pagecount(copy), 1);
+                progress->report(doing, int(75LL * (all - sqlite3_backup_remaining(copy)) / all));
+            }
+        }
+        sqlite3_backup_finish(copy);
+        if (rc != SQLITE_DONE)
+            throw StoreError::fromDriver(rc, QString::fromUtf8(sqlite3_errstr(rc)), true, sqlite3_system_errno(file.handle()));
+    }
+    // The pages are those of a database kept with a write-ahead log; the
+    // image holds every page itself, so it is marked as a database of an
+    // ordinary journal, which opens read-only wherever it lies.
+    QFile file(to);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(18) || file.write("\x01\x01", 2) != 2 || !file.flush())
+        throw StoreError(StoreError::Kind::DiskError, QStringLiteral("不能写入文件 %1。").arg(shown(to)),
+                         StoreError::reasonOf(StoreError::Kind::DiskError));
+}
+
+} // namespace
+
+bool BackupWriter::imageFits(const DiskPlan &plan, int disk, const QString &part) const
+{
+    if (!plan.finishesBackup || disk != 1)
+        return false;
+    SqliteLink data(m_databasePath, SqliteLink::Mode::Read);
+    const qint64 bytes = data.single(QStringLiteral("PRAGMA page_count")).toLongLong()
+        * data.single(QStringLiteral("PRAGMA page_size")).toLongLong();
+    // Room for the image, its header and a margin.
+    return BackupMedia::current().freeBytes(QFileInfo(part).absolutePath()) > bytes + (1 << 20);
+}
+
 void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress)
 {
     SqliteLink link;
     if (progress)
         link.stopWhen(progress->stopFlag());
     link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kData)), {readOnlyUri(m_databasePath)});
-    link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
-    // Small pages keep a file of few rows small (a diskette); a whole backup
-    // on one disk takes larger ones, a large one the largest that copy
-    // fastest. No journal: the file is new and is thrown away when anything
-    // fails; it is flushed to the disk once written.
-    const bool whole = plan.finishesBackup && disk == 1;
-    const int pageSize = !whole ? 1024 : plan.rows() > 10000 ? 16384 : 4096;
-    link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(pageSize));
-    link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
-    link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
-
+    // A whole backup on one disk with room for it is an image of the
+    // database, copied page by page, that a restore copies back the same
+    // way; other disks hold the rows of table parts.
+    const bool image = imageFits(plan, disk, part);
     const std::vector<TableDef> &tables = Schema::tables();
     // The figures of a whole table come from the check, when it runs.
     const bool checked = m_check != nullptr;
@@ -373,28 +433,59 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
     std::vector<qint64> sums(plan.parts.size(), 0);
     std::vector<bool> summed(plan.parts.size(), false);
     std::exception_ptr copyFailure;
-    try {
+    // A part that is not the whole table is summed as it is copied; a
+    // whole table's sum comes with its check.
+    auto sum = [&](size_t i) {
+        const TablePart &p = plan.parts[i];
+        if (p.rows == 0 || (checked && p.afterRowId == 0 && p.final))
+            return;
+        sums[i] = link.single(QStringLiteral("SELECT vestrolo_checksum(rowid, %1) FROM %2.%3 WHERE rowid > ? AND rowid <= ?")
+                                  .arg(columnList(*p.table), quoted(kData), quoted(p.table->name)),
+                              {p.afterRowId, p.lastRowId})
+                      .toLongLong();
+        summed[i] = true;
+    };
+    auto begin = [&](int version) {
         link.exec(QStringLiteral("BEGIN"));
         link.exec(headerTableSql());
         link.exec(headerRowSql(),
-                  {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+                  {kFormat, version, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
         link.exec(partsTableSql());
-        for (size_t i = 0; i < plan.parts.size(); ++i) {
+    };
+    try {
+        if (image) {
+            // The pages and the sums in one moment of the database.
+            link.exec(QStringLiteral("BEGIN"));
+            link.single(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoted(kData)));
+            copyPages(link, kData, part, progress, QStringLiteral("正在备份全部数据表……"));
+            for (size_t i = 0; i < plan.parts.size(); ++i)
+                sum(i);
+            link.exec(QStringLiteral("COMMIT"));
+            link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
+            link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+            link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
+            begin(kImageVersion);
+        } else {
+            link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
+            // Small pages keep a file of few rows small (a diskette); a whole
+            // backup on one disk takes larger ones, a large one the largest
+            // that copy fastest. No journal: the file is new and is thrown
+            // away when anything fails; it is flushed to the disk once written.
+            const bool whole = plan.finishesBackup && disk == 1;
+            const int pageSize = !whole ? 1024 : plan.rows() > 10000 ? 16384 : 4096;
+            link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(pageSize));
+            link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+            link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
+            begin(kRowsVersion);
+        }
+        for (size_t i = 0; !image && i < plan.parts.size(); ++i) {
             const TablePart &p = plan.parts[i];
             if (p.rows == 0)
                 continue;
             const TableDef &def = *p.table;
             const QString from = quoted(kData) + u'.' + quoted(def.name);
             link.exec(partDataTableSql(def));
-            // A part that is not the whole table is summed here; a whole
-            // table's sum comes with its check.
-            if (!checked || p.afterRowId != 0 || !p.final) {
-                sums[i] = link.single(QStringLiteral("SELECT vestrolo_checksum(rowid, %1) FROM %2 WHERE rowid > ? AND rowid <= ?")
-                                          .arg(columnList(def), from),
-                                      {p.afterRowId, p.lastRowId})
-                              .toLongLong();
-                summed[i] = true;
-            }
+            sum(i);
             Statement copy(link.handle(), QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 "
                                                          "WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %5")
                                               .arg(inFile(def.name), quoted(kPlace), columnList(def), from)
@@ -429,9 +520,15 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
     } catch (...) {
         copyFailure = std::current_exception();
     }
+    // A failed copy may have met damage, which the check tells in full; a
+    // copy done needs only the figures of the check, whose end the file
+    // waits for once it has been read back.
     if (m_check) {
         try {
-            finishCheck(progress);
+            if (copyFailure)
+                finishCheck(progress, 75, 85);
+            else
+                waitForFigures(progress);
         } catch (const BackupError &) {
             throw;
         } catch (const StoreError &) {
@@ -469,11 +566,29 @@ void BackupWriter::startCheck()
         rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
     }
     m_check = std::make_unique<ReadJobs>();
-    DatabaseCheck::addWholeCheck(*m_check, m_databasePath, m_catalogPath, rows, &m_figures);
+    m_figuresTaken = 0;
+    DatabaseCheck::addWholeCheck(*m_check, m_databasePath, m_catalogPath, rows, &m_figures, &m_figuresTaken);
     m_check->start();
 }
 
-void BackupWriter::finishCheck(TaskProgress *progress)
+void BackupWriter::waitForFigures(TaskProgress *progress)
+{
+    const int tables = int(Schema::tables().size());
+    while (m_figuresTaken.load(std::memory_order_acquire) < tables) {
+        if (m_check->finished()) {
+            // Ended before every table's figures: it found something.
+            finishCheck(progress, 75, 85);
+            break;
+        }
+        if (progress) {
+            progress->checkStopped();
+            progress->report(QStringLiteral("正在检查数据库文件……"), 75);
+        }
+        QThread::msleep(5);
+    }
+}
+
+void BackupWriter::finishCheck(TaskProgress *progress, int firstPercent, int lastPercent)
 {
     if (!m_check)
         return;
@@ -481,7 +596,8 @@ void BackupWriter::finishCheck(TaskProgress *progress)
         if (progress) {
             if (progress->stopRequested())
                 m_check->stop();
-            progress->report(QStringLiteral("正在检查数据库文件……"), 75 + int(10 * m_check->share()));
+            progress->report(QStringLiteral("正在检查数据库文件……"),
+                             firstPercent + int(double(lastPercent - firstPercent) * m_check->share()));
         }
         QThread::msleep(20);
     }
@@ -510,7 +626,7 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
     FileTransaction transaction(m_store, files);
     files.exec(headerTableSql());
     files.exec(headerRowSql(),
-               {kFormat, kVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+               {kFormat, kRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
     files.exec(partsTableSql());
     for (const TablePart &p : plan.parts) {
         qint64 sum = 0;

@@ -4,6 +4,7 @@
 #include "store/databasecheck.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -52,9 +53,10 @@ public:
     void startCheck();
     // Whether that check has not been waited for yet.
     bool checking() const { return m_check != nullptr; }
-    // Waits for the check (from any thread); throws BackupError(Damaged)
-    // with what it found when the database is damaged.
-    void finishCheck(TaskProgress *progress = nullptr);
+    // Waits for the check (from any thread), telling `progress` how far it
+    // has come between the two percents; throws BackupError(Damaged) with
+    // what it found when the database is damaged.
+    void finishCheck(TaskProgress *progress = nullptr, int firstPercent = 0, int lastPercent = 100);
     const std::vector<CatalogueEntry> &written() const { return m_written; }
     // Replaces the catalogue with the files written, in one transaction,
     // noting when and to which path (as typed) the backup went.
@@ -73,6 +75,9 @@ private:
     // Copies the plan's rows on a connection of its own into the new file;
     // checks the database meanwhile when it has not been checked yet.
     void copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress);
+    // Whether the disk takes an image of the database: the whole backup on
+    // the first disk, with room for every page.
+    bool imageFits(const DiskPlan &plan, int disk, const QString &part) const;
 
     Store &m_store;
     std::unique_ptr<TableSnapshot> m_snapshot;
@@ -82,6 +87,9 @@ private:
     std::vector<CatalogueEntry> m_written;
     std::unique_ptr<ReadJobs> m_check;
     std::vector<TableFigures> m_figures; // of each table, from the check
+    std::atomic<int> m_figuresTaken{0};  // how many of them are in
+    // Waits until the check has the figures of every table, or has ended.
+    void waitForFigures(TaskProgress *progress);
     QString m_databasePath, m_catalogPath;
 };
 

@@ -160,7 +160,7 @@ QString DatabaseCheck::pagesProblem(SqliteLink &db, const QString &schema)
 }
 
 QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const QString &table, const TableDef *columnsOf,
-                                    TableFigures *figures)
+                                    TableFigures *figures, std::atomic<int> *figuresTaken)
 {
     const QString from = quoted(schema) + u'.' + quoted(table);
     // The indexes that hold plain columns in ascending order by their bytes
@@ -208,8 +208,11 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
     Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2").arg(sums.join(u','), from));
     rows.step();
     const qint64 count = rows.integer(0);
-    if (figures)
+    if (figures) {
         *figures = {count, rows.integer(1)};
+        if (figuresTaken)
+            figuresTaken->fetch_add(1, std::memory_order_release);
+    }
     const int first = figures ? 2 : 1;
     // One pass over each index, in its own order.
     for (size_t i = 0; i < indexes.size(); ++i) {
@@ -227,7 +230,8 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
 }
 
 void DatabaseCheck::addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath,
-                                  const std::vector<qint64> &rows, std::vector<TableFigures> *figures)
+                                  const std::vector<qint64> &rows, std::vector<TableFigures> *figures,
+                                  std::atomic<int> *figuresTaken)
 {
     const std::vector<TableDef> &tables = Schema::tables();
     if (figures)
@@ -240,9 +244,9 @@ void DatabaseCheck::addWholeCheck(ReadJobs &jobs, const QString &databasePath, c
         const TableDef *def = &tables[i];
         // A table and its indexes in one moment, whatever is saved meanwhile.
         jobs.add(databasePath, tableRows * qint64(def->indexTags.size() + def->extraIndexes.size() + 1),
-                 [def, figuresOf](SqliteLink &db) {
+                 [def, figuresOf, figuresTaken](SqliteLink &db) {
                      db.exec(QStringLiteral("BEGIN"));
-                     const QString problem = indexProblem(db, QStringLiteral("main"), def->name, def, figuresOf);
+                     const QString problem = indexProblem(db, QStringLiteral("main"), def->name, def, figuresOf, figuresTaken);
                      db.exec(QStringLiteral("COMMIT"));
                      return problem;
                  });

@@ -49,17 +49,21 @@ QString pagesProblem(SqliteLink &db, const QString &schema);
 // checksums of what each holds and the order of the index's entries (the
 // same findings as SQLite's integrity check, which looks every row up in
 // every index). With `figures` the table's pass also counts and sums its
-// rows as `columnsOf` lists its columns. Run inside one read transaction.
+// rows as `columnsOf` lists its columns, and `figuresTaken` (if given) goes
+// up by one as soon as they are in. Run inside one read transaction.
 QString indexProblem(SqliteLink &db, const QString &schema, const QString &table, const TableDef *columnsOf = nullptr,
-                     TableFigures *figures = nullptr);
+                     TableFigures *figures = nullptr, std::atomic<int> *figuresTaken = nullptr);
 // The whole check of the database file and of the catalogue: every page
 // (pagesProblem) and every index against its table (indexProblem), as jobs
 // that run at once, each table's on one connection in one moment. With
 // `figures` (one for each table, in catalogue order) the jobs fill in each
-// table's figures too. `rows` gives each table's rows roughly, for the
-// order of the jobs and the share done (empty: unknown).
+// table's figures too, counting each table in `figuresTaken` once its
+// figures are in (before its indexes are compared). `rows` gives each
+// table's rows roughly, for the order of the jobs and the share done
+// (empty: unknown).
 void addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath,
-                   const std::vector<qint64> &rows = {}, std::vector<TableFigures> *figures = nullptr);
+                   const std::vector<qint64> &rows = {}, std::vector<TableFigures> *figures = nullptr,
+                   std::atomic<int> *figuresTaken = nullptr);
 // The whole check of the store's database and catalogue, now.
 QString fullProblem(Store &store);
 // The size of file below which the start-up check reads every page.

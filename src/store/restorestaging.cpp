@@ -17,6 +17,8 @@
 #include <mutex>
 #include <optional>
 
+#include <sqlite3.h>
+
 namespace vestrolo {
 
 using namespace BackupFormat;
@@ -145,7 +147,7 @@ std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTa
             std::lock_guard lock(found);
             findings.emplace_back(part.table, std::move(f));
         },
-        progress, 20, 100);
+        true, progress, 20, 100);
     for (const PartHeader &part : prepared->header.parts) {
         RestoreChecks::TableFindings f;
         for (auto &[table, partFindings] : findings)
@@ -194,11 +196,11 @@ void RestoreStaging::stage(std::unique_ptr<Prepared> kept)
             throw other;
         if (part.rows > 0) {
             // (min and max apart: together they would read every row.)
-            QSqlQuery first = m_files->exec(QStringLiteral("SELECT min(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
+            QSqlQuery first = m_files->exec(QStringLiteral("SELECT min(rowid) FROM %1").arg(inFile(part.table)));
             first.next();
             if (first.value(0).toLongLong() <= cursor.lastRowId)
                 throw other;
-            QSqlQuery last = m_files->exec(QStringLiteral("SELECT max(%1) FROM %2").arg(quoted(kPlace), inFile(part.table)));
+            QSqlQuery last = m_files->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(inFile(part.table)));
             last.next();
             cursor.lastRowId = last.value(0).toLongLong();
         }
@@ -236,8 +238,8 @@ void RestoreStaging::stageRows(const FileHeader &header)
             continue;
         const TableDef &def = Schema::table(part.table);
         if (m_files->holdsTheTables())
-            m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 ORDER BY %3")
-                             .arg(staged(def), columnList(def), quoted(kPlace), inFile(part.table)));
+            m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                             .arg(staged(def), columnList(def), inFile(part.table)));
         else
             stageOnServer(def);
     }
@@ -248,7 +250,7 @@ void RestoreStaging::stageOnServer(const TableDef &def)
 {
     const int width = int(def.columns.size()) + 1;
     QSqlQuery rows = m_files->prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(quoted(kPlace), columnList(def), inFile(def.name)));
+        QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columnList(def), inFile(def.name)));
     FileConnection::run(rows);
     QVariantList values;
     auto flush = [&] {
@@ -314,7 +316,10 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
         return;
     }
     if (replacesOnItsOwn()) {
-        replaceFromFile(progress);
+        if (imageMatches())
+            replaceFromImage(progress);
+        else
+            replaceFromFile(progress);
         return;
     }
     if (m_direct && m_kept) {
@@ -361,6 +366,103 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
     // The journal of so large a write gives its room back to the disk.
     QSqlQuery checkpoint(m_store.connection());
     checkpoint.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
+}
+
+namespace {
+
+// What of a database file decides whether the pages of one may take the
+// place of the other's: the page size and the other settings of its header,
+// and every table and index as SQL (the header and list of parts of a
+// backup file aside).
+QStringList shapeOf(const QString &path)
+{
+    SqliteLink db(path, SqliteLink::Mode::Read);
+    QStringList shape;
+    for (const char *setting : {"page_size", "auto_vacuum", "encoding", "user_version", "application_id"})
+        shape << QString::fromLatin1(setting) + u'=' + db.single(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(setting))).toString();
+    Statement entries(db.handle(), QStringLiteral("SELECT type, name, tbl_name, coalesce(sql, '') FROM main.sqlite_master "
+                                                  "WHERE name NOT IN (?, ?) ORDER BY type, name"));
+    entries.bind(1, kHeader);
+    entries.bind(2, kParts);
+    while (entries.step())
+        shape << QStringList{entries.text(0), entries.text(1), entries.text(2), entries.text(3)}.join(u'\x1f');
+    return shape;
+}
+
+// Pages copied by one step: a step of the progress and of a stop.
+constexpr int kImageStep = 4096;
+
+} // namespace
+
+bool RestoreStaging::imageMatches() const
+{
+    return m_kept && m_kept->header.version == kImageVersion && shapeOf(m_kept->copy->fileName()) == shapeOf(m_store.databasePath());
+}
+
+void RestoreStaging::replaceFromImage(TaskProgress *progress)
+{
+    const QString image = m_kept->copy->fileName();
+    if (progress) {
+        progress->checkStopped();
+        progress->report(QStringLiteral("正在恢复全部数据表……"), 0);
+    }
+    // The header and the list of parts are no tables of the database; the
+    // pages they leave hold nothing.
+    {
+        SqliteLink file(image, SqliteLink::Mode::Own);
+        file.exec(QStringLiteral("PRAGMA secure_delete = ON"));
+        file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        file.exec(QStringLiteral("DROP TABLE main.%1").arg(quoted(kHeader)));
+        file.exec(QStringLiteral("DROP TABLE main.%1").arg(quoted(kParts)));
+    }
+    // Every page of the checked image takes the place of the database's, in
+    // one write transaction on a connection of its own; another program
+    // writing makes it wait, then fail. Until the last step a stop rolls
+    // back.
+    SqliteLink from(image, SqliteLink::Mode::Read);
+    const qint64 pages = std::max<qint64>(from.single(QStringLiteral("PRAGMA main.page_count")).toLongLong(), 1);
+    SqliteLink link(m_store.databasePath(), SqliteLink::Mode::Write);
+    sqlite3_backup *copy = sqlite3_backup_init(link.handle(), "main", from.handle(), "main");
+    if (!copy)
+        throw StoreError::fromDriver(sqlite3_extended_errcode(link.handle()), QString::fromUtf8(sqlite3_errmsg(link.handle())), true);
+    struct Finish {
+        sqlite3_backup *copy;
+        ~Finish()
+        {
+            if (copy)
+                sqlite3_backup_finish(copy);
+        }
+    } finish{copy};
+    qint64 copied = 0;
+    for (int rc = SQLITE_OK; rc != SQLITE_DONE;) {
+        if (progress) {
+            progress->checkStopped();
+            // The step that copies the last pages commits.
+            if (copied + kImageStep >= pages) {
+                if (!progress->pastReturn())
+                    throw TaskProgress::Stopped{};
+                progress->report(QStringLiteral("正在写入磁盘……"), 95);
+            }
+        }
+        rc = sqlite3_backup_step(copy, kImageStep);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            const bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+            throw StoreError::fromDriver(busy ? SQLITE_BUSY : rc, busy ? QStringLiteral("database is locked") : QString::fromUtf8(sqlite3_errstr(rc)),
+                                         true, sqlite3_system_errno(link.handle()));
+        }
+        copied = pages - sqlite3_backup_remaining(copy);
+        if (progress && rc == SQLITE_OK)
+            progress->setPercent(int(95 * copied / pages));
+    }
+    sqlite3_backup_finish(copy);
+    finish.copy = nullptr;
+    // The journal of so large a write gives its room back to the disk.
+    try {
+        link.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
+    } catch (const StoreError &) {
+        // A reader holds it; the next checkpoint does it.
+    }
+    m_kept.reset();
 }
 
 void RestoreStaging::replaceFromFile(TaskProgress *progress)
@@ -421,8 +523,8 @@ void RestoreStaging::replaceFromFile(TaskProgress *progress)
             link.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
             advance(rows);
             if (rows > 0)
-                link.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 ORDER BY %3")
-                              .arg(def.qualifiedName(), columnList(def), quoted(kPlace), inFile(def.name)));
+                link.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                              .arg(def.qualifiedName(), columnList(def), inFile(def.name)));
             advance(rows);
             for (const QString &index : indexes) {
                 link.exec(index);

@@ -80,6 +80,12 @@ private:
     void stageRows(const BackupFormat::FileHeader &header);
     // Replaces the rows of every table straight from the one file kept.
     void replaceFromFile(TaskProgress *progress);
+    // Whether the file kept is an image of a database of the same shape as
+    // this one (settings, tables and indexes), whose pages may take the
+    // place of the database's.
+    bool imageMatches() const;
+    // Copies every page of the image kept into the database.
+    void replaceFromImage(TaskProgress *progress);
 
     Store &m_store;
     std::vector<CatalogueEntry> m_catalogue;

@@ -12,10 +12,12 @@ namespace vestrolo {
 
 SqliteLink::SqliteLink(const QString &path, Mode mode)
 {
-    open(path, mode == Mode::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    open(path, mode == Mode::Read  ? SQLITE_OPEN_READONLY
+               : mode == Mode::Own ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                   : SQLITE_OPEN_READWRITE);
     if (mode == Mode::Read) {
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    } else {
+    } else if (mode == Mode::Write) {
         for (const QString &setting : Store::connectionSettings())
             exec(setting);
     }

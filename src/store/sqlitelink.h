@@ -20,6 +20,7 @@ public:
     enum class Mode {
         Read,  // read only, never writing the file, not even a checkpoint on closing
         Write, // set up as every connection that writes the database (WAL, synchronous=FULL)
+        Own,   // a file of the program's own (a backup file, a copy read off a disk): read-write, as SQLite leaves it
     };
     // Opens the database file; throws StoreError telling why it cannot.
     SqliteLink(const QString &path, Mode mode);

@@ -61,7 +61,7 @@ class CraftedBackupsTest : public QObject {
         while (parts.next())
             tables << parts.value(0).toString();
         for (const QString &table : tables) {
-            const qint64 sum = BackupFormat::checksum(files, BackupFormat::inFile(table), quoted(BackupFormat::kPlace),
+            const qint64 sum = BackupFormat::checksum(files, BackupFormat::inFile(table), u"rowid"_qs,
                                                       BackupFormat::columnList(Schema::table(table)));
             files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE tablename = ?"_qs, {sum, table});
         }
@@ -96,35 +96,37 @@ private slots:
         auto row = [](const char *name, const QString &statement, const QString &reason) {
             QTest::newRow(name) << QStringList{statement} << true << reason;
         };
-        row("text as a price", u"UPDATE f.tabkflx SET 价格 = 'abc' WHERE vestrolo_row = 1"_qs,
+        row("text as a price", u"UPDATE f.tabkflx SET 价格 = 'abc' WHERE rowid = 1"_qs,
             u"备份中表 tabkflx 第 1 行的 价格 不是数值：'abc'。"_qs);
-        row("a number as a room status", u"UPDATE f.tabkfinfo SET 房态 = 5 WHERE vestrolo_row = 2"_qs,
-            u"备份中表 tabkfinfo 第 2 行的 房态 不是文字：5。"_qs);
-        row("a status outside the value set", u"UPDATE f.tabkfinfo SET 房态 = '打扫' WHERE vestrolo_row = 3"_qs,
+        // A file of rows keeps the number; an image's column, being of text,
+        // turns it into text.
+        row("a number as a room status", u"UPDATE f.tabkfinfo SET 房态 = 5 WHERE rowid = 2"_qs,
+            u"备份中表 tabkfinfo 第 2 行的 房态 {number 5}。"_qs);
+        row("a status outside the value set", u"UPDATE f.tabkfinfo SET 房态 = '打扫' WHERE rowid = 3"_qs,
             u"备份中表 tabkfinfo 第 3 行的 房态 不是“空闲”“入住”“维修”之一：'打扫'。"_qs);
-        row("yesterday as a date", u"UPDATE f.tabdjb SET 住宿日期 = 'yesterday' WHERE vestrolo_row = 1"_qs,
+        row("yesterday as a date", u"UPDATE f.tabdjb SET 住宿日期 = 'yesterday' WHERE rowid = 1"_qs,
             u"备份中表 tabdjb 第 1 行的 住宿日期 不是日期：'yesterday'。"_qs);
         row("a day that does not exist", u"UPDATE f.tabyginfo SET 聘用日期 = '2003-02-30'"_qs,
             u"备份中表 tabyginfo 第 1 行的 聘用日期 不是日期：'2003-02-30'。"_qs);
-        row("a blob as a name", u"UPDATE f.tabdjb SET 姓名 = X'00FF' WHERE vestrolo_row = 2"_qs,
+        row("a blob as a name", u"UPDATE f.tabdjb SET 姓名 = X'00FF' WHERE rowid = 2"_qs,
             u"备份中表 tabdjb 第 2 行的 姓名 不是文字：X'00FF'。"_qs);
-        row("text wider than its column", u"UPDATE f.tabkfinfo SET 房间号 = '12345678901' WHERE vestrolo_row = 1"_qs,
+        row("text wider than its column", u"UPDATE f.tabkfinfo SET 房间号 = '12345678901' WHERE rowid = 1"_qs,
             u"备份中表 tabkfinfo 第 1 行的 房间号 超过了 10 个字：'12345678901'。"_qs);
         row("an amount out of range", u"UPDATE f.tabtfd SET 金额总计 = 100000000000000"_qs,
             u"备份中表 tabtfd 第 1 行的 金额总计 超出了数值的范围：100000000000000。"_qs);
-        row("a logical that is neither", u"UPDATE f.tabdjb SET 是否结帐 = 2 WHERE vestrolo_row = 1"_qs,
+        row("a logical that is neither", u"UPDATE f.tabdjb SET 是否结帐 = 2 WHERE rowid = 1"_qs,
             u"备份中表 tabdjb 第 1 行的 是否结帐 不是逻辑值：2。"_qs);
-        row("a time that does not exist", u"UPDATE f.tabkfyd SET 时间 = '25:00:00' WHERE vestrolo_row = 2"_qs,
+        row("a time that does not exist", u"UPDATE f.tabkfyd SET 时间 = '25:00:00' WHERE rowid = 2"_qs,
             u"备份中表 tabkfyd 第 2 行的 时间 不是时间（时:分:秒）：'25:00:00'。"_qs);
-        row("a voucher of another form", u"UPDATE f.tabdjb SET 凭证号码 = '2003-07-15XYZ0001' WHERE vestrolo_row = 1"_qs,
+        row("a voucher of another form", u"UPDATE f.tabdjb SET 凭证号码 = '2003-07-15XYZ0001' WHERE rowid = 1"_qs,
             u"备份中表 tabdjb 第 1 行的 凭证号码 不是凭证号码（日期加ZSD和四位序号）：'2003-07-15XYZ0001'。"_qs);
-        row("two stays under one voucher", u"UPDATE f.tabdjb SET 凭证号码 = '2003-07-15ZSD0001' WHERE vestrolo_row = 2"_qs,
+        row("two stays under one voucher", u"UPDATE f.tabdjb SET 凭证号码 = '2003-07-15ZSD0001' WHERE rowid = 2"_qs,
             u"备份中表 tabdjb 的 凭证号码“2003-07-15ZSD0001”出现了不止一次。"_qs);
-        row("two operators under one number", u"UPDATE f.tabpurview SET 操作员编号 = 'CZY00001' WHERE vestrolo_row = 2"_qs,
+        row("two operators under one number", u"UPDATE f.tabpurview SET 操作员编号 = 'CZY00001' WHERE rowid = 2"_qs,
             u"备份中表 tabpurview 的 操作员编号“CZY00001”出现了不止一次。"_qs);
-        row("two system administrators", u"UPDATE f.tabpurview SET 权限级别 = '1' WHERE vestrolo_row = 2"_qs,
+        row("two system administrators", u"UPDATE f.tabpurview SET 权限级别 = '1' WHERE rowid = 2"_qs,
             u"备份中有 2 个系统管理员（权限级别 1），只能有一个。"_qs);
-        row("two rooms of one number", u"UPDATE f.tabkfinfo SET 房间号 = '101 ' WHERE vestrolo_row = 3"_qs,
+        row("two rooms of one number", u"UPDATE f.tabkfinfo SET 房间号 = '101 ' WHERE rowid = 3"_qs,
             u"备份中表 tabkfinfo 的 房间号“101”出现了不止一次。"_qs);
         // The header of a part is held against what its file holds.
         QTest::newRow("a header saying no stays") << QStringList{u"UPDATE f.vestrolo_parts SET rows = 0 WHERE tablename = 'tabdjb'"_qs}
@@ -134,7 +136,7 @@ private slots:
         QTest::newRow("a table the header does not list")
             << QStringList{u"DELETE FROM f.vestrolo_parts WHERE tablename = 'tabbmdy'"_qs} << false << kForeign;
         QTest::newRow("a changed value without its checksum")
-            << QStringList{u"UPDATE f.tabkflx SET 价格 = 1 WHERE vestrolo_row = 1"_qs} << false << kForeign;
+            << QStringList{u"UPDATE f.tabkflx SET 价格 = 1 WHERE rowid = 1"_qs} << false << kForeign;
     }
     void aCraftedBackupIsRefused()
     {
@@ -147,6 +149,7 @@ private slots:
 
         runScreen(u"databasebackup"_qs, bak());
         reason.replace(u"{file}"_qs, file());
+        reason.replace(u"{number 5}"_qs, host->onServer() ? u"不是文字：5"_qs : u"不是“空闲”“入住”“维修”之一：'5'"_qs);
         QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, reason + u'\n' + kUnchanged)});
         QCOMPARE(snapshot(*host, allTables()), before);
         if (host->onServer())
@@ -162,14 +165,66 @@ private slots:
         QCOMPARE(snapshot(*host, allTables()), before);
     }
 
+    // An image lands in the database page by page: it may hold no view, no
+    // trigger, no index of another table, and each index exactly its table's
+    // rows in order.
+    void aCraftedImageIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        const QString pair = u"name IN ('tabdjb_姓名', 'tabdjb_证件号码')"_qs;
+        QTest::newRow("two indexes that traded their trees")
+            << QStringList{u"PRAGMA writable_schema = ON"_qs,
+                           u"UPDATE f.sqlite_master SET rootpage = (SELECT sum(rootpage) FROM f.sqlite_master WHERE %1) - rootpage "
+                           "WHERE %1"_qs.arg(pair),
+                           u"PRAGMA writable_schema = OFF"_qs};
+        QTest::newRow("a trigger") << QStringList{u"CREATE TRIGGER f.gone AFTER INSERT ON tabkflx BEGIN DELETE FROM tabkflx; END"_qs};
+        QTest::newRow("a view") << QStringList{u"CREATE VIEW f.everyone AS SELECT * FROM tabdjb"_qs};
+        QTest::newRow("an index of the header") << QStringList{u"CREATE INDEX f.byname ON vestrolo_backup(name)"_qs};
+    }
+    void aCraftedImageIsRefused()
+    {
+        if (host->onServer())
+            QSKIP("a server writes its backups as rows");
+        QFETCH(QStringList, change);
+        craft(change, false);
+        const Snapshot before = snapshot(*host, allTables());
+        const auto files = dataFiles(host->dataFolder());
+        runScreen(u"databasebackup"_qs, bak());
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, QString(kForeign).replace(u"{file}"_qs, file()) + u'\n' + kUnchanged)});
+        QCOMPARE(snapshot(*host, allTables()), before);
+        QCOMPARE(changedFiles(files, dataFiles(host->dataFolder())), QStringList());
+    }
+
+    // An image of another shape than the database (here an index of its
+    // own) gives its rows, checked as ever; its pages and its index stay out.
+    void anImageOfAnotherShapeGivesItsRowsOnly()
+    {
+        if (host->onServer())
+            QSKIP("a server writes its backups as rows");
+        craft({u"CREATE INDEX f.byroomandname ON tabdjb(房间号, 姓名)"_qs}, false);
+        runScreen(u"databasebackup"_qs, bak());
+        QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
+        QCOMPARE(host->table(Tables::reservations).count(), 2);
+        QSqlQuery names = Store::current().exec(u"SELECT group_concat(name) FROM main.sqlite_master WHERE name LIKE 'vestrolo%' "
+                                                "OR name = 'byroomandname'"_qs);
+        QVERIFY(names.next());
+        QCOMPARE(names.value(0).toString(), QString());
+    }
+
     // The real backup, untouched, restores; the checks refuse nothing the
-    // program itself writes.
+    // program itself writes, and the backup's own tables stay out of the
+    // database.
     void theBackupAsWrittenRestores()
     {
         runScreen(u"databasebackup"_qs, bak());
         QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
         QCOMPARE(host->table(Tables::reservations).count(), 2);
         QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
+        if (host->onServer())
+            return;
+        QSqlQuery names = Store::current().exec(u"SELECT count(*) FROM main.sqlite_master WHERE name LIKE 'vestrolo%'"_qs);
+        QVERIFY(names.next());
+        QCOMPARE(names.value(0).toInt(), 0);
     }
 
     // Another program holding the database: the restore says so in Chinese
