@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QtTest>
 
 #include <csignal>
@@ -564,6 +565,52 @@ private slots:
         QVERIFY(Startup::openData(data));
         QCOMPARE(host->messages().boxes(), QList<Box>());
         QCOMPARE(host->table(Tables::roomTypes).texts(u"客房类型"_qs), QStringList{u"标准间"_qs});
+    }
+
+    // A restore whose copy of the pages runs out of room on the data
+    // folder's disk half way leaves the tables as they were; with room made,
+    // the same backup restores.
+    void aRestoreThatRunsOutOfRoomChangesNothing()
+    {
+        Store::close();
+        const QString disk = place->path() + u"/disk"_qs;
+        QDir().mkpath(disk);
+        if (!run(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=12m"_qs, u"tmpfs"_qs, disk}))
+            QSKIP("this machine does not let the test mount a small file system");
+        auto unmount = qScopeGuard([&] {
+            Store::close();
+            run(u"umount"_qs, {disk});
+        });
+        QVERIFY(Startup::openData(disk + u"/database"_qs));
+        aBackedUpHouse();
+        const Snapshot backedUp = snapshot(*host, allTables());
+        host->table(Tables::stays).remove(Condition::raw(u"rowid % 2 = 0"_qs));
+        Store::current().exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_qs);
+        const Snapshot changed = snapshot(*host, allTables());
+        const QStringList files = QDir(backupFolder()).entryList({u"*.sqlite"_qs}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const qint64 backupSize = QFileInfo(backupFolder() + files.first()).size();
+
+        // Room for the copy of the backup file and half as much again: the
+        // pages run out of room on their way into the database.
+        QFile filler(disk + u"/filler"_qs);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (QStorageInfo(disk).bytesAvailable() > backupSize * 3 / 2 && filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        runScreen(u"databasebackup"_qs, backupFolder());
+        QCOMPARE(host->messages().boxes().size(), 1);
+        QVERIFY2(host->messages().last().text.contains(u"磁盘空间"_qs), qPrintable(host->messages().last().text));
+        QVERIFY(host->messages().last().text.endsWith(u"数据没有恢复，现有数据保持不变。"_qs));
+        QCOMPARE(snapshot(*host, allTables()), changed);
+        QCOMPARE(QDir(folder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
+
+        QVERIFY(QFile::remove(disk + u"/filler"_qs));
+        host->messages().clear();
+        runScreen(u"databasebackup"_qs, backupFolder());
+        QCOMPARE(host->messages().boxes(), QList<Box>{plain(u"数据恢复"_qs, u"数据恢复完毕。"_qs)});
+        QCOMPARE(snapshot(*host, allTables()), backedUp);
     }
 
     // The database file taken away while the program runs: a save says so
