@@ -104,6 +104,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own style and font, as its windows show them.
+    Shell::applyLook();
     Messages::setBackend(std::make_unique<AnswerYes>());
     std::vector<qint64> sizes;
     for (int i = 1; i < argc; ++i)

@@ -13,8 +13,10 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QStyle>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <unordered_map>
 
 namespace vestrolo {
 
@@ -63,9 +65,33 @@ Shell::~Shell()
         Screen::setHost(nullptr);
 }
 
+namespace {
+// Fusion, with its standard icons (the title-bar buttons and system menu of
+// every sub-window) made once a run instead of read from their files each
+// time a window opens.
+class Look : public QProxyStyle {
+public:
+    Look() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (option)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        const bool rightToLeft = widget ? widget->isRightToLeft() : QGuiApplication::isRightToLeft();
+        const int key = int(icon) * 2 + (rightToLeft ? 1 : 0);
+        auto found = m_icons.find(key);
+        if (found == m_icons.end())
+            found = m_icons.emplace(key, QProxyStyle::standardIcon(icon, nullptr, widget)).first;
+        return found->second;
+    }
+
+private:
+    mutable std::unordered_map<int, QIcon> m_icons;
+};
+} // namespace
+
 void Shell::applyLook()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Look);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
 }
 
