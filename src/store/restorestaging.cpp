@@ -407,13 +407,15 @@ void RestoreStaging::replaceFromImage(TaskProgress *progress)
         progress->report(QStringLiteral("正在恢复全部数据表……"), 0);
     }
     // The header and the list of parts are no tables of the database; the
-    // pages they leave hold nothing.
+    // pages they leave hold nothing. Dropped in a transaction of its own, so
+    // that a failure leaves the checked image whole (and nothing is copied).
     {
         SqliteLink file(image, SqliteLink::Mode::Own);
         file.exec(QStringLiteral("PRAGMA secure_delete = ON"));
-        file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        file.exec(QStringLiteral("BEGIN IMMEDIATE"));
         file.exec(QStringLiteral("DROP TABLE main.%1").arg(quoted(kHeader)));
         file.exec(QStringLiteral("DROP TABLE main.%1").arg(quoted(kParts)));
+        file.exec(QStringLiteral("COMMIT"));
     }
     // Every page of the checked image takes the place of the database's, in
     // one write transaction on a connection of its own; another program
