@@ -120,11 +120,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setBackend(std::make_unique<AnswerYes>());
-    std::vector<qint64> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
-    if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+    const std::vector<qint64> sizes = sizesFrom(argc, argv);
 
     struct Figures {
         double databaseMb = 0, fileMb = 0, vacuum = 0, toolRestore = 0, peakMb = 0;

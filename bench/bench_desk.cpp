@@ -107,11 +107,7 @@ int main(int argc, char **argv)
     // The program's own style and font, as its windows show them.
     Shell::applyLook();
     Messages::setBackend(std::make_unique<AnswerYes>());
-    std::vector<qint64> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
-    if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+    const std::vector<qint64> sizes = sizesFrom(argc, argv);
     std::map<std::string, std::vector<double>> table;
     const std::vector<std::string> rows{"登记 (free rooms, next voucher)", "check-in save", "结帐 (open stays)",
                                         "choose a stay to check out", "check-out save", "open the room status view",

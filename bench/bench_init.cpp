@@ -49,11 +49,7 @@ int main(int argc, char **argv)
     auto answers = std::make_unique<AnswerYes>();
     AnswerYes *boxes = answers.get();
     Messages::setBackend(std::move(answers));
-    std::vector<qint64> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
-    if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+    const std::vector<qint64> sizes = sizesFrom(argc, argv);
 
     struct Figures {
         double screen = 0, tool = 0, longestWait = 0;

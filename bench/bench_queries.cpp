@@ -203,11 +203,7 @@ int main(int argc, char **argv)
     auto silent = std::make_unique<Silent>();
     Silent *boxes = silent.get();
     Messages::setBackend(std::move(silent));
-    std::vector<qint64> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
-    if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+    const std::vector<qint64> sizes = sizesFrom(argc, argv);
     constexpr int kRepeat = 5;
     std::map<QString, double> openings; // form@stays -> ms
 

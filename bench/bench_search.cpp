@@ -64,11 +64,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Messages::setBackend(std::make_unique<Silent>());
-    std::vector<qint64> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
-    if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+    const std::vector<qint64> sizes = sizesFrom(argc, argv);
     const long startHwm = peakKb();
 
     const QString name = QStringLiteral("姓名"), id = QStringLiteral("证件号码");

@@ -12,6 +12,16 @@
 
 namespace vestrolo::bench {
 
+std::vector<qint64> sizesFrom(int argc, char **argv)
+{
+    std::vector<qint64> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QByteArray(argv[i]).toLongLong());
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
+    return sizes;
+}
+
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,12 +6,16 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 
 // What the benchmarks that drive real screens share.
 namespace vestrolo::bench {
 
+// The house sizes (stays) named on the command line; 10,000, 100,000 and
+// 1,000,000 when none is.
+std::vector<qint64> sizesFrom(int argc, char **argv);
 // Processes pending events and deferred deletions.
 void settle();
 // The push button with that caption; the benchmark stops when it is missing.

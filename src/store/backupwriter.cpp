@@ -361,9 +361,6 @@ constexpr int kCopyStep = 20000;
 
 namespace {
 
-// Pages copied by one step of an image: a step of the progress and of a stop.
-constexpr int kImageStep = 4096;
-
 // Copies every page of the database `schema` of `from` into the new file
 // `to`, in the moment of the read transaction that `from` holds.
 void copyPages(SqliteLink &from, const QString &schema, const QString &to, TaskProgress *progress, const QString &doing)
@@ -372,25 +369,12 @@ void copyPages(SqliteLink &from, const QString &schema, const QString &to, TaskP
         SqliteLink file(to, SqliteLink::Mode::Own);
         file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
         file.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        const QByteArray source = schema.toUtf8();
-        sqlite3_backup *copy = sqlite3_backup_init(file.handle(), "main", from.handle(), source.constData());
-        if (!copy)
-            throw StoreError::fromDriver(sqlite3_extended_errcode(file.handle()), QString::fromUtf8(sqlite3_errmsg(file.handle())), true);
-        int rc = SQLITE_OK;
-        while (rc == SQLITE_OK) {
-            if (progress && progress->stopRequested()) {
-                sqlite3_backup_finish(copy);
-                throw TaskProgress::Stopped{};
-            }
-            rc = sqlite3_backup_step(copy, kImageStep);
+        file.copyPagesFrom(from, schema, [&](qint64 copied, qint64 pages, bool) {
             if (progress) {
-                const int all = std::max(sqlite3_backup_pagecount(copy), 1);
-                progress->report(doing, int(75LL * (all - sqlite3_backup_remaining(copy)) / all));
+                progress->checkStopped();
+                progress->report(doing, int(75 * copied / pages));
             }
-        }
-        sqlite3_backup_finish(copy);
-        if (rc != SQLITE_DONE)
-            throw StoreError::fromDriver(rc, QString::fromUtf8(sqlite3_errstr(rc)), true, sqlite3_system_errno(file.handle()));
+        });
     }
     // The pages are those of a database kept with a write-ahead log; the
     // image holds every page itself, so it is marked as a database of an

@@ -389,9 +389,6 @@ QStringList shapeOf(const QString &path)
     return shape;
 }
 
-// Pages copied by one step: a step of the progress and of a stop.
-constexpr int kImageStep = 4096;
-
 } // namespace
 
 bool RestoreStaging::imageMatches() const
@@ -422,42 +419,18 @@ void RestoreStaging::replaceFromImage(TaskProgress *progress)
     // writing makes it wait, then fail. Until the last step a stop rolls
     // back.
     SqliteLink from(image, SqliteLink::Mode::Read);
-    const qint64 pages = std::max<qint64>(from.single(QStringLiteral("PRAGMA main.page_count")).toLongLong(), 1);
     SqliteLink link(m_store.databasePath(), SqliteLink::Mode::Write);
-    sqlite3_backup *copy = sqlite3_backup_init(link.handle(), "main", from.handle(), "main");
-    if (!copy)
-        throw StoreError::fromDriver(sqlite3_extended_errcode(link.handle()), QString::fromUtf8(sqlite3_errmsg(link.handle())), true);
-    struct Finish {
-        sqlite3_backup *copy;
-        ~Finish()
-        {
-            if (copy)
-                sqlite3_backup_finish(copy);
+    link.copyPagesFrom(from, QStringLiteral("main"), [&](qint64 copied, qint64 pages, bool last) {
+        if (!progress)
+            return;
+        progress->checkStopped();
+        progress->setPercent(int(95 * copied / pages));
+        if (last) {
+            if (!progress->pastReturn())
+                throw TaskProgress::Stopped{};
+            progress->report(QStringLiteral("正在写入磁盘……"), 95);
         }
-    } finish{copy};
-    qint64 copied = 0;
-    for (int rc = SQLITE_OK; rc != SQLITE_DONE;) {
-        if (progress) {
-            progress->checkStopped();
-            // The step that copies the last pages commits.
-            if (copied + kImageStep >= pages) {
-                if (!progress->pastReturn())
-                    throw TaskProgress::Stopped{};
-                progress->report(QStringLiteral("正在写入磁盘……"), 95);
-            }
-        }
-        rc = sqlite3_backup_step(copy, kImageStep);
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-            const bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-            throw StoreError::fromDriver(busy ? SQLITE_BUSY : rc, busy ? QStringLiteral("database is locked") : QString::fromUtf8(sqlite3_errstr(rc)),
-                                         true, sqlite3_system_errno(link.handle()));
-        }
-        copied = pages - sqlite3_backup_remaining(copy);
-        if (progress && rc == SQLITE_OK)
-            progress->setPercent(int(95 * copied / pages));
-    }
-    sqlite3_backup_finish(copy);
-    finish.copy = nullptr;
+    });
     // The journal of so large a write gives its room back to the disk.
     try {
         link.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));

@@ -6,6 +6,7 @@
 #include "store/storeerror.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace vestrolo {
@@ -74,6 +75,42 @@ void SqliteLink::stopWhen(const std::atomic<bool> *flag)
     sqlite3_progress_handler(
         m_db, 1000, [](void *stop) -> int { return static_cast<const std::atomic<bool> *>(stop)->load() ? 1 : 0; },
         const_cast<std::atomic<bool> *>(flag));
+}
+
+void SqliteLink::copyPagesFrom(SqliteLink &from, const QString &schema, const PageStep &beforeStep)
+{
+    constexpr int kStep = 4096;
+    qint64 pages = std::max<qint64>(from.single(QStringLiteral("PRAGMA %1.page_count").arg(quoted(schema))).toLongLong(), 1);
+    const QByteArray source = schema.toUtf8();
+    sqlite3_backup *copy = sqlite3_backup_init(m_db, "main", from.m_db, source.constData());
+    if (!copy)
+        throw StoreError::fromDriver(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), true);
+    // Finished before it commits, the copy rolls back.
+    struct Finish {
+        sqlite3_backup *copy;
+        ~Finish()
+        {
+            if (copy)
+                sqlite3_backup_finish(copy);
+        }
+    } finish{copy};
+    qint64 copied = 0;
+    for (int rc = SQLITE_OK; rc != SQLITE_DONE;) {
+        if (beforeStep)
+            beforeStep(copied, pages, copied + kStep >= pages);
+        rc = sqlite3_backup_step(copy, kStep);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            const bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+            throw StoreError::fromDriver(busy ? SQLITE_BUSY : rc,
+                                         busy ? QStringLiteral("database is locked") : QString::fromUtf8(sqlite3_errstr(rc)), true,
+                                         sqlite3_system_errno(m_db));
+        }
+        pages = std::max(sqlite3_backup_pagecount(copy), 1);
+        copied = pages - sqlite3_backup_remaining(copy);
+    }
+    finish.copy = nullptr;
+    if (const int rc = sqlite3_backup_finish(copy); rc != SQLITE_OK)
+        throw StoreError::fromDriver(rc, QString::fromUtf8(sqlite3_errstr(rc)), true, sqlite3_system_errno(m_db));
 }
 
 void SqliteLink::interrupt()

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 struct sqlite3;
@@ -41,6 +42,16 @@ public:
     // From now on every statement stops (as if interrupted) once the flag is
     // set; it is looked at every thousand steps of SQLite's machine.
     void stopWhen(const std::atomic<bool> *flag);
+    // Copies every page of the database `schema` of `from` over this
+    // connection's main database in one write transaction, a few thousand
+    // pages a step (SQLite's backup; `from` may hold a read transaction,
+    // whose moment is copied). Before each step `beforeStep` hears how many
+    // pages are copied, how many there are, and whether the step is the last,
+    // which commits; it may throw to stop, which rolls the copy back. Throws
+    // StoreError when a step fails (another program writing: busy, once the
+    // busy timeout has passed).
+    using PageStep = std::function<void(qint64 copied, qint64 pages, bool last)>;
+    void copyPagesFrom(SqliteLink &from, const QString &schema, const PageStep &beforeStep = {});
 
 private:
     void open(const QString &path, int flags);

@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 #include "store/folderlock.h"
 #include "store/storelog.h"
+#include "store/store.h"
 #include "testhost.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QStorageInfo>
 
 namespace vestrolo::test {
 
@@ -49,5 +51,46 @@ inline bool run(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+// A small file system of its own (tmpfs of `size`, "4m") mounted at
+// `folder` for as long as the object lives, where the machine lets a test
+// mount one; `mounted` says whether it did. The store is closed before it
+// goes.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, const QString &size) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                  QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder});
+    }
+    ~SmallDisk()
+    {
+        if (!m_mounted)
+            return;
+        Store::close();
+        run(QStringLiteral("umount"), {m_folder});
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+    // Fills the disk with another file until no more than `leave` bytes are
+    // free (0: until it is full).
+    void fill(qint64 leave = 0) const
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'f');
+        while (QStorageInfo(m_folder).bytesAvailable() > leave && filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    bool makeRoom() const { return QFile::remove(fillerPath()); }
+
+private:
+    QString fillerPath() const { return m_folder + QStringLiteral("/filler"); }
+    QString m_folder;
+    bool m_mounted = false;
+};
 
 } // namespace vestrolo::test

@@ -16,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStorageInfo>
 #include <QtTest>
 
 #include <csignal>
@@ -519,13 +518,9 @@ private slots:
         QFETCH(bool, full);
         Store::close();
         const QString disk = place->path() + u"/disk"_qs;
-        QDir().mkpath(disk);
-        if (!run(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=4m"_qs, u"tmpfs"_qs, disk}))
+        const SmallDisk small(disk, u"4m"_qs);
+        if (!small.mounted())
             QSKIP("this machine does not let the test mount a small file system");
-        auto unmount = qScopeGuard([&] {
-            Store::close();
-            run(u"umount"_qs, {disk});
-        });
         const QString data = disk + u"/database"_qs;
         QVERIFY(Startup::openData(data));
         saveARoomType(u"标准间"_qs);
@@ -535,18 +530,13 @@ private slots:
 
         if (full) {
             // Whatever room is left is taken by another file.
-            QFile filler(disk + u"/filler"_qs);
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
-            filler.close();
+            small.fill();
             saveARoomType(u"单人间"_qs);
             QCOMPARE(host->messages().last(),
                      notice(u"操作失败！"_qs, u"磁盘空间已满。这次保存没有完成，已保存的数据没有丢失。请腾出磁盘空间后再试。"_qs));
             QCOMPARE(host->table(Tables::roomTypes).texts(u"客房类型"_qs), QStringList{u"标准间"_qs});
             // Room made again, the save goes through.
-            QVERIFY(QFile::remove(disk + u"/filler"_qs));
+            QVERIFY(small.makeRoom());
             saveARoomType(u"单人间"_qs);
             QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据保存完毕"_qs));
             QCOMPARE(host->table(Tables::roomTypes).texts(u"客房类型"_qs), (QStringList{u"标准间"_qs, u"单人间"_qs}));
@@ -574,13 +564,9 @@ private slots:
     {
         Store::close();
         const QString disk = place->path() + u"/disk"_qs;
-        QDir().mkpath(disk);
-        if (!run(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=12m"_qs, u"tmpfs"_qs, disk}))
+        const SmallDisk small(disk, u"12m"_qs);
+        if (!small.mounted())
             QSKIP("this machine does not let the test mount a small file system");
-        auto unmount = qScopeGuard([&] {
-            Store::close();
-            run(u"umount"_qs, {disk});
-        });
         QVERIFY(Startup::openData(disk + u"/database"_qs));
         aBackedUpHouse();
         const Snapshot backedUp = snapshot(*host, allTables());
@@ -593,12 +579,7 @@ private slots:
 
         // Room for the copy of the backup file and half as much again: the
         // pages run out of room on their way into the database.
-        QFile filler(disk + u"/filler"_qs);
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (QStorageInfo(disk).bytesAvailable() > backupSize * 3 / 2 && filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
+        small.fill(backupSize * 3 / 2);
         runScreen(u"databasebackup"_qs, backupFolder());
         QCOMPARE(host->messages().boxes().size(), 1);
         QVERIFY2(host->messages().last().text.contains(u"磁盘空间"_qs), qPrintable(host->messages().last().text));
@@ -606,7 +587,7 @@ private slots:
         QCOMPARE(snapshot(*host, allTables()), changed);
         QCOMPARE(QDir(folder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
 
-        QVERIFY(QFile::remove(disk + u"/filler"_qs));
+        QVERIFY(small.makeRoom());
         host->messages().clear();
         runScreen(u"databasebackup"_qs, backupFolder());
         QCOMPARE(host->messages().boxes(), QList<Box>{plain(u"数据恢复"_qs, u"数据恢复完毕。"_qs)});
