@@ -17,8 +17,6 @@
 #include <mutex>
 #include <optional>
 
-#include <sqlite3.h>
-
 namespace vestrolo {
 
 using namespace BackupFormat;
