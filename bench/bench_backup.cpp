@@ -14,7 +14,7 @@
 #include "shell/shell.h"
 #include "store/clock.h"
 #include "store/runstate.h"
-#include "store/table.h"
+#include "store/sql/table.h"
 #include "widgets/messages.h"
 
 #include <QApplication>

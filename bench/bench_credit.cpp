@@ -12,11 +12,11 @@
 #include "house.h"
 #include "shell/shell.h"
 #include "store/clock.h"
-#include "store/ledger.h"
-#include "store/resultset.h"
+#include "house/ledger.h"
+#include "store/sql/resultset.h"
 #include "store/runstate.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "widgets/messages.h"
 
 #include <QApplication>

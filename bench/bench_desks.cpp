@@ -18,7 +18,7 @@
 #include "screens/rooms/roomstatus.h"
 #include "shell/shell.h"
 #include "store/runstate.h"
-#include "store/table.h"
+#include "store/sql/table.h"
 #include "widgets/messages.h"
 
 #include <QApplication>

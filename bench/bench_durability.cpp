@@ -9,13 +9,13 @@
 // (0).
 //
 //   build/bench/bench_durability [kills of saves] [kills of restores]
-#include "store/backupformat.h"
-#include "store/backupmedia.h"
-#include "store/backupwriter.h"
+#include "store/backup/backupformat.h"
+#include "store/backup/backupmedia.h"
+#include "store/backup/backupwriter.h"
 #include "store/clock.h"
-#include "store/restorestaging.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "store/backup/restorestaging.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,14 +10,14 @@
 #include "house.h"
 
 #include "store/clock.h"
-#include "store/dailyreport.h"
-#include "store/resultset.h"
+#include "house/dailyreport.h"
+#include "store/sql/resultset.h"
 #include "store/runstate.h"
-#include "widgets/gridprint.h"
+#include "widgets/output/gridprint.h"
 #include "widgets/messages.h"
-#include "widgets/printing.h"
+#include "widgets/output/printing.h"
 #include "widgets/registry.h"
-#include "widgets/tableexport.h"
+#include "widgets/output/tableexport.h"
 
 #include <QApplication>
 #include <QDir>

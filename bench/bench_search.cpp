@@ -13,7 +13,7 @@
 #include "house.h"
 
 #include "screens/patterns/conditionsearch.h"
-#include "store/resultset.h"
+#include "store/sql/resultset.h"
 #include "store/textrules.h"
 #include "widgets/messages.h"
 #include "widgets/resultgrid.h"

@@ -6,8 +6,8 @@
 // integrity_check of every page). The check at start must add no more than
 // 0.3 s at 1,000,000 stays; the full checks are not waited for at start.
 #include "house.h"
-#include "store/databasecheck.h"
-#include "store/table.h"
+#include "store/integrity/databasecheck.h"
+#include "store/sql/table.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

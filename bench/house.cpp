@@ -1,7 +1,7 @@
 #include "house.h"
 
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/sql/schema.h"
+#include "store/sql/table.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -18,5 +18,5 @@ cluster=$(bash "$root/scripts/pgcluster.sh" start)
 folder=$(sed -n 1p <<<"$cluster")
 trap 'bash "$root/scripts/pgcluster.sh" stop "$folder"' EXIT
 VESTROLO_TEST_POSTGRES=$(sed -n 2p <<<"$cluster") \
-  ctest --output-on-failure -j"$(nproc)" --timeout 900 --exclude-regex '^(layering|desktopentry)$' || status=1
+  ctest --output-on-failure -j"$(nproc)" --timeout 900 --exclude-regex '^(layering|filesize|desktopentry)$' || status=1
 exit "$status"

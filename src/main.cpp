@@ -1,7 +1,7 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/stopsignals.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 
 #include <QApplication>
 #include <QIcon>

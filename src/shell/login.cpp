@@ -2,8 +2,8 @@
 
 #include "store/password.h"
 #include "store/runstate.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/picture.h"

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
-#include "store/databasecheck.h"
-#include "store/storeerror.h"
+#include "store/integrity/databasecheck.h"
+#include "store/sql/storeerror.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 

@@ -1,9 +1,9 @@
 #include "store/clearing.h"
 
-#include "store/schema.h"
-#include "store/statement.h"
-#include "store/store.h"
-#include "store/storeerror.h"
+#include "store/sql/schema.h"
+#include "store/sql/statement.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
 
 #include <QMetaObject>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "store/location.h"
 
 #include "store/configuration.h"
-#include "store/storeerror.h"
+#include "store/sql/storeerror.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/dialect.h"
+#include "store/sql/dialect.h"
 
 #include <QString>
 

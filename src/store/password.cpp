@@ -1,6 +1,6 @@
 #include "store/password.h"
 
-#include "store/storeerror.h"
+#include "store/sql/storeerror.h"
 
 #include <sodium.h>
 

@@ -1,7 +1,7 @@
 #include "store/textrules.h"
 
-#include "store/dialect.h"
-#include "store/storeerror.h"
+#include "store/sql/dialect.h"
+#include "store/sql/storeerror.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/table.h"
+#include "store/sql/table.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "widgets/boxes.h"
 
 #include "store/runstate.h"
-#include "store/schema.h"
+#include "store/sql/schema.h"
 #include "widgets/messages.h"
 
 #include <QClipboard>

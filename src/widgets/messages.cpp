@@ -1,6 +1,6 @@
 #include "widgets/messages.h"
 
-#include "store/storeerror.h"
+#include "store/sql/storeerror.h"
 #include "widgets/screen.h"
 
 #include <QAbstractButton>

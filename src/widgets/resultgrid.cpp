@@ -1,8 +1,8 @@
 #include "widgets/resultgrid.h"
 
 #include "store/runstate.h"
-#include "store/store.h"
-#include "widgets/outputactions.h"
+#include "store/sql/store.h"
+#include "widgets/output/gridoutput.h"
 
 #include <QHeaderView>
 #include <algorithm>

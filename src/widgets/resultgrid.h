@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/resultset.h"
+#include "store/sql/resultset.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

@@ -1,10 +1,10 @@
 #include "widgets/screen.h"
 
-#include "store/changefeed.h"
+#include "store/sql/changefeed.h"
 #include "widgets/boxes.h"
 #include "widgets/composing.h"
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
+#include "widgets/output/gridoutput.h"
 
 #include <QApplication>
 #include <QAbstractButton>

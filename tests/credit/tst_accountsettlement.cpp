@@ -2,7 +2,7 @@
 // built from the unit's latest line, the clearing once the balance reaches
 // 0 or less, the refusals, a list gone stale in another window, and a unit
 // that is charged again after it was cleared.
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
 

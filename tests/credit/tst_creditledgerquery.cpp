@@ -3,7 +3,7 @@
 // list against the beginning of a typed name, both ends of the range
 // included, and the two refusals.
 #include "store/runstate.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
 

@@ -2,7 +2,7 @@
 // room and type boxes, the days and kind recomputations, and the save that
 // writes the stay and occupies the room together or not at all.
 #include "store/runstate.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "anotherdesk.h"
 #include "testhost.h"
 #include "widgets/boxes.h"

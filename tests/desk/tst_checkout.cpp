@@ -1,8 +1,8 @@
 // The check-out screen: the open stays, the bill as the clerk works, the
 // kinds with their locks, the surcharges held per kind, and the save that
 // writes record, room, stay and ledger line together or not at all.
-#include "store/stayrules.h"
-#include "store/store.h"
+#include "house/stayrules.h"
+#include "store/sql/store.h"
 #include "anotherdesk.h"
 #include "testhost.h"
 

@@ -2,8 +2,8 @@
 // the whole deposit pays for, and the save that raises the deposit from the
 // value stored at that moment, so that two windows never lose an amount.
 #include "store/runstate.h"
-#include "store/stayrules.h"
-#include "store/store.h"
+#include "house/stayrules.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
 

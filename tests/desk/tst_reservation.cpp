@@ -2,7 +2,7 @@
 // prepayment it leads to, the row a save writes, and where No to the save
 // question and a confirmed 取消 leave the boxes.
 #include "shell/mainwindow.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
 

@@ -2,7 +2,7 @@
 // same price, the move text, and the save that rewrites the stay and both
 // rooms together, refused when another window has taken the target or moved
 // or settled the stay meanwhile.
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "anotherdesk.h"
 #include "testhost.h"
 

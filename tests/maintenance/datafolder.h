@@ -3,9 +3,9 @@
 #pragma once
 
 #include "shell/startup.h"
-#include "store/folderlock.h"
-#include "store/storelog.h"
-#include "store/store.h"
+#include "store/integrity/folderlock.h"
+#include "store/integrity/storelog.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "store/fixed2.h"
-#include "store/schema.h"
+#include "store/sql/schema.h"
 #include "testhost.h"
 
 #include <QMap>

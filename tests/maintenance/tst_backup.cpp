@@ -3,9 +3,9 @@
 // rows, and every failure leaving the data as it was.
 #include "anotherdesk.h"
 #include "smallhouse.h"
-#include "store/backupformat.h"
-#include "store/backupmedia.h"
-#include "store/store.h"
+#include "store/backup/backupformat.h"
+#include "store/backup/backupmedia.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 
 #include <QDir>

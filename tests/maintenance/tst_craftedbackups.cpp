@@ -4,8 +4,8 @@
 // refused restore leaves the data folder's files as they were, byte for byte.
 #include "datafolder.h"
 #include "smallhouse.h"
-#include "store/backupformat.h"
-#include "store/store.h"
+#include "store/backup/backupformat.h"
+#include "store/sql/store.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

@@ -7,9 +7,9 @@
 // once the clerk has done what the message says.
 #include "datafolder.h"
 #include "smallhouse.h"
-#include "store/databasecheck.h"
-#include "store/store.h"
-#include "store/storeerror.h"
+#include "store/integrity/databasecheck.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
 
 #include <QLineEdit>
 #include <QRandomGenerator>

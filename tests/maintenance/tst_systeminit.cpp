@@ -2,7 +2,7 @@
 // clearing, and that base data, operators and a failed clearing stay whole.
 #include "anotherdesk.h"
 #include "smallhouse.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // settled stay from the check-out query; previewed, printed and written as a
 // PDF, on A4 or on 80 mm receipt paper, the paper remembered.
 #include "papertest.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/resultgrid.h"
-#include "widgets/outputdialogs.h"
-#include "widgets/printing.h"
+#include "widgets/output/outputdialogs.h"
+#include "widgets/output/printing.h"
 
 #include <QApplication>
 #include <QLineEdit>

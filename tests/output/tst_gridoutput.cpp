@@ -2,7 +2,7 @@
 // with a byte order mark) and to XLSX, read back cell by cell; long exports
 // show a progress bar that cancels.
 #include "papertest.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/progress.h"
 #include "widgets/resultgrid.h"
 

@@ -2,9 +2,9 @@
 // tool bar), the file dialog and the print dialog, which the other tests
 // stand in for.
 #include "papertest.h"
-#include "store/store.h"
-#include "widgets/outputdialogs.h"
-#include "widgets/printing.h"
+#include "store/sql/store.h"
+#include "widgets/output/outputdialogs.h"
+#include "widgets/output/printing.h"
 #include "widgets/resultgrid.h"
 
 #include <QApplication>

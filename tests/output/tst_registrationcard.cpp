@@ -3,7 +3,7 @@
 // fill in by hand.
 #include "papertest.h"
 #include "store/runstate.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/resultgrid.h"
 
 #include <QApplication>

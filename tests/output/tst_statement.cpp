@@ -2,7 +2,7 @@
 // ledger query, or what it owes now from the account settlement, with what
 // was charged and repaid and the balance.
 #include "papertest.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/resultgrid.h"
 
 #include <QApplication>

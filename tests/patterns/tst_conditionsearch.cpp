@@ -2,7 +2,7 @@
 // "查询", the completeness checks and where they put the focus, "All", the
 // not-found notice, the orders, and the grid over the result cursor.
 #include "screens/patterns/conditionsearch.h"
-#include "store/resultset.h"
+#include "store/sql/resultset.h"
 #include "testhost.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"

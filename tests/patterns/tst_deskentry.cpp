@@ -2,7 +2,7 @@
 // states, and the outcomes and questions through which each front-desk
 // screen states its own deviations.
 #include "screens/patterns/deskentry.h"
-#include "store/storeerror.h"
+#include "store/sql/storeerror.h"
 #include "testhost.h"
 
 #include <QComboBox>

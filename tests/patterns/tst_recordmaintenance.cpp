@@ -2,7 +2,7 @@
 // departments: numbered keys, navigation and its order, the edit states,
 // save, delete, pages and what a search does to the screen.
 #include "screens/patterns/recordmaintenance.h"
-#include "store/numberedkey.h"
+#include "house/numberedkey.h"
 #include "testhost.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"

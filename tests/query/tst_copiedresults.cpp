@@ -4,7 +4,7 @@
 // scrolled to them. The tables themselves, shown before the first query,
 // show every row as it stands.
 #include "querytest.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 // ended on the day, a stay in a room the house no longer has; the figures on
 // the screen, in the trend of thirty days and on paper.
 #include "papertest.h"
-#include "store/dailyreport.h"
-#include "store/store.h"
+#include "house/dailyreport.h"
+#include "store/sql/store.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,10 +3,10 @@
 // stays and the name search; both windows released together.
 #include "screens/rooms/roomstatus.h"
 #include "shell/mainwindow.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "anotherdesk.h"
-#include "store/changefeed.h"
-#include "store/storelog.h"
+#include "store/sql/changefeed.h"
+#include "store/integrity/storelog.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
 

@@ -2,7 +2,7 @@
 // `tabbdwdy`, a save that changes that row in place (and makes it should it
 // be missing), and "否", "取消" and "退出" that drop what was typed.
 #include "shell/mainwindow.h"
-#include "store/schema.h"
+#include "store/sql/schema.h"
 #include "testhost.h"
 
 #include <QAction>

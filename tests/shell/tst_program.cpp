@@ -5,8 +5,8 @@
 // server database of the test's own, and the program works there.
 #include "store/password.h"
 #include "store/runstate.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "testserver.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 // bills and reminder dates that would leave what can be stored, numbered
 // keys among keys of another form, and the voucher after a malformed one.
 #include "store/fixed2.h"
-#include "store/numberedkey.h"
-#include "store/stayrules.h"
-#include "store/store.h"
-#include "store/storeerror.h"
+#include "house/numberedkey.h"
+#include "house/stayrules.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
 #include "testhost.h"
 
 #include <QtTest>

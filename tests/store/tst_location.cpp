@@ -1,10 +1,10 @@
 // Which database a desk works on: ~/.config/Vestrolo/Vestrolo.conf names a
 // PostgreSQL server, or nothing and the desk keeps its own SQLite folder.
-#include "store/backupmedia.h"
+#include "store/backup/backupmedia.h"
 #include "store/configuration.h"
 #include "store/location.h"
-#include "store/store.h"
-#include "store/storeerror.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
 #include "testhost.h"
 #include "testserver.h"
 

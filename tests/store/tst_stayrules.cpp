@@ -3,7 +3,7 @@
 // date an extra deposit moves, the move text of a room change, the days
 // charged and the bill of a check-out.
 #include "store/runstate.h"
-#include "store/stayrules.h"
+#include "house/stayrules.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The database: creation, table access, numbered keys, exact amounts,
 // durability of multi-row saves, password hashes.
 #include "store/fixed2.h"
-#include "store/numberedkey.h"
+#include "house/numberedkey.h"
 #include "store/password.h"
-#include "store/resultset.h"
-#include "store/store.h"
-#include "store/storeerror.h"
+#include "store/sql/resultset.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
 #include "testhost.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // The comparison rules of the condition search: prefix and whole-value rules
 // over the stored value at its column's full width, the typed text only ever
 // bound.
-#include "store/storeerror.h"
+#include "store/sql/storeerror.h"
 #include "store/textrules.h"
 #include "testhost.h"
 

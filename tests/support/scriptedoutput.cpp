@@ -1,6 +1,6 @@
 #include "scriptedoutput.h"
 
-#include "widgets/printing.h"
+#include "widgets/output/printing.h"
 
 #include <QPrinter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/outputdialogs.h"
+#include "widgets/output/outputdialogs.h"
 
 #include <QList>
 #include <QString>

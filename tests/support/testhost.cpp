@@ -6,7 +6,7 @@
 #include "store/clock.h"
 #include "store/password.h"
 #include "store/runstate.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/registry.h"
 
 #include <QAbstractItemView>

@@ -4,8 +4,8 @@
 #include "scriptedoutput.h"
 #include "shell/shell.h"
 #include "store/location.h"
-#include "store/row.h"
-#include "store/table.h"
+#include "store/sql/row.h"
+#include "store/sql/table.h"
 
 #include <QComboBox>
 #include <QDateTime>

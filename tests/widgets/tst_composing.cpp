@@ -3,7 +3,7 @@
 // change wait for its commit; a composition given up leaves what the box
 // shows; a half-composed search value is never searched for.
 #include "querytest.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 
 #include <QApplication>

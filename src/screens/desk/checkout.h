@@ -2,7 +2,7 @@
 #pragma once
 
 #include "screens/patterns/deskentry.h"
-#include "store/stayrules.h"
+#include "house/stayrules.h"
 #include "widgets/screen.h"
 
 #include <QMap>

@@ -3,9 +3,9 @@
 
 #include "screens/patterns/formgrid.h"
 #include "store/runstate.h"
-#include "store/stayrules.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "house/stayrules.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "screens/patterns/deskentry.h"
-#include "store/row.h"
+#include "store/sql/row.h"
 #include "widgets/screen.h"
 
 #include <optional>

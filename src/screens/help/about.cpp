@@ -1,7 +1,7 @@
 // about — 关于Vestrolo
 #include "screens/help/about.h"
 
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/registry.h"
 
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 #include "screens/maintenance/backup.h"
 
 #include "screens/patterns/pathscreen.h"
-#include "store/backupmedia.h"
-#include "store/backupwriter.h"
-#include "store/store.h"
+#include "store/backup/backupmedia.h"
+#include "store/backup/backupwriter.h"
+#include "store/sql/store.h"
 #include "widgets/boxes.h"
 #include "store/taskprogress.h"
 #include "widgets/messages.h"

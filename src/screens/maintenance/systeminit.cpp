@@ -2,7 +2,7 @@
 #include "screens/maintenance/systeminit.h"
 
 #include "store/clearing.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 #include "widgets/registry.h"

@@ -1,9 +1,9 @@
 #include "screens/output/documents.h"
 
-#include "store/ledger.h"
+#include "house/ledger.h"
 #include "store/runstate.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/dailyreport.h"
-#include "store/row.h"
-#include "widgets/paperdocument.h"
+#include "house/dailyreport.h"
+#include "store/sql/row.h"
+#include "widgets/output/paperdocument.h"
 
 #include <QDate>
 #include <QImage>

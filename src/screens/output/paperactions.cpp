@@ -1,8 +1,8 @@
 #include "screens/output/paperactions.h"
 
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
-#include "widgets/printing.h"
+#include "widgets/output/gridoutput.h"
+#include "widgets/output/printing.h"
 #include "widgets/resultgrid.h"
 #include "widgets/screen.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/row.h"
-#include "widgets/paperdocument.h"
+#include "store/sql/row.h"
+#include "widgets/output/paperdocument.h"
 
 #include <QString>
 #include <functional>

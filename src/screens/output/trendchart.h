@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/dailyreport.h"
+#include "house/dailyreport.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "screens/patterns/conditionsearch.h"
 
-#include "store/resultset.h"
-#include "store/store.h"
+#include "store/sql/resultset.h"
+#include "store/sql/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/resultgrid.h"
 
 #include <QComboBox>

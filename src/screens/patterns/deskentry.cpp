@@ -1,7 +1,7 @@
 #include "screens/patterns/deskentry.h"
 
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "widgets/messages.h"
 #include "widgets/screen.h"
 

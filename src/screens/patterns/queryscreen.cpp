@@ -1,8 +1,8 @@
 #include "screens/patterns/queryscreen.h"
 
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/resultgrid.h"
 
 #include <QHBoxLayout>

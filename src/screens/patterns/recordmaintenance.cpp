@@ -1,12 +1,12 @@
 #include "screens/patterns/recordmaintenance.h"
 
-#include "store/numberedkey.h"
-#include "store/resultset.h"
-#include "store/store.h"
-#include "store/storeerror.h"
+#include "house/numberedkey.h"
+#include "store/sql/resultset.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/resultgrid.h"
 
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "screens/patterns/recordsettings.h"
-#include "store/row.h"
-#include "store/table.h"
-#include "store/tablecursor.h"
+#include "store/sql/row.h"
+#include "store/sql/table.h"
+#include "store/sql/tablecursor.h"
 #include "widgets/screen.h"
 
 #include <array>

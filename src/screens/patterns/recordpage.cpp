@@ -3,7 +3,7 @@
 // full variant, and moving values between the boxes and rows.
 #include "screens/patterns/recordmaintenance.h"
 
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/boxes.h"
 #include "widgets/listbox.h"
 #include "widgets/messages.h"

@@ -4,7 +4,7 @@
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
 #include "screens/patterns/queryscreen.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {

@@ -7,11 +7,11 @@
 #include "screens/output/trendchart.h"
 #include "screens/patterns/queryscreen.h"
 #include "store/clock.h"
-#include "store/dailyreport.h"
-#include "store/store.h"
+#include "house/dailyreport.h"
+#include "store/sql/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
-#include "widgets/printing.h"
+#include "widgets/output/printing.h"
 #include "widgets/registry.h"
 
 #include <QChart>

@@ -4,12 +4,12 @@
 // It only reads.
 #include "screens/patterns/queryscreen.h"
 #include "store/clock.h"
-#include "store/resultset.h"
+#include "store/sql/resultset.h"
 #include "store/runstate.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 

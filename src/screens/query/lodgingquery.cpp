@@ -5,10 +5,10 @@
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
 #include "screens/patterns/queryscreen.h"
-#include "store/resultset.h"
-#include "store/store.h"
+#include "store/sql/resultset.h"
+#include "store/sql/store.h"
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 

@@ -2,7 +2,7 @@
 // The credit units screen `gzdwmanage`: the organisations whose guests may
 // settle on credit. Check-out offers them by their full name.
 #include "screens/patterns/recordmaintenance.h"
-#include "store/schema.h"
+#include "store/sql/schema.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {

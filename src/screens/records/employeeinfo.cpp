@@ -2,9 +2,9 @@
 // The employees screen `ygmanage`: the house's staff list with number,
 // name, sex, category, post, hire date, salary and remarks.
 #include "screens/patterns/recordmaintenance.h"
-#include "store/numberedkey.h"
+#include "house/numberedkey.h"
 #include "store/runstate.h"
-#include "store/schema.h"
+#include "store/sql/schema.h"
 #include "widgets/registry.h"
 
 #include <QLineEdit>

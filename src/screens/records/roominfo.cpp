@@ -3,7 +3,7 @@
 // descriptive fields of every room; the only place a room is created,
 // changed, removed or put under repair.
 #include "screens/patterns/recordmaintenance.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/boxes.h"
 #include "widgets/listbox.h"
 #include "widgets/messages.h"

@@ -2,7 +2,7 @@
 // The room types screen `kflxmanage`: the types of room of the house with
 // their prices, which rooms, reservations and check-in take over.
 #include "screens/patterns/recordmaintenance.h"
-#include "store/schema.h"
+#include "store/sql/schema.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {

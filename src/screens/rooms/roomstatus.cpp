@@ -1,11 +1,11 @@
 // fangtaiquery — 房态查看
 #include "screens/rooms/roomstatus.h"
 
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
-#include "widgets/outputactions.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/picture.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"

@@ -2,7 +2,7 @@
 // The departments screen `bmdy`: the house's business departments with
 // their telephone and the person in charge.
 #include "screens/patterns/recordmaintenance.h"
-#include "store/schema.h"
+#include "store/sql/schema.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {

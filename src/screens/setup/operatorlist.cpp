@@ -3,7 +3,7 @@
 
 #include "store/password.h"
 #include "store/runstate.h"
-#include "store/store.h"
+#include "store/sql/store.h"
 #include "widgets/messages.h"
 
 #include <QPushButton>

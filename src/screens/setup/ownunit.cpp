@@ -3,8 +3,8 @@
 // address, e-mail and web address, postcode and head of finance, kept in
 // the single row of `tabbdwdy` and edited in place.
 #include "screens/patterns/formgrid.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"

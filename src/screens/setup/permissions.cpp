@@ -2,8 +2,8 @@
 #include "screens/setup/permissions.h"
 
 #include "store/runstate.h"
-#include "store/store.h"
-#include "store/table.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "store/fixed2.h"
+#include "house/stayrules.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vestrolo {
+
+class Store;
+
+// The figures of one business day, read from the stays, check-outs,
+// reservations, rooms and the credit ledger. Nothing is written.
+//
+// A stay is in the house at the end of a day when it began on or before the
+// day and had not left by its end: open stays that began by then, and settled
+// stays that began by then and left on a later day. A room is occupied when
+// such a stay holds it. The house keeps no history of room statuses, so the
+// rooms under repair are those whose status is "维修" now (and that no stay
+// occupied on the day). Money is counted on the day of check-out: the room
+// revenue of a check-out is its lodging fee at its discount (实际宿费 × 折扣 /
+// 100), the surcharges are counted as charged.
+namespace DailyReport {
+
+// The check-outs of one settlement kind on the day.
+struct KindLine {
+    QString kind;       // "折扣", "招待", "挂帐" (a stay saved without a kind: "")
+    qint64 checkouts = 0;
+    Fixed2 lodgingFees; // 实际宿费 at full price
+    Fixed2 roomRevenue; // 实际宿费 × 折扣 / 100, each check-out rounded to cents
+};
+
+struct Figures {
+    QDate day;
+    qint64 arrivals = 0;        // stays that began on the day
+    qint64 departures = 0;      // check-outs dated the day
+    qint64 inHouse = 0;         // stays in the house at the end of the day
+    qint64 reservationsDue = 0; // reservations whose planned arrival is the day
+
+    qint64 rooms = 0;    // every room of the house
+    qint64 occupied = 0; // rooms a stay in the house held at the end of the day
+    qint64 repair = 0;   // rooms under repair that no stay occupied
+    qint64 free = 0;     // the others
+    // Occupied rooms in percent of every room, and of the rooms not under
+    // repair; none when there is no room to count.
+    std::optional<Fixed2> occupancy;
+    std::optional<Fixed2> occupancyWithoutRepair;
+
+    std::vector<KindLine> byKind; // 折扣, 招待, 挂帐 always, then any other kind stored
+    Fixed2 roomRevenue;           // all kinds
+    StayRules::Surcharges surcharges;
+
+    Fixed2 depositsTaken;       // the deposits of the stays that began on the day
+    Fixed2 depositsRefunded;    // positive refunds of the day's check-outs
+    Fixed2 collectedAtCheckout; // what guests still paid at check-out (negative refunds)
+    Fixed2 creditCharged;       // amounts owed on the day's charge lines of the ledger
+    Fixed2 creditRepaid;        // repayments booked on the day
+};
+
+// One day of the trend.
+struct DayPoint {
+    QDate day;
+    qint64 occupied = 0;
+    std::optional<Fixed2> occupancy; // of every room
+    Fixed2 roomRevenue;
+};
+
+Figures figures(Store &store, const QDate &day);
+
+// The `days` days ending with `lastDay`, oldest first.
+std::vector<DayPoint> trend(Store &store, const QDate &lastDay, int days = 30);
+
+// part / whole in percent with two decimals, rounded half away from zero;
+// none when whole is 0 or less.
+std::optional<Fixed2> percentOf(qint64 part, qint64 whole);
+
+} // namespace DailyReport
+
+} // namespace vestrolo

@@ -1,0 +1,342 @@
+#include "store/backup/backupformat.h"
+
+#include "store/integrity/databasecheck.h"
+#include "store/sql/readjobs.h"
+#include "store/sql/sqlfunctions.h"
+#include "store/sql/sqlitelink.h"
+#include "store/sql/statement.h"
+#include "store/taskprogress.h"
+#include "store/sql/store.h"
+
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QThread>
+#include <QUuid>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace vestrolo {
+
+// --- sizes and texts ----------------------------------------------------------
+
+QString BackupFiles::extension() { return QStringLiteral(".sqlite"); }
+
+qint64 BackupFiles::rowSize(const TableDef &table)
+{
+    qint64 size = 0;
+    for (const ColumnDef &c : table.columns) {
+        switch (c.type) {
+        case ColumnType::Text:
+        case ColumnType::Clock:
+            size += 3 * c.width;
+            break;
+        case ColumnType::LongText:
+            break;
+        case ColumnType::Amount:
+        case ColumnType::Days:
+        case ColumnType::Number:
+        case ColumnType::Integer:
+            size += 8;
+            break;
+        case ColumnType::Date:
+            size += 10;
+            break;
+        case ColumnType::DateTime:
+            size += 19;
+            break;
+        case ColumnType::Logical:
+            size += 1;
+            break;
+        }
+    }
+    return size;
+}
+
+QString BackupFiles::shownTable(const QString &table)
+{
+    static const std::vector<std::pair<QString, QString>> captions{
+        {Tables::reservations, QStringLiteral("客房预定")}, {Tables::stays, QStringLiteral("住宿登记")},
+        {Tables::checkouts, QStringLiteral("退宿结帐")},    {Tables::rooms, QStringLiteral("房态")},
+        {Tables::ledger, QStringLiteral("挂帐数据")}};
+    for (const auto &[name, caption] : captions)
+        if (name == table)
+            return QStringLiteral("%1（%2）").arg(caption, table);
+    return QStringLiteral("表 ") + table;
+}
+
+QString BackupFiles::diskNumber(int disk) { return QString::number(disk).rightJustified(3, u' '); }
+
+qint64 DiskPlan::rows() const
+{
+    qint64 total = 0;
+    for (const TablePart &p : parts)
+        total += p.rows;
+    return total;
+}
+
+// --- the file format ----------------------------------------------------------
+
+namespace BackupFormat {
+
+QString inFile(const QString &name) { return quoted(kFileAlias) + u'.' + quoted(name); }
+
+QString columnList(const TableDef &table)
+{
+    QStringList names;
+    for (const ColumnDef &c : table.columns)
+        names << quoted(c.name);
+    return names.join(u',');
+}
+
+QString columnRecord(const TableDef &table) { return table.columnNames().join(u','); }
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+namespace {
+void addChecksumFunction(QSqlDatabase &connection)
+{
+    const QVariant handle = connection.driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
+                                                                                   : nullptr;
+    if (!db)
+        throw StoreError(QStringLiteral("数据库不能计算校验和。"));
+    SqlFunctions::addTo(db);
+}
+} // namespace
+
+FileConnection::FileConnection(Store &store)
+{
+    if (store.backend() == Backend::SQLite) {
+        m_store = &store;
+        addChecksumFunction(store.connection());
+        return;
+    }
+    m_name = QStringLiteral("backup-files-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!m_db.open())
+        throw StoreError(QStringLiteral("无法打开备份文件：%1").arg(m_db.lastError().text()));
+    addChecksumFunction(m_db);
+}
+
+FileConnection::~FileConnection()
+{
+    if (!m_name.isEmpty()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+QSqlQuery FileConnection::exec(const QString &sql, const QVariantList &values)
+{
+    if (m_store)
+        return m_store->exec(sql, values);
+    QSqlQuery query = prepare(sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    run(query);
+    return query;
+}
+
+QSqlQuery FileConnection::prepare(const QString &sql)
+{
+    QSqlQuery query(m_store ? m_store->connection() : m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StoreError(QStringLiteral("数据库语句错误：%1").arg(query.lastError().text()));
+    return query;
+}
+
+void FileConnection::run(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw StoreError(QStringLiteral("数据库操作失败：%1").arg(query.lastError().text()));
+}
+
+qint64 checksum(FileConnection &connection, const QString &from, const QString &place, const QString &columns,
+                const QString &where, const QVariantList &values)
+{
+    QSqlQuery q =
+        connection.exec(QStringLiteral("SELECT vestrolo_checksum(%1, %2) FROM %3%4").arg(place, columns, from, where), values);
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+Attached::Attached(FileConnection &connection, const QString &path) : m_connection(connection)
+{
+    m_connection.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {path});
+}
+
+Attached::~Attached()
+{
+    try {
+        m_connection.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
+    } catch (const StoreError &) {
+        // Detached with the connection at the latest.
+    }
+}
+
+namespace {
+const QString kForeignFile = QStringLiteral("foreign");
+const QString kOtherLayout = QStringLiteral("layout");
+} // namespace
+
+FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass, bool indexes, TaskProgress *progress,
+                     int firstPercent, int lastPercent)
+{
+    const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
+    const BackupError otherLayout(BackupError::Foreign,
+                                  QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
+    FileHeader header;
+    QStringList tablesInFile;
+    // What else the file holds: each entry's type, name and table.
+    struct Entry {
+        QString type, name, table;
+    };
+    std::vector<Entry> others;
+    try {
+        SqliteLink db(file, SqliteLink::Mode::Read);
+        {
+            Statement q(db.handle(), QStringLiteral("SELECT format, version, backup, name, disk, last, "
+                                                    "typeof(disk) = 'integer' AND last IN (0, 1) FROM main.%1")
+                                         .arg(quoted(kHeader)));
+            if (!q.step() || q.text(0) != kFormat || (q.integer(1) != kRowsVersion && q.integer(1) != kImageVersion)
+                || q.integer(6) == 0)
+                throw foreign;
+            header.version = int(q.integer(1));
+            header.backup = q.text(2);
+            header.name = q.text(3);
+            header.disk = int(q.integer(4));
+            header.last = q.integer(5) != 0;
+            if (q.step())
+                throw foreign;
+        }
+        {
+            Statement q(db.handle(), QStringLiteral("SELECT tablename, columns, part, rows, final, checksum, "
+                                                    "typeof(part) = 'integer' AND typeof(rows) = 'integer' AND final IN (0, 1) "
+                                                    "AND typeof(checksum) = 'integer' AND typeof(tablename) = 'text' "
+                                                    "FROM main.%1 ORDER BY seq")
+                                         .arg(quoted(kParts)));
+            while (q.step()) {
+                if (q.integer(6) == 0)
+                    throw foreign;
+                header.parts.push_back({q.text(0), q.text(1), int(q.integer(2)), q.integer(3), q.integer(4) != 0, q.integer(5)});
+            }
+        }
+        {
+            Statement q(db.handle(), QStringLiteral("SELECT type, name, tbl_name FROM main.sqlite_master"));
+            while (q.step()) {
+                if (q.text(0) == u"table")
+                    tablesInFile << q.text(1);
+                else
+                    others.push_back({q.text(0), q.text(1), q.text(2)});
+            }
+        }
+    } catch (const BackupError &) {
+        throw;
+    } catch (const StoreError &) {
+        throw foreign;
+    }
+    QStringList partTables;
+    for (const PartHeader &part : header.parts) {
+        const TableDef *def = nullptr;
+        for (const TableDef &t : Schema::tables())
+            if (t.name == part.table)
+                def = &t;
+        if (!def || part.columns != columnRecord(*def) || part.rows < 0)
+            throw otherLayout;
+        if (partTables.contains(part.table))
+            throw foreign;
+        partTables << part.table;
+    }
+    const bool image = header.version == kImageVersion;
+    for (const QString &table : tablesInFile) {
+        // An image keeps the statistics SQLite gathered, if any.
+        const bool statistics = image && (table == u"sqlite_stat1" || table == u"sqlite_stat4");
+        if (table != kHeader && table != kParts && !partTables.contains(table) && !statistics)
+            throw foreign;
+    }
+    // Rows are read from a file of table parts, and nothing else; an image
+    // lands in the database as it is: it holds no view, no trigger and no
+    // index but of a table of the layout.
+    for (const Entry &entry : others) {
+        if (image && (entry.type != u"index" || !partTables.contains(entry.table)))
+            throw foreign;
+    }
+    // Every page, and every table of the file held against its part: its
+    // rows must be as many as the part says, with the part's checksum; a
+    // part of no rows has no rows in the file.
+    ReadJobs jobs;
+    qint64 allRows = 0;
+    for (const PartHeader &part : header.parts)
+        allRows += part.rows;
+    jobs.add(file, allRows / 4 + 1, [](SqliteLink &db) -> QString {
+        Statement check(db.handle(), QStringLiteral("PRAGMA main.quick_check(1)"));
+        return check.step() && check.text(0) == u"ok" ? QString() : kForeignFile;
+    });
+    for (const PartHeader &part : header.parts) {
+        if (!tablesInFile.contains(part.table)) {
+            if (part.rows != 0)
+                throw foreign;
+            continue;
+        }
+        const TableDef *def = &Schema::table(part.table);
+        const qint64 indexCount = image && indexes ? qint64(def->indexTags.size() + def->extraIndexes.size()) : 0;
+        jobs.add(file, (part.rows + 1) * (1 + indexCount), [def, part, &pass, image, indexes](SqliteLink &db) -> QString {
+            QStringList columns;
+            {
+                Statement info(db.handle(), QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(part.table)));
+                while (info.step())
+                    columns << info.text(1);
+            }
+            if (columns != (image ? QStringList() : QStringList{kPlace}) + def->columnNames())
+                return kOtherLayout;
+            const QString from = QStringLiteral("main.") + quoted(part.table);
+            qint64 rows = -1, sum = 0;
+            if (pass) {
+                pass(db, part, from, rows, sum);
+            } else {
+                Statement q(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(rowid, %1) FROM %2")
+                                             .arg(columnList(*def), from));
+                q.step();
+                rows = q.integer(0);
+                sum = q.integer(1);
+            }
+            if (rows != part.rows || sum != part.checksum)
+                return kForeignFile;
+            // Each index of an image holds exactly its table's rows, in order.
+            if (image && indexes && !DatabaseCheck::indexProblem(db, QStringLiteral("main"), part.table).isEmpty())
+                return kForeignFile;
+            return QString();
+        });
+    }
+    jobs.start();
+    while (!jobs.finished()) {
+        if (progress) {
+            if (progress->stopRequested())
+                jobs.stop();
+            progress->setPercent(firstPercent + int(double(lastPercent - firstPercent) * jobs.share()));
+        }
+        QThread::msleep(20);
+    }
+    QString problem;
+    try {
+        problem = jobs.wait();
+    } catch (const StoreError &) {
+        throw foreign;
+    }
+    if (progress)
+        progress->checkStopped();
+    if (problem == kOtherLayout)
+        throw otherLayout;
+    if (!problem.isEmpty())
+        throw foreign;
+    return header;
+}
+
+} // namespace BackupFormat
+
+} // namespace vestrolo

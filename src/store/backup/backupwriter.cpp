@@ -1,0 +1,678 @@
+#include "store/backup/backupwriter.h"
+
+#include "store/backup/backupmedia.h"
+#include "store/integrity/databasecheck.h"
+#include "store/sql/readjobs.h"
+#include "store/sql/sqlitelink.h"
+#include "store/sql/statement.h"
+#include "store/taskprogress.h"
+#include "store/clock.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
+#include "store/sql/table.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+#include <QUuid>
+#include <algorithm>
+#include <optional>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace vestrolo {
+
+using namespace BackupFormat;
+
+namespace {
+
+bool hasLongText(const TableDef &table)
+{
+    return std::any_of(table.columns.begin(), table.columns.end(), [](const ColumnDef &c) { return c.type == ColumnType::LongText; });
+}
+
+// The planning size of a row as SQL over the table's columns.
+QString rowCostSql(const TableDef &table)
+{
+    QString sql = QString::number(BackupFiles::rowSize(table) + BackupFiles::kRowReserve);
+    for (const ColumnDef &c : table.columns)
+        if (c.type == ColumnType::LongText)
+            sql += QStringLiteral(" + ") + Dialect::byteLength(quoted(c.name));
+    return sql;
+}
+
+// Rows copied from a server at a time.
+constexpr int kCopyBatch = 2000;
+
+// The one transaction in which a file is written: the store's own on SQLite
+// (the file is attached to its connection), the private connection's when
+// the data live on a server.
+class FileTransaction {
+public:
+    FileTransaction(Store &store, FileConnection &files)
+    {
+        if (files.holdsTheTables()) {
+            m_transaction.emplace(store);
+        } else {
+            files.exec(QStringLiteral("BEGIN"));
+            m_files = &files;
+        }
+    }
+    ~FileTransaction()
+    {
+        if (m_files && !m_done) {
+            try {
+                m_files->exec(QStringLiteral("ROLLBACK"));
+            } catch (const StoreError &) {
+                // Gone with the connection at the latest.
+            }
+        }
+    }
+    FileTransaction(const FileTransaction &) = delete;
+    FileTransaction &operator=(const FileTransaction &) = delete;
+    void commit()
+    {
+        if (m_transaction)
+            m_transaction->commit();
+        else
+            m_files->exec(QStringLiteral("COMMIT"));
+        m_done = true;
+    }
+
+private:
+    std::optional<Transaction> m_transaction;
+    FileConnection *m_files = nullptr;
+    bool m_done = false;
+};
+
+// Flushes a file, or the entry of a folder, to the disk.
+bool syncToDisk(const QString &path, bool folder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// The file's own tables, its header and the list of its parts, whichever
+// connection writes the file.
+QString headerTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
+                          "last INTEGER, written TEXT)")
+        .arg(inFile(kHeader));
+}
+QString headerRowSql() { return QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)); }
+QString partsTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
+                          "rows INTEGER, final INTEGER, checksum INTEGER)")
+        .arg(inFile(kParts));
+}
+// A table part's rows, under their place in the table.
+QString partDataTableSql(const TableDef &def)
+{
+    return QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)").arg(inFile(def.name), quoted(kPlace), columnList(def));
+}
+QString partRowSql()
+{
+    return QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
+        .arg(inFile(kParts));
+}
+
+} // namespace
+
+BackupWriter::BackupWriter(Store &store)
+    : m_store(store), m_snapshot(std::make_unique<TableSnapshot>(store)), m_files(std::make_unique<FileConnection>(store)),
+      m_backupId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_cursors(Schema::tables().size()),
+      m_databasePath(store.backend() == Backend::SQLite ? store.databasePath() : QString()),
+      m_catalogPath(store.backend() == Backend::SQLite ? store.catalogPath() : QString())
+{
+}
+
+BackupWriter::~BackupWriter() = default;
+
+bool BackupWriter::finished() const
+{
+    return std::all_of(m_cursors.begin(), m_cursors.end(), [](const Cursor &c) { return c.final; });
+}
+
+DiskPlan BackupWriter::plan(qint64 freeBytes) const
+{
+    DiskPlan plan;
+    qint64 budget = std::max<qint64>(freeBytes, 0);
+    const std::vector<TableDef> &tables = Schema::tables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const Cursor &cursor = m_cursors[i];
+        if (cursor.final)
+            continue;
+        const TableDef &def = tables[i];
+        const qint64 leastCost = BackupFiles::rowSize(def) + BackupFiles::kRowReserve;
+        const qint64 most = budget / leastCost;
+        qint64 rows = 0;
+        qint64 last = cursor.lastRowId;
+        qint64 used = 0;
+        bool final = false;
+        if (!hasLongText(def)) {
+            // Every row costs the same: as many as fit, or all that are left.
+            // Counted alone and without a condition, SQLite counts along the
+            // smallest index; the greatest place alone is one step down the
+            // tree.
+            qint64 remaining = 0, greatest = 0;
+            if (cursor.lastRowId == 0) {
+                QSqlQuery count = m_snapshot->exec(QStringLiteral("SELECT count(*) FROM %1").arg(def.qualifiedName()));
+                count.next();
+                remaining = count.value(0).toLongLong();
+                QSqlQuery end = m_snapshot->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(def.qualifiedName()));
+                end.next();
+                greatest = end.value(0).toLongLong();
+            } else {
+                QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
+                                                  {cursor.lastRowId});
+                left.next();
+                remaining = left.value(0).toLongLong();
+                greatest = left.value(1).toLongLong();
+            }
+            rows = std::min(remaining, most);
+            final = rows == remaining;
+            if (final && rows > 0) {
+                last = greatest;
+            } else if (rows > 0) {
+                QSqlQuery end = m_snapshot->exec(
+                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(def.qualifiedName()),
+                    {cursor.lastRowId, rows - 1});
+                end.next();
+                last = end.value(0).toLongLong();
+            }
+            used = rows * leastCost;
+        } else {
+            if (most > 0) {
+                // The longest run of the next rows whose sizes add up to no
+                // more than the budget.
+                QSqlQuery q = m_snapshot->exec(
+                    QStringLiteral("SELECT count(*), coalesce(max(rid), 0), coalesce(max(used), 0) FROM ("
+                                   " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
+                                   "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?) AS costs"
+                                   ") AS sums WHERE used <= ?")
+                        .arg(rowCostSql(def), def.qualifiedName()),
+                    {cursor.lastRowId, most, budget});
+                q.next();
+                rows = q.value(0).toLongLong();
+                if (rows > 0)
+                    last = q.value(1).toLongLong();
+                used = q.value(2).toLongLong();
+            }
+            QSqlQuery more = m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()),
+                                          {last});
+            more.next();
+            final = !more.value(0).toBool();
+        }
+        if (rows == 0 && !final)
+            break; // the disk is full before this table's next row
+        plan.parts.push_back({&def, cursor.nextPart, cursor.lastRowId, last, rows, final});
+        budget -= used;
+        if (!final)
+            break;
+    }
+    plan.finishesBackup = true;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        bool final = m_cursors[i].final;
+        for (const TablePart &p : plan.parts)
+            if (p.table == &tables[i])
+                final = p.final;
+        plan.finishesBackup = plan.finishesBackup && final;
+    }
+    return plan;
+}
+
+qint64 BackupWriter::bytesNeeded() const
+{
+    qint64 total = 0;
+    const std::vector<TableDef> &tables = Schema::tables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (m_cursors[i].final)
+            continue;
+        QSqlQuery q = m_snapshot->exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
+                                       .arg(rowCostSql(tables[i]), tables[i].qualifiedName()),
+                                   {m_cursors[i].lastRowId});
+        q.next();
+        total += q.value(0).toLongLong();
+    }
+    return total;
+}
+
+QString BackupWriter::newName(const BackupTarget &target) const
+{
+    const QStringList catalogued = m_store.table(Tables::backupCatalogue).texts(QStringLiteral("diskinfo"));
+    const QDateTime now = Clock::now();
+    // A month of seconds: past that every name of the month is taken.
+    for (int step = 0; step < 31 * 24 * 3600; ++step) {
+        const QString name = now.addSecs(step).toString(QStringLiteral("ddhhmmss"));
+        const bool used = std::any_of(m_written.begin(), m_written.end(), [&](const CatalogueEntry &e) { return e.name == name; });
+        const QString path = target.filePath(name);
+        if (!used && !catalogued.contains(name) && !QFileInfo::exists(path)
+            && !QFileInfo::exists(path + QStringLiteral(".part")))
+            return name;
+    }
+    throw BackupError(BackupError::WriteFailed, QStringLiteral("%1 中的备份文件名已经用完。").arg(shown(target.folder())));
+}
+
+bool BackupWriter::writesOnItsOwn() const { return m_files->holdsTheTables(); }
+
+void BackupWriter::write(const DiskPlan &plan, const QString &path, const QString &name, int disk, TaskProgress *progress)
+{
+    const QString part = path + QStringLiteral(".part");
+    auto failed = [&](const QString &why) {
+        QFile::remove(part);
+        return BackupError(BackupError::WriteFailed, QStringLiteral("备份文件 %1 写入失败：%2").arg(shown(path), why));
+    };
+    if (QFileInfo::exists(path) || QFileInfo::exists(part))
+        throw failed(QStringLiteral("文件已经存在。"));
+    bool named = false;
+    try {
+        try {
+            if (m_files->holdsTheTables())
+                copyOnSqlite(plan, part, name, disk, progress);
+            else
+                writeFile(plan, part, name, disk, progress);
+            if (!syncToDisk(part, false))
+                throw failed(QStringLiteral("不能写到磁盘上。"));
+            if (progress)
+                progress->checkStopped();
+            if (!QFile::rename(part, path))
+                throw failed(QStringLiteral("不能命名文件。"));
+            named = true;
+            syncToDisk(QFileInfo(path).absolutePath(), true);
+        } catch (const BackupError &) {
+            QFile::remove(part);
+            throw;
+        } catch (const StoreError &error) {
+            throw failed(error.message());
+        }
+        // Read back what was written before the file counts as written:
+        // every page, every part's rows and checksum.
+        if (progress)
+            progress->report(disk > 1 || !plan.finishesBackup ? QStringLiteral("正在读出并核对第%1张备份盘……").arg(BackupFiles::diskNumber(disk))
+                                                               : QStringLiteral("正在读出并核对备份文件……"),
+                             85);
+        try {
+            const FileHeader header = checkFile(path, path, {}, false, progress, 85, 95);
+            bool same = header.backup == m_backupId && header.name == name && header.disk == disk
+                && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
+            for (size_t i = 0; same && i < plan.parts.size(); ++i)
+                same = header.parts[i].table == plan.parts[i].table->name && header.parts[i].rows == plan.parts[i].rows;
+            if (!same)
+                throw BackupError(BackupError::WriteFailed, QString());
+        } catch (const StoreError &) {
+            QFile::remove(path);
+            throw BackupError(BackupError::WriteFailed,
+                              QStringLiteral("备份文件 %1 写入后读出的内容不对，磁盘可能已经损坏。").arg(shown(path)));
+        }
+        // The rest of the check of the database, which went on meanwhile:
+        // a damaged database would take the place of the last good backup.
+        if (m_check) {
+            try {
+                finishCheck(progress, 95, 100);
+            } catch (const StoreError &) {
+                QFile::remove(path);
+                throw;
+            }
+        }
+    } catch (const TaskProgress::Stopped &) {
+        if (m_check)
+            m_check->stop();
+        // A backup stopped leaves no file of its own behind.
+        QFile::remove(part);
+        if (named)
+            QFile::remove(path);
+        throw;
+    }
+    const std::vector<TableDef> &tables = Schema::tables();
+    for (const TablePart &p : plan.parts) {
+        Cursor &cursor = m_cursors[size_t(p.table - tables.data())];
+        cursor.lastRowId = p.lastRowId;
+        cursor.nextPart = p.part + 1;
+        cursor.final = p.final;
+    }
+    m_written.push_back({name, disk});
+}
+
+namespace {
+
+// A database file attached read-only (a URI, so that the mode holds).
+QString readOnlyUri(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+}
+
+const QString kData = QStringLiteral("vestrolo_data");
+
+// Rows copied by one statement: a step of the progress and of a stop.
+constexpr int kCopyStep = 20000;
+
+} // namespace
+
+namespace {
+
+// Copies every page of the database `schema` of `from` into the new file
+// `to`, in the moment of the read transaction that `from` holds.
+void copyPages(SqliteLink &from, const QString &schema, const QString &to, TaskProgress *progress, const QString &doing)
+{
+    {
+        SqliteLink file(to, SqliteLink::Mode::Own);
+        file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        file.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        file.copyPagesFrom(from, schema, [&](qint64 copied, qint64 pages, bool) {
+            if (progress) {
+                progress->checkStopped();
+                progress->report(doing, int(75 * copied / pages));
+            }
+        });
+    }
+    // The pages are those of a database kept with a write-ahead log; the
+    // image holds every page itself, so it is marked as a database of an
+    // ordinary journal, which opens read-only wherever it lies.
+    QFile file(to);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(18) || file.write("\x01\x01", 2) != 2 || !file.flush())
+        throw StoreError(StoreError::Kind::DiskError, QStringLiteral("不能写入文件 %1。").arg(shown(to)),
+                         StoreError::reasonOf(StoreError::Kind::DiskError));
+}
+
+} // namespace
+
+bool BackupWriter::imageFits(const DiskPlan &plan, int disk, const QString &part) const
+{
+    if (!plan.finishesBackup || disk != 1)
+        return false;
+    SqliteLink data(m_databasePath, SqliteLink::Mode::Read);
+    const qint64 bytes = data.single(QStringLiteral("PRAGMA page_count")).toLongLong()
+        * data.single(QStringLiteral("PRAGMA page_size")).toLongLong();
+    // Room for the image, its header and a margin.
+    return BackupMedia::current().freeBytes(QFileInfo(part).absolutePath()) > bytes + (1 << 20);
+}
+
+void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress)
+{
+    SqliteLink link;
+    if (progress)
+        link.stopWhen(progress->stopFlag());
+    link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kData)), {readOnlyUri(m_databasePath)});
+    // A whole backup on one disk with room for it is an image of the
+    // database, copied page by page, that a restore copies back the same
+    // way; other disks hold the rows of table parts.
+    const bool image = imageFits(plan, disk, part);
+    const std::vector<TableDef> &tables = Schema::tables();
+    // The figures of a whole table come from the check, when it runs.
+    const bool checked = m_check != nullptr;
+    const QString diskText = disk > 1 || !plan.finishesBackup ? QStringLiteral("第%1张备份盘：").arg(BackupFiles::diskNumber(disk)) : QString();
+    const qint64 total = std::max<qint64>(plan.rows(), 1);
+    qint64 done = 0;
+    std::vector<qint64> sums(plan.parts.size(), 0);
+    std::vector<bool> summed(plan.parts.size(), false);
+    std::exception_ptr copyFailure;
+    // A part that is not the whole table is summed as it is copied; a
+    // whole table's sum comes with its check.
+    auto sum = [&](size_t i) {
+        const TablePart &p = plan.parts[i];
+        if (p.rows == 0 || (checked && p.afterRowId == 0 && p.final))
+            return;
+        sums[i] = link.single(QStringLiteral("SELECT vestrolo_checksum(rowid, %1) FROM %2.%3 WHERE rowid > ? AND rowid <= ?")
+                                  .arg(columnList(*p.table), quoted(kData), quoted(p.table->name)),
+                              {p.afterRowId, p.lastRowId})
+                      .toLongLong();
+        summed[i] = true;
+    };
+    auto begin = [&](int version) {
+        link.exec(QStringLiteral("BEGIN"));
+        link.exec(headerTableSql());
+        link.exec(headerRowSql(),
+                  {kFormat, version, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+        link.exec(partsTableSql());
+    };
+    try {
+        if (image) {
+            // The pages and the sums in one moment of the database.
+            link.exec(QStringLiteral("BEGIN"));
+            link.single(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoted(kData)));
+            copyPages(link, kData, part, progress, QStringLiteral("正在备份全部数据表……"));
+            for (size_t i = 0; i < plan.parts.size(); ++i)
+                sum(i);
+            link.exec(QStringLiteral("COMMIT"));
+            link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
+            link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+            link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
+            begin(kImageVersion);
+        } else {
+            link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
+            // Small pages keep a file of few rows small (a diskette); a whole
+            // backup on one disk takes larger ones, a large one the largest
+            // that copy fastest. No journal: the file is new and is thrown
+            // away when anything fails; it is flushed to the disk once written.
+            const bool whole = plan.finishesBackup && disk == 1;
+            const int pageSize = !whole ? 1024 : plan.rows() > 10000 ? 16384 : 4096;
+            link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(pageSize));
+            link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+            link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
+            begin(kRowsVersion);
+        }
+        for (size_t i = 0; !image && i < plan.parts.size(); ++i) {
+            const TablePart &p = plan.parts[i];
+            if (p.rows == 0)
+                continue;
+            const TableDef &def = *p.table;
+            const QString from = quoted(kData) + u'.' + quoted(def.name);
+            link.exec(partDataTableSql(def));
+            sum(i);
+            Statement copy(link.handle(), QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 "
+                                                         "WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %5")
+                                              .arg(inFile(def.name), quoted(kPlace), columnList(def), from)
+                                              .arg(kCopyStep));
+            Statement last(link.handle(), QStringLiteral("SELECT max(%1) FROM %2").arg(quoted(kPlace), inFile(def.name)));
+            qint64 copied = 0;
+            for (qint64 after = p.afterRowId;;) {
+                if (progress) {
+                    progress->checkStopped();
+                    progress->report(QStringLiteral("正在备份%1%2……").arg(diskText, BackupFiles::shownTable(def.name)), int(75 * done / total));
+                }
+                copy.reset();
+                copy.bind(1, after);
+                copy.bind(2, p.lastRowId);
+                copy.step();
+                const qint64 changed = sqlite3_changes64(link.handle());
+                copied += changed;
+                done += changed;
+                if (changed < kCopyStep)
+                    break;
+                last.reset();
+                last.step();
+                after = last.integer(0);
+            }
+            if (copied != p.rows)
+                throw BackupError(BackupError::WriteFailed, QStringLiteral("数据在备份时改变了。"));
+        }
+    } catch (const TaskProgress::Stopped &) {
+        if (m_check)
+            m_check->stop();
+        throw;
+    } catch (...) {
+        copyFailure = std::current_exception();
+    }
+    // A failed copy may have met damage, which the check tells in full; a
+    // copy done needs only the figures of the check, whose end the file
+    // waits for once it has been read back.
+    if (m_check) {
+        try {
+            if (copyFailure)
+                finishCheck(progress, 75, 85);
+            else
+                waitForFigures(progress);
+        } catch (const BackupError &) {
+            throw;
+        } catch (const StoreError &) {
+            if (!copyFailure)
+                throw;
+        }
+    }
+    if (copyFailure) {
+        try {
+            std::rethrow_exception(copyFailure);
+        } catch (const StoreError &error) {
+            if (error.kind() == StoreError::Kind::Damaged && !dynamic_cast<const BackupError *>(&error))
+                throw BackupError(BackupError::Damaged, error.details().isEmpty() ? error.message() : error.details());
+            throw;
+        }
+    }
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        const TablePart &p = plan.parts[i];
+        if (p.rows > 0 && !summed[i])
+            sums[i] = m_figures[size_t(p.table - tables.data())].checksum;
+        link.exec(partRowSql(),
+                  {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sums[i]});
+    }
+    link.exec(QStringLiteral("COMMIT"));
+    link.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
+}
+
+void BackupWriter::startCheck()
+{
+    if (!m_files->holdsTheTables() || m_check)
+        return;
+    std::vector<qint64> rows;
+    for (const TableDef &def : Schema::tables()) {
+        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName()));
+        rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
+    }
+    m_check = std::make_unique<ReadJobs>();
+    m_figuresTaken = 0;
+    DatabaseCheck::addWholeCheck(*m_check, m_databasePath, m_catalogPath, rows, &m_figures, &m_figuresTaken);
+    m_check->start();
+}
+
+void BackupWriter::waitForFigures(TaskProgress *progress)
+{
+    const int tables = int(Schema::tables().size());
+    while (m_figuresTaken.load(std::memory_order_acquire) < tables) {
+        if (m_check->finished()) {
+            // Ended before every table's figures: it found something.
+            finishCheck(progress, 75, 85);
+            break;
+        }
+        if (progress) {
+            progress->checkStopped();
+            progress->report(QStringLiteral("正在检查数据库文件……"), 75);
+        }
+        QThread::msleep(5);
+    }
+}
+
+void BackupWriter::finishCheck(TaskProgress *progress, int firstPercent, int lastPercent)
+{
+    if (!m_check)
+        return;
+    while (!m_check->finished()) {
+        if (progress) {
+            if (progress->stopRequested())
+                m_check->stop();
+            progress->report(QStringLiteral("正在检查数据库文件……"),
+                             firstPercent + int(double(lastPercent - firstPercent) * m_check->share()));
+        }
+        QThread::msleep(20);
+    }
+    if (progress)
+        progress->checkStopped();
+    QString damage;
+    try {
+        damage = m_check->wait();
+    } catch (...) {
+        m_check.reset();
+        throw;
+    }
+    m_check.reset();
+    // A damaged database would take the place of the last good backup.
+    if (!damage.isEmpty())
+        throw BackupError(BackupError::Damaged, damage);
+}
+
+void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *)
+{
+    FileConnection &files = *m_files;
+    Attached file(files, part);
+    files.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
+    files.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
+    files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
+    FileTransaction transaction(m_store, files);
+    files.exec(headerTableSql());
+    files.exec(headerRowSql(),
+               {kFormat, kRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+    files.exec(partsTableSql());
+    for (const TablePart &p : plan.parts) {
+        qint64 sum = 0;
+        if (p.rows > 0) {
+            files.exec(partDataTableSql(*p.table));
+            qint64 copied = 0;
+            sum = copyFromServer(p, copied);
+            if (copied != p.rows)
+                throw BackupError(BackupError::WriteFailed, QStringLiteral("数据在备份时改变了。"));
+        }
+        files.exec(partRowSql(),
+                   {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
+    }
+    transaction.commit();
+}
+
+qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
+{
+    const TableDef &def = *part.table;
+    QStringList marks(qsizetype(def.columns.size()) + 1, QStringLiteral("?"));
+    QSqlQuery insert = m_files->prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                                            .arg(inFile(def.name), quoted(kPlace), columnList(def), marks.join(u',')));
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %3")
+                               .arg(columnList(def), def.qualifiedName())
+                               .arg(kCopyBatch);
+    RowChecksum sum;
+    copied = 0;
+    // The file holds each value as SQLite stores it, whichever database
+    // wrote the backup.
+    for (qint64 after = part.afterRowId;;) {
+        QSqlQuery rows = m_snapshot->exec(select, {after, part.lastRowId});
+        int read = 0;
+        while (rows.next()) {
+            QVariantList values{rows.value(0).toLongLong()};
+            for (size_t i = 0; i < def.columns.size(); ++i) {
+                const ColumnDef &c = def.columns[i];
+                values << Dialect::toStored(Backend::SQLite, c,
+                                            Dialect::fromStored(Backend::Postgres, c, rows.value(int(i) + 1)));
+            }
+            sum.add(values);
+            for (qsizetype i = 0; i < values.size(); ++i)
+                insert.bindValue(int(i), values[i]);
+            FileConnection::run(insert);
+            after = values.front().toLongLong();
+            ++read;
+            ++copied;
+        }
+        if (read < kCopyBatch)
+            break;
+    }
+    return sum.value();
+}
+
+void BackupWriter::record(const QString &target)
+{
+    Table catalogue = m_store.table(Tables::backupCatalogue);
+    Transaction transaction(m_store, catalogue.def());
+    catalogue.empty();
+    for (const CatalogueEntry &entry : m_written)
+        catalogue.insert(Row().set(QStringLiteral("diskinfo"), entry.name).set(QStringLiteral("diskno"), QVariant(qint64(entry.disk))));
+    Store::noteBackup(m_store, Clock::now(), target);
+    transaction.commit();
+}
+
+} // namespace vestrolo

@@ -1,0 +1,118 @@
+#include "store/sql/storeerror.h"
+
+#include <cerrno>
+
+namespace vestrolo {
+
+namespace {
+// SQLite's primary result codes that a clerk can meet.
+constexpr int kPerm = 3;
+constexpr int kBusy = 5;
+constexpr int kLocked = 6;
+constexpr int kReadOnly = 8;
+constexpr int kIoErr = 10;
+constexpr int kCorrupt = 11;
+constexpr int kFull = 13;
+constexpr int kCantOpen = 14;
+constexpr int kAuth = 23;
+constexpr int kNotADb = 26;
+} // namespace
+
+StoreError::StoreError(Kind kind, const QString &message, const QString &reason, const QString &details)
+    : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message), m_reason(reason), m_details(details)
+{
+}
+
+StoreError::Kind StoreError::kindOfCode(int code, int systemError)
+{
+    if ((code & 0xff) == kIoErr || (code & 0xff) == kCantOpen) {
+        if (systemError == ENOSPC || systemError == EDQUOT)
+            return Kind::DiskFull;
+        if (systemError == EROFS || systemError == EACCES || systemError == EPERM)
+            return Kind::ReadOnly;
+    }
+    switch (code & 0xff) {
+    case kFull:
+        return Kind::DiskFull;
+    case kReadOnly:
+    case kPerm:
+        return Kind::ReadOnly;
+    case kBusy:
+    case kLocked:
+        return Kind::Busy;
+    case kCorrupt:
+    case kNotADb:
+    case kAuth: // writes are refused once the file is found damaged
+        return Kind::Damaged;
+    case kCantOpen:
+        return Kind::Missing;
+    case kIoErr:
+        return Kind::DiskError;
+    default:
+        return Kind::Other;
+    }
+}
+
+QString StoreError::reasonOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::DiskFull:
+        return QStringLiteral("磁盘空间已满，请腾出磁盘空间后再试。");
+    case Kind::ReadOnly:
+        return QStringLiteral("数据目录或数据库文件是只读的，不能写入，请检查数据目录的写入权限后再试。");
+    case Kind::Busy:
+        return QStringLiteral("数据库正被其他程序使用，请关闭其他程序后再试。");
+    case Kind::Damaged:
+        return QStringLiteral("数据库文件已经损坏，请恢复上次的备份。");
+    case Kind::Missing:
+        return QStringLiteral("数据库文件不见了或者打不开，请检查数据目录，然后重新启动程序。");
+    case Kind::DiskError:
+        return QStringLiteral("读写磁盘时出错，请检查磁盘后再试。");
+    case Kind::InUse:
+        return QStringLiteral("数据目录正由另一个程序使用，请先退出那个程序。");
+    case Kind::Layout:
+        return QStringLiteral("数据库的表结构与本程序不符。");
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("数据库出错，请把数据目录中的 vestrolo.log 交给维护人员。");
+}
+
+StoreError::Kind StoreError::kindOfServerCode(const QString &sqlState)
+{
+    if (sqlState == u"53100")
+        return Kind::DiskFull;
+    if (sqlState == u"25006" || sqlState == u"42501")
+        return Kind::ReadOnly;
+    if (sqlState == u"55P03" || sqlState == u"55006")
+        return Kind::Busy;
+    if (sqlState == u"XX001" || sqlState == u"XX002")
+        return Kind::Damaged;
+    if (sqlState.startsWith(u"58"))
+        return Kind::DiskError;
+    return Kind::Other;
+}
+
+StoreError StoreError::fromDriver(int code, const QString &driverText, bool writing, int systemError)
+{
+    return told(kindOfCode(code, systemError), driverText, writing);
+}
+
+StoreError StoreError::fromServer(const QString &sqlState, const QString &driverText, bool writing)
+{
+    return told(kindOfServerCode(sqlState), driverText, writing);
+}
+
+StoreError StoreError::told(Kind kind, const QString &driverText, bool writing)
+{
+    const QString reason = reasonOf(kind);
+    // "磁盘空间已满。这次保存没有完成，已保存的数据没有丢失。请腾出磁盘空间后再试。"
+    const qsizetype comma = reason.indexOf(u'，');
+    const QString what = reason.left(comma) + u'。';
+    const QString todo = reason.mid(comma + 1);
+    const QString outcome = writing ? QStringLiteral("这次保存没有完成，已保存的数据没有丢失。")
+                                    : QStringLiteral("数据没有读出来，已保存的数据没有改变。");
+    return StoreError(kind, what + outcome + todo, reason, driverText);
+}
+
+} // namespace vestrolo

@@ -1,0 +1,275 @@
+#include "store/sql/table.h"
+
+#include "store/sql/resultset.h"
+#include "store/sql/statement.h"
+#include "store/sql/store.h"
+#include "store/sql/storeerror.h"
+
+#include <QSqlQuery>
+
+namespace vestrolo {
+
+namespace {
+// Stored values with trailing blanks still fall inside the searched range.
+const QString kBlankPad(256, u' ');
+
+QString whereClause(const Condition &condition)
+{
+    return condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
+}
+} // namespace
+
+Condition Condition::whole(const TableDef &table, const QString &column, const QString &value)
+{
+    const ColumnDef &def = table.columnOrThrow(column);
+    if (!def.isText())
+        return equals(table, column, value);
+    QString key = value;
+    while (key.endsWith(u' '))
+        key.chop(1);
+    const QString c = quoted(column);
+    return {QStringLiteral("(%1 >= ? AND %1 <= ? AND rtrim(%1, ' ') = ?)").arg(c), {QVariant(key), QVariant(QString(key + kBlankPad)), QVariant(key)}};
+}
+
+Condition Condition::equals(const TableDef &table, const QString &column, const QVariant &value)
+{
+    const ColumnDef &def = table.columnOrThrow(column);
+    return {quoted(column) + QStringLiteral(" = ?"), {Store::toStored(def, value)}};
+}
+
+Condition Condition::raw(const QString &sql, const QVariantList &values)
+{
+    return {sql, values};
+}
+
+Condition Condition::operator&&(const Condition &other) const
+{
+    if (isAll())
+        return other;
+    if (other.isAll())
+        return *this;
+    return {u'(' + sql + QStringLiteral(") AND (") + other.sql + u')', values + other.values};
+}
+
+QString Order::sql(const QString &alias, bool descending) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    QStringList parts;
+    // A unary plus keeps the value and its order but hides the index.
+    const QString unindexed = sortFound ? Dialect::unindexedMark() : QString();
+    for (const QString &c : columns)
+        parts << unindexed + prefix + quoted(c) + direction;
+    parts << prefix + QStringLiteral("rowid") + direction;
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString Table::selectColumnsSql(const QString &alias) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
+    QStringList parts{prefix + QStringLiteral("rowid")};
+    for (const ColumnDef &c : m_def->columns)
+        parts << prefix + quoted(c.name);
+    return parts.join(QStringLiteral(", "));
+}
+
+Row Table::rowFromQuery(const QSqlQuery &query, int firstColumn) const
+{
+    Row row;
+    row.setRowId(query.value(firstColumn - 1).toLongLong());
+    for (size_t i = 0; i < m_def->columns.size(); ++i) {
+        const ColumnDef &c = m_def->columns[i];
+        row.set(c.name, Store::fromStored(c, query.value(firstColumn + int(i))));
+    }
+    return row;
+}
+
+std::optional<Row> Table::first(const Condition &condition, const Order &order) const
+{
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                condition.values);
+    if (!q.next())
+        return std::nullopt;
+    return rowFromQuery(q);
+}
+
+std::optional<Row> Table::last(const Condition &condition, const Order &order) const
+{
+    const QString orderSql = order.sql({}, true);
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), orderSql),
+                                condition.values);
+    if (!q.next())
+        return std::nullopt;
+    return rowFromQuery(q);
+}
+
+std::optional<Row> Table::findByKey(const QString &column, const QString &value) const
+{
+    return first(Condition::whole(*m_def, column, value));
+}
+
+std::vector<Row> Table::select(const Condition &condition, const Order &order) const
+{
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4")
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                condition.values);
+    std::vector<Row> rows;
+    while (q.next())
+        rows.push_back(rowFromQuery(q));
+    return rows;
+}
+
+namespace {
+// The rows of a statement, each as the texts of its first `columns` columns.
+// Lists fill combo boxes and views of every room: on the store's SQLite
+// connection they are stepped through SQLite itself, without the driver's
+// cost of some thousands of instructions a row; elsewhere through the store.
+std::vector<QStringList> textRows(Store &store, const TableDef &def, const QString &sql, const QVariantList &values,
+                                  int columns)
+{
+    std::vector<QStringList> rows;
+    auto add = [&](auto &&text) {
+        QStringList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << text(i);
+        rows.push_back(std::move(row));
+    };
+    if (store.handle() && store.backendFor(def) == Backend::SQLite) {
+        Statement q(store.handle(), sql);
+        q.bind(values);
+        while (q.step())
+            add([&](int i) { return q.text(i); });
+    } else {
+        QSqlQuery q = store.execFor(def, sql, values);
+        while (q.next())
+            add([&](int i) { return q.value(i).toString(); });
+    }
+    return rows;
+}
+} // namespace
+
+QStringList Table::texts(const QString &column, const Condition &condition, const Order &order) const
+{
+    m_def->columnOrThrow(column);
+    QStringList values;
+    for (QStringList &row : textRows(*m_store, *m_def,
+                                     QStringLiteral("SELECT %1 FROM %2%3%4")
+                                         .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                     condition.values, 1))
+        values << std::move(row.first());
+    return values;
+}
+
+std::vector<QStringList> Table::texts(const QStringList &columns, const Condition &condition, const Order &order) const
+{
+    QStringList names;
+    for (const QString &column : columns) {
+        m_def->columnOrThrow(column);
+        names << quoted(column);
+    }
+    return textRows(*m_store, *m_def,
+                    QStringLiteral("SELECT %1 FROM %2%3%4")
+                        .arg(names.join(u','), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                    condition.values, int(columns.size()));
+}
+
+qint64 Table::count(const Condition &condition) const
+{
+    QSqlQuery q = m_store->execFor(*m_def, 
+        QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)),
+        condition.values);
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+QString Table::maxText(const QString &column, const Condition &condition) const
+{
+    m_def->columnOrThrow(column);
+    QSqlQuery q = m_store->execFor(*m_def, 
+        QStringLiteral("SELECT max(%1) FROM %2%3").arg(quoted(column), m_def->qualifiedName(), whereClause(condition)),
+        condition.values);
+    q.next();
+    return q.value(0).toString();
+}
+
+qint64 Table::insert(const Row &row)
+{
+    for (const QString &given : row.columns())
+        m_def->columnOrThrow(given);
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (const ColumnDef &c : m_def->columns) {
+        names << quoted(c.name);
+        marks << QStringLiteral("?");
+        values << Store::toStored(c, row.has(c.name) ? row.value(c.name) : Store::emptyValue(c));
+    }
+    // The server says the new row's place itself; SQLite keeps it for the
+    // connection.
+    const bool server = m_store->backendFor(*m_def) == Backend::Postgres;
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                               .arg(m_def->qualifiedName(), names.join(u','), marks.join(u','),
+                                                    server ? QStringLiteral(" RETURNING rowid") : QString()),
+                                   values);
+    if (server)
+        return q.next() ? q.value(0).toLongLong() : 0;
+    return q.lastInsertId().toLongLong();
+}
+
+int Table::update(const Condition &condition, const Row &changes)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const ColumnDef &c : m_def->columns) {
+        if (!changes.has(c.name))
+            continue;
+        sets << quoted(c.name) + QStringLiteral(" = ?");
+        values << Store::toStored(c, changes.value(c.name));
+    }
+    for (const QString &given : changes.columns())
+        m_def->columnOrThrow(given);
+    if (sets.isEmpty())
+        return 0;
+    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("UPDATE %1 SET %2%3")
+                                    .arg(m_def->qualifiedName(), sets.join(QStringLiteral(", ")), whereClause(condition)),
+                                values + condition.values);
+    return q.numRowsAffected();
+}
+
+int Table::updateByKey(const QString &column, const QString &value, const Row &changes)
+{
+    return update(Condition::whole(*m_def, column, value), changes);
+}
+
+int Table::remove(const Condition &condition)
+{
+    QSqlQuery q = m_store->execFor(*m_def, 
+        QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)), condition.values);
+    return q.numRowsAffected();
+}
+
+void Table::empty()
+{
+    m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName()));
+}
+
+void Table::takeForSoleUse()
+{
+    if (m_store->backendFor(*m_def) == Backend::Postgres)
+        m_store->execFor(*m_def, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(m_def->qualifiedName()));
+}
+
+std::shared_ptr<ResultSet> Table::query(const Condition &condition, const Order &order) const
+{
+    return std::make_shared<ResultSet>(*m_store, *m_def, condition, order);
+}
+
+std::shared_ptr<ResultSet> Table::view(const Order &order) const
+{
+    return std::make_shared<ResultSet>(*m_store, *m_def, Condition::all(), order, ResultSet::Values::Current);
+}
+
+} // namespace vestrolo
