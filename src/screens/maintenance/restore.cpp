@@ -6,6 +6,7 @@
 #include "store/backup/restorestaging.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/catalogue.h"
 #include "widgets/boxes.h"
 #include "store/taskprogress.h"
 #include "widgets/messages.h"
@@ -94,7 +95,7 @@ void Restore::run(const BackupTarget &target)
     }
     std::vector<CatalogueEntry> entries;
     for (const Row &row : store.table(Tables::backupCatalogue).select())
-        entries.push_back({row.text(QStringLiteral("diskinfo")).trimmed(), int(row.integer(QStringLiteral("diskno")))});
+        entries.push_back({row.text(Catalogue::fileName).trimmed(), int(row.integer(Catalogue::disk))});
     if (entries.empty()) {
         Messages::notice(this, kTitle, QStringLiteral("没有可以恢复的备份：备份记录是空的。\n") + kUnchanged);
         return;

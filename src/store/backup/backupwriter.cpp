@@ -10,6 +10,7 @@
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/tables/catalogue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -250,7 +251,7 @@ qint64 BackupWriter::bytesNeeded() const
 
 QString BackupWriter::newName(const BackupTarget &target) const
 {
-    const QStringList catalogued = m_store.table(Tables::backupCatalogue).texts(QStringLiteral("diskinfo"));
+    const QStringList catalogued = m_store.table(Tables::backupCatalogue).texts(Catalogue::fileName);
     const QDateTime now = Clock::now();
     // A month of seconds: past that every name of the month is taken.
     for (int step = 0; step < 31 * 24 * 3600; ++step) {
@@ -670,7 +671,7 @@ void BackupWriter::record(const QString &target)
     Transaction transaction(m_store, catalogue.def());
     catalogue.empty();
     for (const CatalogueEntry &entry : m_written)
-        catalogue.insert(Row().set(QStringLiteral("diskinfo"), entry.name).set(QStringLiteral("diskno"), QVariant(qint64(entry.disk))));
+        catalogue.insert(Row().set(Catalogue::fileName, entry.name).set(Catalogue::disk, QVariant(qint64(entry.disk))));
     Store::noteBackup(m_store, Clock::now(), target);
     transaction.commit();
 }

@@ -2,6 +2,18 @@
 
 #include "store/sql/dialect.h"
 #include "store/sql/storeerror.h"
+#include "store/tables/catalogue.h"
+#include "store/tables/checkouts.h"
+#include "store/tables/creditunits.h"
+#include "store/tables/departments.h"
+#include "store/tables/employees.h"
+#include "store/tables/ledgerlines.h"
+#include "store/tables/ownunit.h"
+#include "store/tables/purview.h"
+#include "store/tables/reservations.h"
+#include "store/tables/rooms.h"
+#include "store/tables/roomtypes.h"
+#include "store/tables/stays.h"
 
 namespace vestrolo {
 
@@ -9,106 +21,94 @@ namespace {
 
 using T = ColumnType;
 
-ColumnDef text(const char16_t *name, int width) { return {QString::fromUtf16(name), T::Text, width}; }
-ColumnDef col(const char16_t *name, ColumnType type)
-{
-    return {QString::fromUtf16(name), type, type == T::Clock ? 8 : 0};
-}
-IndexDef tag(const char16_t *column)
-{
-    return {QString::fromUtf16(column), {QString::fromUtf16(column)}};
-}
-IndexDef index(const char16_t *name, std::initializer_list<const char16_t *> columns)
-{
-    IndexDef def{QString::fromUtf16(name), {}};
-    for (const char16_t *c : columns)
-        def.columns << QString::fromUtf16(c);
-    return def;
-}
+ColumnDef text(const QString &name, int width) { return {name, T::Text, width}; }
+ColumnDef col(const QString &name, ColumnType type) { return {name, type, type == T::Clock ? 8 : 0}; }
+IndexDef tag(const QString &column) { return {column, {column}}; }
+IndexDef index(const char16_t *name, const QStringList &columns) { return {QString::fromUtf16(name), columns}; }
 
 std::vector<TableDef> buildTables()
 {
     std::vector<TableDef> t;
     t.push_back({Tables::purview,
-                 {text(u"操作员编号", 10), text(u"操作员姓名", 20), text(u"密码", 128), text(u"权限级别", 1),
-                  col(u"前台管理", T::Logical), col(u"客房管理", T::Logical), col(u"查询统计", T::Logical),
-                  col(u"挂帐管理", T::Logical), col(u"基础信息设置", T::Logical), col(u"系统初始化", T::Logical),
-                  col(u"系统维护", T::Logical)},
-                 {tag(u"操作员编号"), tag(u"操作员姓名")},
+                 {text(Purview::number, 10), text(Purview::name, 20), text(Purview::password, 128), text(Purview::level, 1),
+                  col(Purview::desk, T::Logical), col(Purview::rooms, T::Logical), col(Purview::queries, T::Logical),
+                  col(Purview::credit, T::Logical), col(Purview::records, T::Logical), col(Purview::setup, T::Logical),
+                  col(Purview::maintenance, T::Logical)},
+                 {tag(Purview::number), tag(Purview::name)},
                  {}});
     t.push_back({Tables::employees,
-                 {text(u"员工编号", 10), text(u"员工姓名", 20), text(u"员工性别", 4), text(u"员工类别", 20),
-                  text(u"职务", 20), col(u"聘用日期", T::Date), col(u"薪金", T::Amount), col(u"备注", T::LongText)},
-                 {tag(u"员工编号")},
+                 {text(Employees::number, 10), text(Employees::name, 20), text(Employees::sex, 4), text(Employees::category, 20),
+                  text(Employees::post, 20), col(Employees::hired, T::Date), col(Employees::salary, T::Amount), col(Employees::remarks, T::LongText)},
+                 {tag(Employees::number)},
                  {}});
     t.push_back({Tables::roomTypes,
-                 {text(u"类型编号", 10), text(u"客房类型", 20), col(u"价格", T::Amount), text(u"备注", 50)},
-                 {tag(u"类型编号")},
-                 {index(u"tabkflx_客房类型", {u"客房类型", u"类型编号"})}});
+                 {text(RoomTypes::number, 10), text(RoomTypes::type, 20), col(RoomTypes::price, T::Amount), text(RoomTypes::remarks, 50)},
+                 {tag(RoomTypes::number)},
+                 {index(u"tabkflx_客房类型", {RoomTypes::type, RoomTypes::number})}});
     t.push_back({Tables::rooms,
-                 {text(u"房间号", 10), text(u"房间类型", 20), col(u"价格", T::Amount), text(u"房态", 4),
-                  col(u"配置", T::LongText), text(u"使用设置", 40), col(u"营业时间", T::DateTime), text(u"备注", 50)},
-                 {tag(u"房间号")},
-                 {index(u"tabkfinfo_房态", {u"房态", u"房间号"}), index(u"tabkfinfo_房间类型", {u"房间类型"})}});
+                 {text(Rooms::number, 10), text(Rooms::type, 20), col(Rooms::price, T::Amount), text(Rooms::status, 4),
+                  col(Rooms::equipment, T::LongText), text(Rooms::use, 40), col(Rooms::openSince, T::DateTime), text(Rooms::remarks, 50)},
+                 {tag(Rooms::number)},
+                 {index(u"tabkfinfo_房态", {Rooms::status, Rooms::number}), index(u"tabkfinfo_房间类型", {Rooms::type})}});
     t.push_back({Tables::creditUnits,
-                 {text(u"单位编号", 10), text(u"单位全称", 50), text(u"简称", 20), text(u"地址", 60),
-                  text(u"邮政编码", 10), text(u"电话", 20), text(u"传真", 20), text(u"联系人", 20),
-                  text(u"联系人电话", 20)},
-                 {tag(u"单位编号")},
+                 {text(CreditUnits::number, 10), text(CreditUnits::fullName, 50), text(CreditUnits::shortName, 20), text(CreditUnits::address, 60),
+                  text(CreditUnits::postcode, 10), text(CreditUnits::phone, 20), text(CreditUnits::fax, 20), text(CreditUnits::contact, 20),
+                  text(CreditUnits::contactPhone, 20)},
+                 {tag(CreditUnits::number)},
                  {}});
     t.push_back({Tables::departments,
-                 {text(u"部门编号", 10), text(u"部门名称", 30), text(u"部门电话", 20), text(u"负责人", 20)},
-                 {tag(u"部门编号")},
+                 {text(Departments::number, 10), text(Departments::name, 30), text(Departments::phone, 20), text(Departments::head, 20)},
+                 {tag(Departments::number)},
                  {}});
     t.push_back({Tables::ownUnit,
-                 {text(u"单位名称", 50), text(u"电话", 20), text(u"传真", 20), text(u"地址", 60), text(u"电子邮件", 50),
-                  text(u"网址", 60), text(u"邮政编码", 10), text(u"财务主管", 20)},
+                 {text(OwnUnit::name, 50), text(OwnUnit::phone, 20), text(OwnUnit::fax, 20), text(OwnUnit::address, 60), text(OwnUnit::email, 50),
+                  text(OwnUnit::website, 60), text(OwnUnit::postcode, 10), text(OwnUnit::financeHead, 20)},
                  {},
                  {}});
     t.push_back({Tables::reservations,
-                 {text(u"姓名", 20), text(u"证件名称", 6), text(u"证件号码", 20), text(u"联系电话", 20),
-                  text(u"详细地址", 60), text(u"工作单位", 50), text(u"客房类型", 20), col(u"房间价格", T::Amount),
-                  col(u"预住日期", T::Date), col(u"预住天数", T::Days), col(u"预付金额", T::Amount), text(u"备注", 50),
-                  col(u"日期", T::Date), text(u"操作员", 20), col(u"时间", T::Clock)},
-                 {tag(u"证件号码")},
-                 {index(u"tabkfyd_姓名", {u"姓名", u"证件号码"}), index(u"tabkfyd_预住日期", {u"预住日期"})}});
+                 {text(Reservations::name, 20), text(Reservations::idKind, 6), text(Reservations::idNumber, 20), text(Reservations::phone, 20),
+                  text(Reservations::address, 60), text(Reservations::employer, 50), text(Reservations::roomType, 20), col(Reservations::price, T::Amount),
+                  col(Reservations::arrival, T::Date), col(Reservations::daysBooked, T::Days), col(Reservations::prepayment, T::Amount), text(Reservations::remarks, 50),
+                  col(Reservations::date, T::Date), text(Reservations::operatorName, 20), col(Reservations::time, T::Clock)},
+                 {tag(Reservations::idNumber)},
+                 {index(u"tabkfyd_姓名", {Reservations::name, Reservations::idNumber}), index(u"tabkfyd_预住日期", {Reservations::arrival})}});
     t.push_back({Tables::stays,
-                 {text(u"凭证号码", 17), text(u"姓名", 20), text(u"证件名称", 6), text(u"证件号码", 20),
-                  text(u"详细地址", 60), text(u"住宿原由", 40), text(u"房间号", 10), text(u"客房类型", 20),
-                  text(u"联系电话", 20), text(u"工作单位", 50), col(u"房间价格", T::Amount), col(u"住宿日期", T::Date),
-                  col(u"住宿时间", T::Clock), col(u"预住天数", T::Days), col(u"实际宿费", T::Amount),
-                  col(u"折扣", T::Number), col(u"应收宿费", T::Amount), col(u"预付金额", T::Amount),
-                  col(u"提醒日期", T::Date), col(u"退宿日期", T::Date), text(u"备注", 50), col(u"是否结帐", T::Logical),
-                  col(u"日期", T::Date), col(u"时间", T::Clock), text(u"结款方式", 4), col(u"退宿时间", T::Clock),
-                  col(u"提醒时间", T::Clock), text(u"操作员", 20)},
-                 {tag(u"凭证号码")},
-                 {index(u"tabdjb_房间号", {u"房间号", u"是否结帐"}), index(u"tabdjb_是否结帐", {u"是否结帐", u"凭证号码"}),
-                  index(u"tabdjb_姓名", {u"姓名"}), index(u"tabdjb_提醒日期", {u"提醒日期", u"是否结帐"}),
-                  index(u"tabdjb_证件号码", {u"证件号码"}), index(u"tabdjb_住宿日期", {u"住宿日期"})}});
+                 {text(Stays::voucher, 17), text(Stays::name, 20), text(Stays::idKind, 6), text(Stays::idNumber, 20),
+                  text(Stays::address, 60), text(Stays::reason, 40), text(Stays::room, 10), text(Stays::roomType, 20),
+                  text(Stays::phone, 20), text(Stays::employer, 50), col(Stays::price, T::Amount), col(Stays::startDate, T::Date),
+                  col(Stays::startTime, T::Clock), col(Stays::daysBooked, T::Days), col(Stays::fee, T::Amount),
+                  col(Stays::discount, T::Number), col(Stays::receivable, T::Amount), col(Stays::deposit, T::Amount),
+                  col(Stays::reminderDate, T::Date), col(Stays::leaveDate, T::Date), text(Stays::remarks, 50), col(Stays::settled, T::Logical),
+                  col(Stays::date, T::Date), col(Stays::time, T::Clock), text(Stays::kind, 4), col(Stays::leaveTime, T::Clock),
+                  col(Stays::reminderTime, T::Clock), text(Stays::operatorName, 20)},
+                 {tag(Stays::voucher)},
+                 {index(u"tabdjb_房间号", {Stays::room, Stays::settled}), index(u"tabdjb_是否结帐", {Stays::settled, Stays::voucher}),
+                  index(u"tabdjb_姓名", {Stays::name}), index(u"tabdjb_提醒日期", {Stays::reminderDate, Stays::settled}),
+                  index(u"tabdjb_证件号码", {Stays::idNumber}), index(u"tabdjb_住宿日期", {Stays::startDate})}});
     t.push_back({Tables::checkouts,
-                 {text(u"凭证号码", 18), text(u"姓名", 20), text(u"证件名称", 6), text(u"证件号码", 20),
-                  text(u"详细地址", 60), text(u"工作单位", 50), text(u"住宿原由", 40), text(u"房间号", 10),
-                  text(u"客房类型", 20), col(u"房间价格", T::Amount), col(u"住宿日期", T::Date),
-                  col(u"住宿时间", T::Clock), col(u"住宿天数", T::Days), col(u"实际宿费", T::Amount),
-                  text(u"结款方式", 4), col(u"折扣", T::Number), col(u"应收宿费", T::Amount), col(u"杂费", T::Amount),
-                  col(u"电话费", T::Amount), col(u"会议费", T::Amount), col(u"存车费", T::Amount),
-                  col(u"赔偿费", T::Amount), col(u"金额总计", T::Amount), col(u"预收宿费", T::Amount),
-                  col(u"退还宿费", T::Amount), col(u"退房日期", T::Date), col(u"退房时间", T::Clock), text(u"备注", 50),
-                  text(u"联系电话", 20), text(u"操作员", 20)},
-                 {tag(u"凭证号码")},
-                 {index(u"tabtfd_姓名", {u"姓名"}), index(u"tabtfd_证件号码", {u"证件号码"}),
+                 {text(Checkouts::voucher, 18), text(Checkouts::name, 20), text(Checkouts::idKind, 6), text(Checkouts::idNumber, 20),
+                  text(Checkouts::address, 60), text(Checkouts::employer, 50), text(Checkouts::reason, 40), text(Checkouts::room, 10),
+                  text(Checkouts::roomType, 20), col(Checkouts::price, T::Amount), col(Checkouts::startDate, T::Date),
+                  col(Checkouts::startTime, T::Clock), col(Checkouts::days, T::Days), col(Checkouts::fee, T::Amount),
+                  text(Checkouts::kind, 4), col(Checkouts::discount, T::Number), col(Checkouts::receivable, T::Amount), col(Checkouts::sundry, T::Amount),
+                  col(Checkouts::telephone, T::Amount), col(Checkouts::meeting, T::Amount), col(Checkouts::parking, T::Amount),
+                  col(Checkouts::damages, T::Amount), col(Checkouts::total, T::Amount), col(Checkouts::deposit, T::Amount),
+                  col(Checkouts::refund, T::Amount), col(Checkouts::leaveDate, T::Date), col(Checkouts::leaveTime, T::Clock), text(Checkouts::remarks, 50),
+                  text(Checkouts::phone, 20), text(Checkouts::operatorName, 20)},
+                 {tag(Checkouts::voucher)},
+                 {index(u"tabtfd_姓名", {Checkouts::name}), index(u"tabtfd_证件号码", {Checkouts::idNumber}),
                   // The daily report reads the check-outs of a span of days
                   // with their start dates and rooms from this index alone.
-                  index(u"tabtfd_退房日期", {u"退房日期", u"住宿日期", u"房间号"})}});
+                  index(u"tabtfd_退房日期", {Checkouts::leaveDate, Checkouts::startDate, Checkouts::room})}});
     t.push_back({Tables::ledger,
-                 {col(u"日期", T::Date), text(u"挂帐单位", 50), text(u"摘要", 60), col(u"住宿金额", T::Amount),
-                  col(u"欠款金额", T::Amount), col(u"还款金额", T::Amount), col(u"余额累计", T::Amount),
-                  text(u"姓名", 20), text(u"证件名称", 6), text(u"证件号码", 20), text(u"凭证号码", 17),
-                  col(u"时间", T::Clock), text(u"客房类型", 20), col(u"客房价格", T::Amount),
-                  col(u"是否结清", T::Logical)},
+                 {col(LedgerLines::date, T::Date), text(LedgerLines::unit, 50), text(LedgerLines::summary, 60), col(LedgerLines::lodging, T::Amount),
+                  col(LedgerLines::owed, T::Amount), col(LedgerLines::repaid, T::Amount), col(LedgerLines::balance, T::Amount),
+                  text(LedgerLines::name, 20), text(LedgerLines::idKind, 6), text(LedgerLines::idNumber, 20), text(LedgerLines::voucher, 17),
+                  col(LedgerLines::time, T::Clock), text(LedgerLines::roomType, 20), col(LedgerLines::roomPrice, T::Amount),
+                  col(LedgerLines::cleared, T::Logical)},
                  {},
-                 {index(u"tabgzmx_挂帐单位", {u"挂帐单位", u"日期", u"时间"}), index(u"tabgzmx_是否结清", {u"是否结清", u"挂帐单位"}),
-                  index(u"tabgzmx_日期", {u"日期"})}});
+                 {index(u"tabgzmx_挂帐单位", {LedgerLines::unit, LedgerLines::date, LedgerLines::time}), index(u"tabgzmx_是否结清", {LedgerLines::cleared, LedgerLines::unit}),
+                  index(u"tabgzmx_日期", {LedgerLines::date})}});
     // Index names are global in a database: tags of the same column in two
     // tables get the table name in front.
     for (TableDef &def : t)
@@ -119,14 +119,14 @@ std::vector<TableDef> buildTables()
 
 TableDef buildBak()
 {
-    TableDef def{Tables::backupCatalogue, {text(u"diskinfo", 8), col(u"diskno", T::Integer)}, {}, {}};
+    TableDef def{Tables::backupCatalogue, {text(Catalogue::fileName, 8), col(Catalogue::disk, T::Integer)}, {}, {}};
     def.schemaName = QStringLiteral("bakdb");
     return def;
 }
 
 TableDef buildBackupInfo()
 {
-    TableDef def{Tables::backupInfo, {col(u"written", T::DateTime), text(u"target", 240)}, {}, {}};
+    TableDef def{Tables::backupInfo, {col(BackupInfo::written, T::DateTime), text(BackupInfo::target, 240)}, {}, {}};
     def.schemaName = QStringLiteral("bakdb");
     return def;
 }
