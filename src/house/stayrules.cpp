@@ -4,6 +4,7 @@
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/stays.h"
 
 #include <QRegularExpression>
 
@@ -50,6 +51,15 @@ bool StayRules::isWellFormedVoucher(const QString &voucher)
     static const QRegularExpression form(QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2})ZSD[0-9]{4}$"));
     const QRegularExpressionMatch m = form.match(voucher);
     return m.hasMatch() && QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+Fixed2 StayRules::discountOf(const QString &kind, Fixed2 given)
+{
+    if (kind == SettlementKind::hospitality)
+        return Fixed2();
+    if (kind == SettlementKind::credit)
+        return Fixed2::fromUnits(100);
+    return given;
 }
 
 QString StayRules::checkoutVoucher(const QString &stayVoucher)

@@ -44,6 +44,11 @@ QDate plannedCheckOut(const QDate &start, Fixed2 daysBooked);
 // that can be stored.
 QString outOfRangeMessage();
 
+// The discount in percent that a settlement kind gives: 招待 charges
+// nothing (0), a stay charged to a credit unit pays in full (100), 折扣
+// keeps the discount given. What is receivable is the fee at that discount.
+Fixed2 discountOf(const QString &kind, Fixed2 given);
+
 // The prepayment a reservation proposes: price × days booked.
 Fixed2 prepayment(Fixed2 price, Fixed2 daysBooked);
 

@@ -4,19 +4,14 @@
 #include "screens/patterns/deskentry.h"
 #include "widgets/screen.h"
 
-class QComboBox;
-class QLineEdit;
-
 namespace vestrolo {
 
-class ClockBox;
-class DateBox;
-class FixedBox;
-class StepCombo;
+class DeskForm;
+struct Refusal;
 
 // The check-in screen (form `zsdj`, "住宿登记"): registers a guest's stay in
-// a free room. One save writes the stay into `tabdjb` and marks the room
-// occupied in `tabkfinfo`, both or neither.
+// a free room. The registration itself is the house's (House::checkIn); the
+// screen gathers its boxes, proposes the voucher and shows the outcome.
 class CheckIn : public Screen {
     Q_OBJECT
 public:
@@ -35,36 +30,12 @@ private:
     void daysLeft();
     void kindChosen();
     void discountChanged();
-    void refuse(const QString &text, QWidget *focus);
+    void refuse(const Refusal &refusal);
 
-    DeskEntry *m_entry;
-    QLineEdit *m_voucher;
-    DateBox *m_date;
-    QLineEdit *m_time;
-    QLineEdit *m_operator;
-    QLineEdit *m_name;
-    QComboBox *m_idKind;
-    QLineEdit *m_idNumber;
-    QLineEdit *m_employer;
-    QLineEdit *m_address;
-    QLineEdit *m_reason;
-    QLineEdit *m_phone;
+    DeskForm *m_form;
     StepCombo *m_room;
     RoomTypeBox *m_type;
-    FixedBox *m_price;
-    DateBox *m_stayDate;
-    ClockBox *m_stayTime;
-    FixedBox *m_days;
-    FixedBox *m_fee;
-    QComboBox *m_kind;
-    FixedBox *m_discount;
-    FixedBox *m_receivable;
-    FixedBox *m_deposit;
-    DateBox *m_reminderDate;
-    ClockBox *m_reminderTime;
-    DateBox *m_leaveDate;
-    ClockBox *m_leaveTime;
-    QLineEdit *m_remarks;
+    DeskEntry *m_entry;
     // The voucher number 登记 proposed: taken by another desk meanwhile, the
     // save gives the stay the next free one instead.
     QString m_proposedVoucher;
