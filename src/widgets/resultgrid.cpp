@@ -2,11 +2,14 @@
 
 #include "store/runstate.h"
 #include "store/sql/store.h"
+#include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vestrolo {
 
@@ -32,6 +35,8 @@ void ResultSetModel::setResultSet(std::shared_ptr<ResultSet> result)
     m_rowCount = rowsOf(m_result.get());
     m_pages.clear();
     m_pageAge.clear();
+    m_unread.clear();
+    answered();
     endResetModel();
 }
 
@@ -42,6 +47,8 @@ void ResultSetModel::refresh()
     const ResultSet::Change change = m_result->refresh();
     m_pages.clear();
     m_pageAge.clear();
+    m_unread.clear();
+    answered();
     const int now = rowsOf(m_result.get());
     if (change == ResultSet::Change::Appended && now > m_rowCount) {
         beginInsertRows({}, m_rowCount, now - 1);
@@ -70,28 +77,62 @@ int ResultSetModel::columnCount(const QModelIndex &parent) const
 
 const std::vector<Row> &ResultSetModel::page(qint64 pageNumber) const
 {
-    auto found = m_pages.find(pageNumber);
-    if (found == m_pages.end()) {
-        if (m_pages.size() >= kPagesKept) {
-            m_pages.erase(m_pageAge.front());
-            m_pageAge.erase(m_pageAge.begin());
-        }
-        std::vector<Row> rows;
-        try {
-            rows = m_result->rows(pageNumber * kPageRows, kPageRows);
-        } catch (...) {
-            // A page that cannot be read shows empty rows; the screen's next
-            // query reports the database's trouble.
-        }
-        found = m_pages.emplace(pageNumber, std::move(rows)).first;
-    } else {
+    if (const auto found = m_pages.find(pageNumber); found != m_pages.end()) {
         m_pageAge.erase(std::find(m_pageAge.begin(), m_pageAge.end(), pageNumber));
+        m_pageAge.push_back(pageNumber);
+        return found->second;
+    }
+    // A refusal of the database leaves nothing kept: the page is read again
+    // when it is next needed.
+    std::vector<Row> rows = m_result->rows(pageNumber * kPageRows, kPageRows);
+    answered();
+    if (m_pages.size() >= kPagesKept) {
+        m_pages.erase(m_pageAge.front());
+        m_pageAge.erase(m_pageAge.begin());
     }
     m_pageAge.push_back(pageNumber);
-    return found->second;
+    return m_pages.emplace(pageNumber, std::move(rows)).first->second;
 }
 
+void ResultSetModel::unread(qint64 pageNumber, std::exception_ptr failure) const
+{
+    m_unread.insert(pageNumber);
+    if (!m_told && !m_untold)
+        m_untold = std::move(failure);
+    if (m_endQueued)
+        return;
+    m_endQueued = true;
+    // Once the paint that met the refusal is over: a box does not open from
+    // inside a paint, and the next paint reads the page again.
+    QTimer::singleShot(0, this, [model = const_cast<ResultSetModel *>(this)] { model->endOfUnreadPages(); });
+}
+
+void ResultSetModel::endOfUnreadPages()
+{
+    m_endQueued = false;
+    m_unread.clear();
+    if (!m_untold)
+        return;
+    m_told = true;
+    emit readFailed(std::exchange(m_untold, nullptr));
+}
+
+void ResultSetModel::answered() const { m_told = false; }
+
 Row ResultSetModel::rowAt(qint64 index) const
+{
+    try {
+        return readRow(index);
+    } catch (const std::exception &) {
+        // The caller tells it (a handler's guarded): the grid does not tell
+        // it once more.
+        m_told = true;
+        m_untold = nullptr;
+        throw;
+    }
+}
+
+Row ResultSetModel::readRow(qint64 index) const
 {
     if (!m_result || index < 0 || index >= m_result->size())
         return Row();
@@ -111,8 +152,18 @@ QVariant ResultSetModel::data(const QModelIndex &index, int role) const
             : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const Row row = rowAt(index.row());
-    return displayText(column, row.value(column.name));
+    // Rows that could not be read show nothing rather than values they may
+    // not have.
+    const qint64 pageNumber = index.row() / kPageRows;
+    if (m_unread.count(pageNumber))
+        return QString();
+    try {
+        const Row row = readRow(index.row());
+        return displayText(column, row.value(column.name));
+    } catch (const std::exception &) {
+        unread(pageNumber, std::current_exception());
+        return QString();
+    }
 }
 
 QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -186,6 +237,9 @@ ResultGrid::ResultGrid(const TableDef &table, const QString &objectName, QWidget
     setObjectName(objectName);
     setVerticalHeader(new RowNumbers(this));
     setModel(m_model);
+    // A page the database refused is told as a handler tells a failure.
+    connect(m_model, &ResultSetModel::readFailed, this,
+            [this](std::exception_ptr failure) { guarded(this, [&] { std::rethrow_exception(failure); }); });
     // Its right-click menu: print the rows as a table, export them.
     new GridOutput(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,14 +4,22 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <exception>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace vestrolo {
 
 // Shows a result set: every column of its table in column order, headed by
 // the column name. Rows are read a page at a time as the view needs them, so
 // a million rows cost what the visible page costs.
+//
+// A page the database refuses to read shows empty rows and is read again
+// the next time its rows are needed (a later paint, a scroll, a refresh),
+// not once for every cell of the paint that found it refused. The failure
+// goes out once in readFailed, after that paint; while the database goes on
+// refusing nothing more goes out, until a page has been read again.
 class ResultSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,7 +31,8 @@ public:
     // appended come in at the end, every row is read again when shown.
     void refresh();
     const TableDef &table() const { return *m_table; }
-    // The row at a place of the result (empty values past its end).
+    // The row at a place of the result (empty values past its end). Throws
+    // StoreError when its page cannot be read, for the caller to tell.
     Row rowAt(qint64 index) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -34,16 +43,31 @@ public:
     // How a stored value is shown in a grid.
     static QString displayText(const ColumnDef &column, const QVariant &value);
 
+signals:
+    // A page could not be read (a StoreError, as a handler's work throws it).
+    void readFailed(std::exception_ptr failure);
+
 private:
     static constexpr qint64 kPageRows = 200;
     static constexpr size_t kPagesKept = 8;
     const std::vector<Row> &page(qint64 pageNumber) const;
+    Row readRow(qint64 index) const;
+    // A page that could not be read: not read again before the events of
+    // this moment are handled.
+    void unread(qint64 pageNumber, std::exception_ptr failure) const;
+    void endOfUnreadPages();
+    // The database answers: a failure from now on is a new one.
+    void answered() const;
 
     const TableDef *m_table;
     std::shared_ptr<ResultSet> m_result;
     int m_rowCount = 0;
     mutable std::map<qint64, std::vector<Row>> m_pages;
     mutable std::vector<qint64> m_pageAge;
+    mutable std::set<qint64> m_unread;
+    mutable std::exception_ptr m_untold; // the failure readFailed is to carry
+    mutable bool m_told = false;          // the failure under way went out
+    mutable bool m_endQueued = false;
 };
 
 // A read-only grid over a result set.

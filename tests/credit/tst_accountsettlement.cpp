@@ -24,7 +24,7 @@ const Box kDone = notice(u"操作成功"_qs, u"客人结帐完毕！"_qs);
 const Box kMissing = notice(u"操作失败"_qs, u"请输入挂帐单位、还款金额和结款人！"_qs);
 } // namespace
 
-class KerenjzTest : public QObject {
+class AccountSettlementTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -252,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KerenjzTest)
+QTEST_MAIN(AccountSettlementTest)
 #include "tst_accountsettlement.moc"

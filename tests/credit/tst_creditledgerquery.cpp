@@ -21,7 +21,7 @@ const QString kSettled = u"宁波某某集团"_qs;
 const QString kOld = u"温州某某厂"_qs;
 } // namespace
 
-class GzqueryTest : public QObject {
+class CreditLedgerQueryTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -196,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GzqueryTest)
+QTEST_MAIN(CreditLedgerQueryTest)
 #include "tst_creditledgerquery.moc"

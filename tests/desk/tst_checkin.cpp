@@ -20,7 +20,7 @@ const Box kAsk = question(kTitle, u"确定要保存吗？"_qs);
 const Box kSaved = notice(u"操作成功！"_qs, u"数据保存完毕"_qs);
 } // namespace
 
-class ZsdjTest : public QObject {
+class CheckInTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -510,5 +510,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ZsdjTest)
+QTEST_MAIN(CheckInTest)
 #include "tst_checkin.moc"

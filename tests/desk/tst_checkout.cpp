@@ -22,7 +22,7 @@ const QString kPaying = u"2003-07-17ZSD0001"_qs; // room 101, 折扣, deposit 30
 const QString kCredit = u"2003-07-17ZSD0002"_qs; // room 102, 挂帐, deposit 100
 } // namespace
 
-class TsjzTest : public QObject {
+class CheckOutTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -373,5 +373,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TsjzTest)
+QTEST_MAIN(CheckOutTest)
 #include "tst_checkout.moc"

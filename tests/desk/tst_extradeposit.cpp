@@ -28,7 +28,7 @@ const QStringList kStayBoxes{u"姓名"_qs,     u"预付金额"_qs, u"房间号"_
                              u"实际宿费"_qs, u"住宿日期"_qs, u"住宿时间"_qs, u"提醒日期"_qs, u"提醒时间"_qs, u"退宿日期"_qs};
 } // namespace
 
-class ZjyjTest : public QObject {
+class ExtraDepositTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -296,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ZjyjTest)
+QTEST_MAIN(ExtraDepositTest)
 #include "tst_extradeposit.moc"

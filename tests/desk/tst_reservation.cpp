@@ -30,7 +30,7 @@ const QStringList kEmpty{QString(), QString(), QString(), QString(), QString(), 
                          QString(), u"0.00"_qs, u"0.00"_qs, QString(), QString(), QString(), QString()};
 } // namespace
 
-class KfydTest : public QObject {
+class ReservationTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -348,5 +348,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KfydTest)
+QTEST_MAIN(ReservationTest)
 #include "tst_reservation.moc"

@@ -24,7 +24,7 @@ const QString kWang = u"2003-07-17ZSD0001"_qs; // room 101, registered at 150
 const QString kLi = u"2003-07-17ZSD0002"_qs;   // room 102, registered at 260
 } // namespace
 
-class TiaofangdjTest : public QObject {
+class RoomChangeTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -345,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TiaofangdjTest)
+QTEST_MAIN(RoomChangeTest)
 #include "tst_roomchange.moc"

@@ -2,28 +2,19 @@
 // that say other than what their files hold: every value is held against
 // its column and the rules of the tables before anything is replaced, and a
 // refused restore leaves the data folder's files as they were, byte for byte.
+#include "backupscreens.h"
 #include "datafolder.h"
 #include "smallhouse.h"
 #include "store/backup/backupformat.h"
 #include "store/sql/store.h"
 
-#include <QLineEdit>
 #include <QSqlQuery>
 #include <QtTest>
 
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-namespace vestrolo::test {
-char *toString(const Box &box)
-{
-    return qstrdup((box.title + u" | "_qs + box.text).toUtf8().constData());
-}
-} // namespace vestrolo::test
-
 namespace {
-const QString kRestore = u"数据恢复"_qs;
-const QString kUnchanged = u"数据没有恢复，现有数据保持不变。"_qs;
 const QString kForeign = u"文件 {file} 不是本系统的备份文件，或者已经损坏。"_qs;
 } // namespace
 
@@ -36,15 +27,6 @@ class CraftedBackupsTest : public QObject {
     QString bak() const { return place->path() + u"/bak/"_qs; }
     QString file() const { return bak() + u"17101500.sqlite"_qs; }
 
-    void runScreen(const QString &form, const QString &path)
-    {
-        Screen *screen = host->open(form);
-        QVERIFY(screen);
-        typeInto(find<QLineEdit>(screen, u"path"_qs), path);
-        click(button(screen, form == u"databasebak" ? u"开始备份"_qs : u"开始恢复"_qs));
-        screen->closeScreen();
-        settle();
-    }
     // Changes the backup file with `statements` (on its tables, named as
     // f.<table>); with `fitChecksums` the parts' checksums are made to fit
     // the changed rows, as anyone can, the hash being public.
@@ -75,7 +57,7 @@ private slots:
         host->loginAs(1, u"管理员"_qs);
         fillSmallHouse(*host);
         QDir().mkpath(bak());
-        runScreen(u"databasebak"_qs, bak());
+        runBackupScreen(*host, u"databasebak"_qs, bak());
         QVERIFY(QFileInfo(file()).isFile());
         // Work done since, which a refused restore keeps.
         host->insert(Tables::reservations, reservation(u"周九"_qs, u"9"_qs));
@@ -147,7 +129,7 @@ private slots:
         const Snapshot before = snapshot(*host, allTables());
         const auto files = dataFiles(host->dataFolder());
 
-        runScreen(u"databasebackup"_qs, bak());
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
         reason.replace(u"{file}"_qs, file());
         reason.replace(u"{number 5}"_qs, host->onServer() ? u"不是文字：5"_qs : u"不是“空闲”“入住”“维修”之一：'5'"_qs);
         QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, reason + u'\n' + kUnchanged)});
@@ -189,7 +171,7 @@ private slots:
         craft(change, false);
         const Snapshot before = snapshot(*host, allTables());
         const auto files = dataFiles(host->dataFolder());
-        runScreen(u"databasebackup"_qs, bak());
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
         QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, QString(kForeign).replace(u"{file}"_qs, file()) + u'\n' + kUnchanged)});
         QCOMPARE(snapshot(*host, allTables()), before);
         QCOMPARE(changedFiles(files, dataFiles(host->dataFolder())), QStringList());
@@ -202,7 +184,7 @@ private slots:
         if (host->onServer())
             QSKIP("a server writes its backups as rows");
         craft({u"CREATE INDEX f.byroomandname ON tabdjb(房间号, 姓名)"_qs}, false);
-        runScreen(u"databasebackup"_qs, bak());
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
         QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
         QCOMPARE(host->table(Tables::reservations).count(), 2);
         QSqlQuery names = Store::current().exec(u"SELECT group_concat(name) FROM main.sqlite_master WHERE name LIKE 'vestrolo%' "
@@ -216,7 +198,7 @@ private slots:
     // database.
     void theBackupAsWrittenRestores()
     {
-        runScreen(u"databasebackup"_qs, bak());
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
         QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
         QCOMPARE(host->table(Tables::reservations).count(), 2);
         QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
@@ -240,7 +222,7 @@ private slots:
             QVERIFY(other.open());
             QSqlQuery hold(other);
             QVERIFY(hold.exec(u"BEGIN IMMEDIATE"_qs));
-            runScreen(u"databasebackup"_qs, bak());
+            runBackupScreen(*host, u"databasebackup"_qs, bak());
             hold.exec(u"ROLLBACK"_qs);
         }
         QSqlDatabase::removeDatabase(u"other"_qs);

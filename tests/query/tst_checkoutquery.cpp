@@ -11,7 +11,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class TsQueryTest : public QObject {
+class CheckOutQueryTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -101,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TsQueryTest)
+QTEST_MAIN(CheckOutQueryTest)
 #include "tst_checkoutquery.moc"

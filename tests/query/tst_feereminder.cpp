@@ -13,7 +13,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class SftxTest : public QObject {
+class FeeReminderTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -157,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SftxTest)
+QTEST_MAIN(FeeReminderTest)
 #include "tst_feereminder.moc"

@@ -12,7 +12,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class ZsQueryTest : public QObject {
+class LodgingQueryTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -207,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ZsQueryTest)
+QTEST_MAIN(LodgingQueryTest)
 #include "tst_lodgingquery.moc"

@@ -13,7 +13,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class KfydQueryTest : public QObject {
+class ReservationQueryTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -270,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KfydQueryTest)
+QTEST_MAIN(ReservationQueryTest)
 #include "tst_reservationquery.moc"

@@ -22,7 +22,7 @@ const QString kShortName = u"简称"_qs;
 const QString kAddress = u"地址"_qs;
 } // namespace
 
-class GzdwManageTest : public QObject {
+class CreditUnitInfoTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -220,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GzdwManageTest)
+QTEST_MAIN(CreditUnitInfoTest)
 #include "tst_creditunitinfo.moc"

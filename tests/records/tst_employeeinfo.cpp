@@ -30,7 +30,7 @@ const QString kSalary = u"薪金"_qs;
 const QString kRemarks = u"备注"_qs;
 } // namespace
 
-class YgManageTest : public QObject {
+class EmployeeInfoTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -337,5 +337,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(YgManageTest)
+QTEST_MAIN(EmployeeInfoTest)
 #include "tst_employeeinfo.moc"

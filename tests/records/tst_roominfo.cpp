@@ -17,7 +17,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class KfManageTest : public QObject {
+class RoomInfoTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -277,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KfManageTest)
+QTEST_MAIN(RoomInfoTest)
 #include "tst_roominfo.moc"

@@ -14,7 +14,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class KflxManageTest : public QObject {
+class RoomTypeInfoTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -217,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KflxManageTest)
+QTEST_MAIN(RoomTypeInfoTest)
 #include "tst_roomtypeinfo.moc"

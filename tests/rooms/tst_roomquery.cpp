@@ -12,7 +12,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class KfQueryTest : public QObject {
+class RoomQueryTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KfQueryTest)
+QTEST_MAIN(RoomQueryTest)
 #include "tst_roomquery.moc"

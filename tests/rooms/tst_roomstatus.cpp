@@ -20,7 +20,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class FangtaiQueryTest : public QObject {
+class RoomStatusTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -321,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FangtaiQueryTest)
+QTEST_MAIN(RoomStatusTest)
 #include "tst_roomstatus.moc"

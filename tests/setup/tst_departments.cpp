@@ -23,7 +23,7 @@ const QString kPhone = u"部门电话"_qs;
 const QString kHead = u"负责人"_qs;
 } // namespace
 
-class BmdyTest : public QObject {
+class DepartmentsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -166,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BmdyTest)
+QTEST_MAIN(DepartmentsTest)
 #include "tst_departments.moc"

@@ -14,7 +14,7 @@
 using namespace vestrolo;
 using namespace vestrolo::test;
 
-class ModifyPasswordTest : public QObject {
+class OperatorManagementTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -359,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ModifyPasswordTest)
+QTEST_MAIN(OperatorManagementTest)
 #include "tst_operatormanagement.moc"

@@ -23,7 +23,7 @@ const QStringList kHouse{u"青山宾馆"_qs,          u"0571-8888"_qs,     u"057
                          u"desk@qingshan.cn"_qs, u"www.qingshan.cn"_qs, u"310000"_qs,    u"孙会计"_qs};
 } // namespace
 
-class BdwdyTest : public QObject {
+class OwnUnitTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestHost> host;
@@ -193,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BdwdyTest)
+QTEST_MAIN(OwnUnitTest)
 #include "tst_ownunit.moc"

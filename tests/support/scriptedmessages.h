@@ -2,6 +2,7 @@
 
 #include "widgets/messages.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <deque>
@@ -26,6 +27,12 @@ struct Box {
 inline Box notice(const QString &title, const QString &text) { return {BoxKind::Notice, title, text}; }
 inline Box question(const QString &title, const QString &text) { return {BoxKind::Question, title, text}; }
 inline Box plain(const QString &title, const QString &text) { return {BoxKind::Plain, title, text}; }
+
+// How QCOMPARE shows a box that differs.
+inline char *toString(const Box &box)
+{
+    return qstrdup((box.title + u" | "_qs + box.text).toUtf8().constData());
+}
 
 // Records every box and answers questions from a queue instead of showing
 // anything. A question with no answer queued is answered No and counted as

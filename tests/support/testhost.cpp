@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <sqlite3.h>
 
 namespace vestrolo::test {
 
@@ -102,9 +103,44 @@ QSqlDatabase TestHost::connectAnotherDesk(const QString &connectionName) const
     return db;
 }
 
+namespace {
+
+// The name a table stands aside under while its reads are refused; in its
+// place is a view whose every row fails to be read.
+QString refusedTable(const QString &table) { return QStringLiteral("vestrolo_refused_") + table; }
+
+// SQLite's failure of a read from the disk, with the text given.
+void failRead(sqlite3_context *context, int, sqlite3_value **values)
+{
+    sqlite3_result_error(context, reinterpret_cast<const char *>(sqlite3_value_text(values[0])), -1);
+    sqlite3_result_error_code(context, SQLITE_IOERR);
+}
+
+} // namespace
+
 void TestHost::refuse(const QString &table, const QString &operation, const QString &message)
 {
     Store &store = Store::current();
+    if (operation == u"SELECT") {
+        if (onServer()) {
+            // SQLSTATE 58030: an input/output error of the server.
+            store.exec(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse_read(message text) RETURNS boolean "
+                                      "LANGUAGE plpgsql VOLATILE AS $$ BEGIN RAISE EXCEPTION USING ERRCODE = '58030', "
+                                      "MESSAGE = message; END $$"));
+        } else {
+            QVERIFY(sqlite3_create_function_v2(store.handle(), "vestrolo_test_refuse_read", 1, SQLITE_UTF8, nullptr, failRead,
+                                               nullptr, nullptr, nullptr)
+                    == SQLITE_OK);
+        }
+        store.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), refusedTable(table)));
+        // A server's table has its column rowid; on SQLite the view gives
+        // the table's places in stored order under that name.
+        store.exec(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3 WHERE vestrolo_test_refuse_read('%4')")
+                       .arg(quoted(table), onServer() ? QStringLiteral("*") : QStringLiteral("rowid AS rowid, *"),
+                            refusedTable(table), message));
+        m_readsRefused << table;
+        return;
+    }
     if (onServer()) {
         store.exec(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
                                   "$$ BEGIN RAISE EXCEPTION '%', TG_ARGV[0]; END $$"));
@@ -118,8 +154,13 @@ void TestHost::refuse(const QString &table, const QString &operation, const QStr
 
 void TestHost::stopRefusing(const QString &table)
 {
-    Store::current().exec(onServer() ? QStringLiteral("DROP TRIGGER refuse ON %1").arg(quoted(table))
-                                     : QStringLiteral("DROP TRIGGER refuse"));
+    Store &store = Store::current();
+    if (m_readsRefused.removeOne(table)) {
+        store.exec(QStringLiteral("DROP VIEW %1").arg(quoted(table)));
+        store.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(refusedTable(table), quoted(table)));
+    }
+    store.exec(onServer() ? QStringLiteral("DROP TRIGGER IF EXISTS refuse ON %1").arg(quoted(table))
+                          : QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
 }
 
 void TestHost::setNow(const QDateTime &moment) { Clock::setFixed(moment); }

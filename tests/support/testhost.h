@@ -48,7 +48,9 @@ public:
     void reopen();
     // Makes the database refuse every `operation` (INSERT, UPDATE, DELETE)
     // on rows of the table with an error that carries `message`, as a full
-    // disk would, until stopRefusing().
+    // disk would, until stopRefusing(). SELECT refuses every read of its
+    // rows on the store's connection as a failing disk would, with an
+    // input/output error that carries `message`.
     void refuse(const QString &table, const QString &operation, const QString &message);
     void stopRefusing(const QString &table);
     Shell &shell() { return *m_shell; }
@@ -78,6 +80,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_serverDatabase;
+    QStringList m_readsRefused; // tables whose rows cannot be read
     ScriptedMessages *m_messages = nullptr;
     ScriptedOutput *m_output = nullptr;
     std::unique_ptr<Shell> m_shell;
