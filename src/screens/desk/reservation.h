@@ -7,17 +7,13 @@
 
 #include <optional>
 
-class QComboBox;
-class QLineEdit;
-
 namespace vestrolo {
 
-class DateBox;
-class FixedBox;
+class DeskForm;
 
 // The reservation screen (form `kfyd`, "客房预定"): records that a guest
-// wants a room of a type from a day. One save writes one row into `tabkfyd`;
-// it holds no room and changes no room's status.
+// wants a room of a type from a day. The reservation itself is the house's
+// (House::reserve); the screen gathers its boxes and shows the outcome.
 class Reservation : public Screen {
     Q_OBJECT
 public:
@@ -33,22 +29,9 @@ private:
     void daysLeft();
     void show(const std::optional<Row> &reservation);
 
-    DeskEntry *m_entry;
-    DateBox *m_date;
-    QLineEdit *m_time;
-    QLineEdit *m_operator;
-    QLineEdit *m_name;
-    QComboBox *m_idKind;
-    QLineEdit *m_idNumber;
-    QLineEdit *m_employer;
-    QLineEdit *m_address;
+    DeskForm *m_form;
     RoomTypeBox *m_type;
-    FixedBox *m_price;
-    DateBox *m_arrival;
-    FixedBox *m_days;
-    FixedBox *m_prepayment;
-    QLineEdit *m_phone;
-    QLineEdit *m_remarks;
+    DeskEntry *m_entry;
     qint64 m_lastSaved = 0; // the reservation this screen saved last (its place in stored order)
 };
 

@@ -5,16 +5,15 @@
 #include "widgets/screen.h"
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace vestrolo {
 
-class FixedBox;
+class DeskForm;
 
 // The room change screen (form `tiaofangdj`, "调房登记"): moves an open stay
-// to a free room of the same price. One save rewrites the stay's room and
-// remarks, frees the old room and occupies the new one: all three or none.
+// to a free room of the same price. The move itself is the house's
+// (House::changeRoom); the screen gathers the two rooms chosen and shows
+// the outcome.
 class RoomChange : public Screen {
     Q_OBJECT
 public:
@@ -26,19 +25,15 @@ private:
     DeskEntry::Outcome save();
     void sources(QStringList &rooms, QVariantList &vouchers) const;
     void loadSources();
-    QStringList targets() const;
     void sourceChosen();
     void loadTargets();
+    void showTargets(const QStringList &rooms);
     void targetChosen();
 
-    DeskEntry *m_entry;
-    QLabel *m_voucher;
-    QLabel *m_operator;
+    DeskForm *m_form;
     QComboBox *m_source;
     QComboBox *m_target;
-    QLineEdit *m_name;
-    FixedBox *m_price;
-    QLineEdit *m_remarks;
+    DeskEntry *m_entry;
 };
 
 } // namespace vestrolo
