@@ -1,180 +1,139 @@
 // tsjz — 退宿结帐
 #include "screens/desk/checkout.h"
 
+#include "house/checkout.h"
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
-#include "screens/patterns/formgrid.h"
+#include "screens/patterns/deskform.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
-#include "store/sql/table.h"
+#include "store/tables/checkouts.h"
+#include "store/tables/ledgerlines.h"
+#include "store/tables/stays.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <array>
+#include <utility>
 
 namespace vestrolo {
 
 namespace {
 const QString kTitle = QStringLiteral("退宿结帐");
-const QString kFailed = QStringLiteral("操作失败！");
-const QString kDiscount = QStringLiteral("折扣");
-const QString kHospitality = QStringLiteral("招待");
-const QString kCredit = QStringLiteral("挂帐");
+const QString &kStays = House::checkOutStayField;
+const QString kSurchargeKind = QStringLiteral("surchargeKind");
+const QString kSurchargeAmount = QStringLiteral("surchargeAmount");
 
-QString col(const char16_t *name) { return QString::fromUtf16(name); }
+using Surcharge = std::pair<QString, Fixed2 StayRules::Surcharges::*>;
 
-// The surcharges in the order of their list, each with its column.
-const QStringList &surchargeColumns()
+// The five surcharges as the row of amounts held shows them: each one's
+// column and its amount.
+const std::array<Surcharge, 5> &surcharges()
 {
-    static const QStringList columns{col(u"电话费"), col(u"会议费"), col(u"存车费"), col(u"赔偿费"), col(u"杂费")};
-    return columns;
+    using S = StayRules::Surcharges;
+    static const std::array<Surcharge, 5> all{{{Checkouts::telephone, &S::telephone},
+                                               {Checkouts::sundry, &S::sundry},
+                                               {Checkouts::meeting, &S::meeting},
+                                               {Checkouts::parking, &S::parking},
+                                               {Checkouts::damages, &S::damages}}};
+    return all;
 }
 
 Fixed2 &heldFor(StayRules::Surcharges &held, const QString &column)
 {
-    if (column == u"电话费")
-        return held.telephone;
-    if (column == u"会议费")
-        return held.meeting;
-    if (column == u"存车费")
-        return held.parking;
-    if (column == u"赔偿费")
-        return held.damages;
+    for (const auto &[name, amount] : surcharges())
+        if (name == column)
+            return held.*amount;
     return held.sundry;
 }
 
-TextBox *lockedBox(const QString &table, const char16_t *column)
+std::vector<DeskField> heldFields()
 {
-    return DeskEntry::locked(new TextBox(table, col(column)));
+    std::vector<DeskField> fields;
+    for (const auto &[column, amount] : surcharges())
+        fields.push_back({.name = column, .label = column + QStringLiteral("："), .kind = DeskBox::Shown, .locked = true,
+                          .minimumWidth = 70, .below = true});
+    return fields;
 }
 
 } // namespace
 
 CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowTraits())
 {
-    const QString &out = Tables::checkouts;
-    m_stays = DeskEntry::dropDown(QStringLiteral("stays"), {});
-    m_stays->setMinimumContentsLength(17);
-    m_voucher = lockedBox(out, u"凭证号码");
-    m_startDate = DeskEntry::locked(new DateBox(col(u"住宿日期")));
-    m_startTime = lockedBox(out, u"住宿时间");
-    m_leaveDate = new DateBox(col(u"退房日期"));
-    m_leaveTime = new ClockBox(col(u"退房时间"));
-    m_days = DeskEntry::locked(new FixedBox(FixedBox::DaysMask, col(u"住宿天数")));
-    m_operator = lockedBox(out, u"操作员");
-    m_name = lockedBox(out, u"姓名");
-    m_idKind = lockedBox(out, u"证件名称");
-    m_idNumber = lockedBox(out, u"证件号码");
-    m_type = lockedBox(out, u"客房类型");
-    m_room = lockedBox(out, u"房间号");
-    m_price = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"房间价格")));
-    m_reason = lockedBox(out, u"住宿原由");
-    m_address = lockedBox(out, u"详细地址");
-    m_employer = lockedBox(out, u"工作单位");
-    m_phone = lockedBox(out, u"联系电话");
-    m_remarks = new TextBox(out, col(u"备注"));
-    m_fee = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"实际宿费")));
-    m_kind = DeskEntry::dropDown(col(u"结款方式"), {kDiscount, kHospitality, kCredit});
-    m_discount = new FixedBox(FixedBox::PercentMask, col(u"折扣"));
-    m_receivable = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"应收宿费")));
-    m_deposit = new FixedBox(FixedBox::AmountMask, col(u"预收宿费"));
-    m_total = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"金额总计")));
-    m_refund = DeskEntry::locked(new FixedBox(FixedBox::AmountMask, col(u"退还宿费")));
-    m_surchargeKind = DeskEntry::dropDown(QStringLiteral("surchargeKind"), surchargeColumns());
-    m_surchargeAmount = new FixedBox(FixedBox::AmountMask, QStringLiteral("surchargeAmount"));
-    m_creditUnit = DeskEntry::dropDown(col(u"挂帐单位"), {});
-    m_creditUnit->setMinimumContentsLength(16);
+    using B = DeskBox;
+    m_stay = new DeskForm(Checkouts::table, {
+        {.name = kStays, .label = QStringLiteral("NO."), .kind = B::List, .row = 0, .pair = 0},
+        {.name = Checkouts::voucher, .label = QStringLiteral("凭证号码："), .row = 0, .pair = 1, .locked = true},
+        {.name = Checkouts::operatorName, .label = QStringLiteral("操作员："), .row = 0, .pair = 2, .locked = true},
+        {.name = Checkouts::startDate, .label = QStringLiteral("住宿时间："), .kind = B::Date, .row = 1, .pair = 0, .locked = true, .stretch = 3},
+        {.name = Checkouts::startTime, .locked = true, .beside = Checkouts::startDate, .stretch = 2},
+        {.name = Checkouts::leaveDate, .label = QStringLiteral("退房时间："), .kind = B::Date, .row = 1, .pair = 1, .stretch = 3},
+        {.name = Checkouts::leaveTime, .kind = B::Clock, .beside = Checkouts::leaveDate, .stretch = 2},
+        {.name = Checkouts::days, .label = QStringLiteral("住宿天数："), .kind = B::Days, .row = 1, .pair = 2, .locked = true},
+        {.name = Checkouts::name, .label = QStringLiteral("姓名："), .row = 2, .pair = 0, .locked = true},
+        {.name = Checkouts::idKind, .label = QStringLiteral("证件名称："), .row = 2, .pair = 1, .locked = true},
+        {.name = Checkouts::idNumber, .label = QStringLiteral("证件号码："), .row = 2, .pair = 2, .locked = true},
+        {.name = Checkouts::roomType, .label = QStringLiteral("客房类型："), .row = 3, .pair = 0, .locked = true},
+        {.name = Checkouts::room, .label = QStringLiteral("房间号："), .row = 3, .pair = 1, .locked = true},
+        {.name = Checkouts::price, .label = QStringLiteral("房间价格："), .kind = B::Amount, .row = 3, .pair = 2, .locked = true},
+        {.name = Checkouts::reason, .label = QStringLiteral("住宿原由："), .row = 4, .pair = 0, .locked = true},
+        {.name = Checkouts::address, .label = QStringLiteral("详细地址："), .row = 4, .pair = 1, .span = 2, .locked = true},
+        {.name = Checkouts::employer, .label = QStringLiteral("工作单位："), .row = 5, .pair = 0, .locked = true},
+        {.name = Checkouts::phone, .label = QStringLiteral("联系电话："), .row = 5, .pair = 1, .locked = true},
+        {.name = Checkouts::remarks, .label = QStringLiteral("备注："), .row = 6, .pair = 0, .span = 3},
+    });
+    m_stay->box<QComboBox>(kStays)->setMinimumContentsLength(17);
 
-    auto pair = [](QWidget *a, QWidget *b) {
-        auto *box = new QWidget;
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(a, 3);
-        row->addWidget(b, 2);
-        return box;
+    std::vector<DeskField> bill{
+        {.name = Checkouts::fee, .label = QStringLiteral("实际宿费："), .kind = B::Amount, .row = 0, .pair = 0, .locked = true},
+        // The settlement kind and its discount share one cell and carry no label.
+        {.name = Checkouts::kind, .kind = B::List, .row = 0, .pair = 1, .items = SettlementKind::all(), .stretch = 2},
+        {.name = Checkouts::discount, .kind = B::Percent, .beside = Checkouts::kind, .stretch = 1, .suffix = QStringLiteral("%")},
+        {.name = Checkouts::receivable, .label = QStringLiteral("应收宿费："), .kind = B::Amount, .row = 0, .pair = 2, .locked = true},
+        // The deposit opens by the kind 折扣 alone, never by the entry.
+        {.name = Checkouts::deposit, .label = QStringLiteral("预收宿费："), .kind = B::Amount, .row = 1, .pair = 0, .locked = true},
+        {.name = Checkouts::total, .label = QStringLiteral("金额总计："), .kind = B::Amount, .row = 1, .pair = 1, .locked = true},
+        {.name = Checkouts::refund, .label = QStringLiteral("退还宿费："), .kind = B::Amount, .row = 1, .pair = 2, .locked = true},
+        // The surcharge list in the order the clerk chooses from.
+        {.name = kSurchargeKind, .label = QStringLiteral("附加费："), .kind = B::List, .row = 2, .pair = 0,
+         .items = {Checkouts::telephone, Checkouts::meeting, Checkouts::parking, Checkouts::damages, Checkouts::sundry},
+         .stretch = 3},
+        {.name = kSurchargeAmount, .kind = B::Amount, .beside = kSurchargeKind, .stretch = 2},
+        {.name = LedgerLines::unit, .label = QStringLiteral("挂帐单位："), .kind = B::List, .row = 2, .pair = 1, .span = 2,
+         .captionName = QStringLiteral("creditUnitLabel")},
     };
-
-    auto *stay = new FormGrid;
-    stay->add(0, 0, QStringLiteral("NO."), m_stays);
-    stay->add(0, 1, QStringLiteral("凭证号码："), m_voucher);
-    stay->add(0, 2, QStringLiteral("操作员："), m_operator);
-    stay->add(1, 0, QStringLiteral("住宿时间："), pair(m_startDate, m_startTime));
-    stay->add(1, 1, QStringLiteral("退房时间："), pair(m_leaveDate, m_leaveTime));
-    stay->add(1, 2, QStringLiteral("住宿天数："), m_days);
-    stay->add(2, 0, QStringLiteral("姓名："), m_name);
-    stay->add(2, 1, QStringLiteral("证件名称："), m_idKind);
-    stay->add(2, 2, QStringLiteral("证件号码："), m_idNumber);
-    stay->add(3, 0, QStringLiteral("客房类型："), m_type);
-    stay->add(3, 1, QStringLiteral("房间号："), m_room);
-    stay->add(3, 2, QStringLiteral("房间价格："), m_price);
-    stay->add(4, 0, QStringLiteral("住宿原由："), m_reason);
-    stay->add(4, 1, QStringLiteral("详细地址："), m_address, 2);
-    stay->add(5, 0, QStringLiteral("工作单位："), m_employer);
-    stay->add(5, 1, QStringLiteral("联系电话："), m_phone);
-    stay->add(6, 0, QStringLiteral("备注："), m_remarks, 3);
-    for (int c = 1; c < 6; c += 2)
-        stay->setColumnMinimumWidth(c, 190);
-
-    auto *kindRow = new QWidget;
-    auto *kindLayout = new QHBoxLayout(kindRow);
-    kindLayout->setContentsMargins(0, 0, 0, 0);
-    kindLayout->addWidget(m_kind, 2);
-    kindLayout->addWidget(m_discount, 1);
-    kindLayout->addWidget(new QLabel(QStringLiteral("%")));
-
-    auto *bill = new FormGrid;
-    bill->add(0, 0, QStringLiteral("实际宿费："), m_fee);
-    bill->add(0, 1, QString(), kindRow); // the settlement kind and its discount carry no label
-    bill->add(0, 2, QStringLiteral("应收宿费："), m_receivable);
-    bill->add(1, 0, QStringLiteral("预收宿费："), m_deposit);
-    bill->add(1, 1, QStringLiteral("金额总计："), m_total);
-    bill->add(1, 2, QStringLiteral("退还宿费："), m_refund);
-    bill->add(2, 0, QStringLiteral("附加费："), pair(m_surchargeKind, m_surchargeAmount));
-    m_creditUnitLabel = bill->add(2, 1, QStringLiteral("挂帐单位："), m_creditUnit, 2);
-    m_creditUnitLabel->setObjectName(QStringLiteral("creditUnitLabel"));
-    for (int c = 1; c < 6; c += 2)
-        bill->setColumnMinimumWidth(c, 190);
-
-    // The amounts held for the five surcharges, shown as text.
-    auto *heldRow = new QHBoxLayout;
-    for (const QString &column : {col(u"电话费"), col(u"杂费"), col(u"会议费"), col(u"存车费"), col(u"赔偿费")}) {
-        auto *value = new QLabel;
-        value->setObjectName(column);
-        value->setMinimumWidth(70);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_heldLabels.insert(column, value);
-        heldRow->addWidget(new QLabel(column + QStringLiteral("：")));
-        heldRow->addWidget(value);
-        heldRow->addSpacing(10);
-    }
-    heldRow->addStretch();
+    for (DeskField &held : heldFields())
+        bill.push_back(std::move(held));
+    m_bill = new DeskForm(Checkouts::table, std::move(bill));
+    m_bill->box<QComboBox>(LedgerLines::unit)->setMinimumContentsLength(16);
+    for (DeskForm *form : {m_stay, m_bill})
+        for (int c = 1; c < 6; c += 2)
+            form->setColumnMinimumWidth(c, 190);
 
     auto *stayGroup = new QGroupBox(QStringLiteral("住宿信息"));
-    stayGroup->setLayout(stay);
+    stayGroup->setLayout(m_stay);
     auto *billGroup = new QGroupBox(QStringLiteral("结帐信息"));
     auto *billLayout = new QVBoxLayout(billGroup);
-    billLayout->addLayout(bill);
-    billLayout->addLayout(heldRow);
+    billLayout->addLayout(m_bill);
+    billLayout->addLayout(m_bill->rowBelow());
 
     DeskEntry::Config config;
     config.title = kTitle;
     config.startCaption = QStringLiteral("结帐");
-    config.inputs = {m_stays, m_leaveDate, m_leaveTime, m_remarks, m_kind, m_discount, m_surchargeKind,
-                     m_surchargeAmount, m_creditUnit};
+    config.inputs = m_stay->inputs() + m_bill->inputs();
     config.start = [this] { return start(); };
     config.save = [this] { return save(); };
     config.cancelled = [this] { showCreditUnits(false); };
     // The deposit box opens only by the kind 折扣; the idle state locks it.
     config.stateChanged = [this](DeskEntry::State state) {
         if (state == DeskEntry::State::Idle)
-            DeskEntry::setOpen(m_deposit, false);
+            DeskEntry::setOpen(m_bill->box(Checkouts::deposit), false);
     };
     m_entry = new DeskEntry(config);
 
@@ -184,20 +143,21 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
     layout->addWidget(billGroup);
     layout->addWidget(m_entry);
 
-    connect(m_stays, &QComboBox::activated, this, &CheckOut::stayChosen);
+    auto *stays = m_stay->box<QComboBox>(kStays);
+    connect(stays, &QComboBox::activated, this, &CheckOut::stayChosen);
     // Check-ins and check-outs of other desks show in the list of open stays.
-    followOtherDesks({Tables::stays}, [this] {
+    followOtherDesks({Stays::table}, [this, stays] {
         if (m_entry->state() == DeskEntry::State::Entry)
-            refillItems(m_stays, openStays());
+            refillItems(stays, House::checkOutStays(Store::current()));
     });
-    connect(m_leaveDate, &DateBox::dateEdited, this, &CheckOut::recompute);
-    connect(m_kind, &QComboBox::activated, this, &CheckOut::kindChosen);
-    connect(m_discount, &FixedBox::valueEdited, this, &CheckOut::recompute);
+    connect(m_stay->box<DateBox>(Checkouts::leaveDate), &DateBox::dateEdited, this, &CheckOut::recompute);
+    connect(m_bill->box<QComboBox>(Checkouts::kind), &QComboBox::activated, this, &CheckOut::kindChosen);
+    connect(m_bill->box<FixedBox>(Checkouts::discount), &FixedBox::valueEdited, this, &CheckOut::recompute);
     // The refund is the deposit less the receivable: a changed deposit
     // changes it too.
-    connect(m_deposit, &FixedBox::valueEdited, this, &CheckOut::recompute);
-    connect(m_surchargeKind, &QComboBox::activated, this, &CheckOut::surchargeKindChosen);
-    connect(m_surchargeAmount, &FixedBox::valueEdited, this, &CheckOut::surchargeChanged);
+    connect(m_bill->box<FixedBox>(Checkouts::deposit), &FixedBox::valueEdited, this, &CheckOut::recompute);
+    connect(m_bill->box<QComboBox>(kSurchargeKind), &QComboBox::activated, this, &CheckOut::surchargeKindChosen);
+    connect(m_bill->box<FixedBox>(kSurchargeAmount), &FixedBox::valueEdited, this, &CheckOut::surchargeChanged);
 
     showHeld();
     showCreditUnits(false);
@@ -220,277 +180,181 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
 
 void CheckOut::showCreditUnits(bool shown)
 {
-    m_creditUnitLabel->setVisible(shown);
-    m_creditUnit->setVisible(shown);
+    m_bill->setShown(LedgerLines::unit, shown);
 }
 
 void CheckOut::loadCreditUnits()
 {
-    const QStringList units = Store::current().table(Tables::creditUnits).texts(col(u"单位全称"));
-    const QString chosen = m_creditUnit->currentText();
-    m_creditUnit->clear();
-    for (const QString &unit : units)
-        m_creditUnit->addItem(unit.trimmed());
-    m_creditUnit->setCurrentIndex(chosen.isEmpty() ? -1 : m_creditUnit->findText(chosen));
+    auto *units = m_bill->box<QComboBox>(LedgerLines::unit);
+    const QString chosen = units->currentText();
+    units->clear();
+    units->addItems(House::checkOutCreditUnits(Store::current()));
+    units->setCurrentIndex(chosen.isEmpty() ? -1 : units->findText(chosen));
 }
 
 void CheckOut::showHeld()
 {
-    for (auto it = m_heldLabels.begin(); it != m_heldLabels.end(); ++it)
-        it.value()->setText(heldFor(m_held, it.key()).toString());
-}
-
-QStringList CheckOut::openStays() const
-{
-    Table stays = Store::current().table(Tables::stays);
-    QStringList open = stays.texts(col(u"凭证号码"), Condition::equals(stays.def(), col(u"是否结帐"), false),
-                                   Order::by(col(u"凭证号码")));
-    for (QString &voucher : open)
-        voucher = voucher.trimmed();
-    return open;
+    for (const auto &[column, amount] : surcharges())
+        m_bill->setText(column, (m_held.*amount).toString());
 }
 
 bool CheckOut::start()
 {
     m_saved.clear();
-    m_stays->clear();
-    m_stays->addItems(openStays());
-    m_stays->setCurrentIndex(-1);
+    auto *stays = m_stay->box<QComboBox>(kStays);
+    stays->clear();
+    stays->addItems(House::checkOutStays(Store::current()));
+    stays->setCurrentIndex(-1);
 
     const QDate today = Clock::today();
     const QString now = Clock::timeText();
-    m_voucher->clear();
-    m_leaveDate->setDate(today);
-    m_leaveTime->setClockText(now);
-    m_startDate->setDate(today);
-    m_startTime->setText(now);
-    for (QLineEdit *box : {m_name, m_idKind, m_idNumber, m_type, m_room, m_reason, m_address, m_employer, m_phone,
-                           m_remarks})
-        box->clear();
-    m_operator->setText(RunState::instance().manager());
-    for (FixedBox *box : {m_price, m_days, m_fee, m_receivable, m_deposit, m_total, m_surchargeAmount, m_refund})
-        box->setValue(Fixed2());
-    m_discount->setValue(Fixed2::fromUnits(100));
-    m_kind->setCurrentIndex(-1);
-    m_surchargeKind->setCurrentIndex(-1);
+    m_stay->clear({DeskBox::Text, DeskBox::Amount, DeskBox::Days});
+    m_stay->setDate(Checkouts::leaveDate, today);
+    m_stay->setClockText(Checkouts::leaveTime, now);
+    m_stay->setDate(Checkouts::startDate, today);
+    m_stay->setText(Checkouts::startTime, now);
+    m_stay->setText(Checkouts::operatorName, RunState::instance().manager());
+    m_bill->clear({DeskBox::Amount, DeskBox::List});
+    m_bill->setValue(Checkouts::discount, Fixed2::fromUnits(100));
     m_held = {};
     showHeld();
-    m_creditUnit->setCurrentIndex(-1);
     loadCreditUnits();
     showCreditUnits(false);
-    DeskEntry::setOpen(m_deposit, false);
-    m_stays->setFocus();
+    DeskEntry::setOpen(m_bill->box(Checkouts::deposit), false);
+    m_stay->focus(kStays);
     return true;
+}
+
+House::CheckOutInput CheckOut::gathered() const
+{
+    const DeskForm &s = *m_stay;
+    const DeskForm &b = *m_bill;
+    House::CheckOutInput in;
+    in.stayVoucher = s.text(kStays);
+    in.voucher = s.text(Checkouts::voucher);
+    in.operatorName = s.text(Checkouts::operatorName);
+    in.name = s.text(Checkouts::name);
+    in.idKind = s.text(Checkouts::idKind);
+    in.idNumber = s.text(Checkouts::idNumber);
+    in.address = s.text(Checkouts::address);
+    in.employer = s.text(Checkouts::employer);
+    in.reason = s.text(Checkouts::reason);
+    in.room = s.text(Checkouts::room);
+    in.roomType = s.text(Checkouts::roomType);
+    in.phone = s.text(Checkouts::phone);
+    in.remarks = s.text(Checkouts::remarks);
+    in.price = s.value(Checkouts::price);
+    in.startDate = s.date(Checkouts::startDate);
+    in.startTime = s.text(Checkouts::startTime);
+    in.leaveDate = s.date(Checkouts::leaveDate);
+    in.leaveTime = s.clockText(Checkouts::leaveTime);
+    in.kind = b.text(Checkouts::kind);
+    in.discount = b.value(Checkouts::discount);
+    in.deposit = b.value(Checkouts::deposit);
+    in.surcharges = m_held;
+    if (b.box<QComboBox>(LedgerLines::unit)->currentIndex() >= 0)
+        in.creditUnit = b.text(LedgerLines::unit);
+    return in;
 }
 
 void CheckOut::stayChosen()
 {
     m_billInRange = true; // a bill of another stay is told anew
     guarded(this, [this] {
-        const QString voucher = m_stays->currentText().trimmed();
-        const std::optional<Row> stay = Store::current().table(Tables::stays).findByKey(col(u"凭证号码"), voucher);
-        if (!stay)
+        const std::optional<House::CheckOutInput> draft =
+            House::checkOutDraft(Store::current(), m_stay->text(kStays), Clock::today(), Clock::timeText());
+        if (!draft)
             return;
-        m_voucher->setText(StayRules::checkoutVoucher(voucher));
-        m_startDate->setDate(stay->date(col(u"住宿日期")));
-        m_startTime->setText(stay->text(col(u"住宿时间")).trimmed());
-        m_name->setText(stay->text(col(u"姓名")).trimmed());
-        m_idKind->setText(stay->text(col(u"证件名称")).trimmed());
-        m_idNumber->setText(stay->text(col(u"证件号码")).trimmed());
-        m_type->setText(stay->text(col(u"客房类型")).trimmed());
-        m_room->setText(stay->text(col(u"房间号")).trimmed());
-        m_price->setValue(stay->fixed(col(u"房间价格")));
-        m_reason->setText(stay->text(col(u"住宿原由")).trimmed());
-        m_address->setText(stay->text(col(u"详细地址")).trimmed());
-        m_employer->setText(stay->text(col(u"工作单位")).trimmed());
-        m_phone->setText(stay->text(col(u"联系电话")).trimmed());
-        m_remarks->setText(stay->text(col(u"备注")).trimmed());
-        const QString kind = stay->text(col(u"结款方式")).trimmed();
-        m_kind->setCurrentIndex(m_kind->findText(kind));
-        m_discount->setValue(stay->fixed(col(u"折扣")));
-        // The deposit with every extra deposit taken since the check-in.
-        m_deposit->setValue(stay->fixed(col(u"预付金额")));
-        m_leaveDate->setDate(Clock::today());
-        m_leaveTime->setClockText(Clock::timeText());
-        m_surchargeAmount->setValue(Fixed2());
+        m_stay->setText(Checkouts::voucher, draft->voucher);
+        m_stay->setDate(Checkouts::startDate, draft->startDate);
+        m_stay->setText(Checkouts::startTime, draft->startTime);
+        m_stay->setText(Checkouts::name, draft->name);
+        m_stay->setText(Checkouts::idKind, draft->idKind);
+        m_stay->setText(Checkouts::idNumber, draft->idNumber);
+        m_stay->setText(Checkouts::roomType, draft->roomType);
+        m_stay->setText(Checkouts::room, draft->room);
+        m_stay->setValue(Checkouts::price, draft->price);
+        m_stay->setText(Checkouts::reason, draft->reason);
+        m_stay->setText(Checkouts::address, draft->address);
+        m_stay->setText(Checkouts::employer, draft->employer);
+        m_stay->setText(Checkouts::phone, draft->phone);
+        m_stay->setText(Checkouts::remarks, draft->remarks);
+        m_bill->setText(Checkouts::kind, draft->kind);
+        m_bill->setValue(Checkouts::discount, draft->discount);
+        m_bill->setValue(Checkouts::deposit, draft->deposit);
+        m_stay->setDate(Checkouts::leaveDate, draft->leaveDate);
+        m_stay->setClockText(Checkouts::leaveTime, draft->leaveTime);
+        m_bill->setValue(kSurchargeAmount, Fixed2());
         recompute();
-        if (kind == kCredit)
+        const bool charged = draft->kind == SettlementKind::credit;
+        if (charged)
             loadCreditUnits();
-        showCreditUnits(kind == kCredit);
+        showCreditUnits(charged);
     });
 }
 
 void CheckOut::recompute()
 {
-    const StayRules::Bill bill = StayRules::settle(m_price->value(), m_startDate->date(), m_leaveDate->date(), m_held,
-                                                   m_discount->value(), m_deposit->value());
-    if (!bill.inRange()) {
-        // Told once when the bill leaves the range; the save refuses it.
-        if (m_billInRange)
-            Messages::notice(this, kFailed, StayRules::outOfRangeMessage());
-        m_billInRange = false;
-        for (FixedBox *box : {m_days, m_fee, m_total, m_receivable, m_refund})
-            box->setValue(Fixed2());
-        return;
-    }
-    m_billInRange = true;
-    m_days->setValue(Fixed2::fromUnits(bill.days));
-    m_fee->setValue(bill.lodgingFee);
-    m_total->setValue(bill.total);
-    m_receivable->setValue(bill.receivable);
-    m_refund->setValue(bill.refund);
+    const StayRules::Bill bill = House::checkOutBill(gathered());
+    const bool inRange = bill.inRange();
+    if (!inRange && m_billInRange) // told once when the bill leaves the range; the save refuses it
+        Messages::notice(this, QStringLiteral("操作失败！"), StayRules::outOfRangeMessage());
+    m_billInRange = inRange;
+    m_stay->setValue(Checkouts::days, inRange ? Fixed2::fromUnits(bill.days) : Fixed2());
+    m_bill->setValue(Checkouts::fee, inRange ? bill.lodgingFee : Fixed2());
+    m_bill->setValue(Checkouts::total, inRange ? bill.total : Fixed2());
+    m_bill->setValue(Checkouts::receivable, inRange ? bill.receivable : Fixed2());
+    m_bill->setValue(Checkouts::refund, inRange ? bill.refund : Fixed2());
 }
 
 void CheckOut::kindChosen()
 {
-    const QString kind = m_kind->currentText();
-    if (kind == kHospitality) {
-        DeskEntry::setOpen(m_discount, false);
-        DeskEntry::setOpen(m_deposit, false);
-        m_discount->setValue(Fixed2());
-    } else if (kind == kDiscount) {
-        DeskEntry::setOpen(m_discount, true);
-        DeskEntry::setOpen(m_deposit, true);
-    } else if (kind == kCredit) {
-        DeskEntry::setOpen(m_discount, false);
-        m_discount->setValue(Fixed2::fromUnits(100));
+    const QString kind = m_bill->text(Checkouts::kind);
+    const bool paid = kind == SettlementKind::discount;
+    // Only a stay the guest pays takes a discount; 招待 takes no deposit
+    // either, 挂帐 leaves the deposit box as it was.
+    DeskEntry::setOpen(m_bill->box(Checkouts::discount), paid);
+    if (kind != SettlementKind::credit)
+        DeskEntry::setOpen(m_bill->box(Checkouts::deposit), paid);
+    if (!paid)
+        m_bill->setValue(Checkouts::discount, StayRules::discountOf(kind, Fixed2()));
+    const bool charged = kind == SettlementKind::credit;
+    if (charged)
         guarded(this, [this] { loadCreditUnits(); });
-    }
-    showCreditUnits(kind == kCredit);
+    showCreditUnits(charged);
     recompute();
 }
 
 void CheckOut::surchargeKindChosen()
 {
-    m_surchargeAmount->setValue(Fixed2());
+    m_bill->setValue(kSurchargeAmount, Fixed2());
 }
 
 void CheckOut::surchargeChanged()
 {
     // A second amount for the same surcharge replaces the first.
-    if (m_surchargeKind->currentIndex() >= 0) {
-        heldFor(m_held, m_surchargeKind->currentText()) = m_surchargeAmount->value();
+    if (m_bill->box<QComboBox>(kSurchargeKind)->currentIndex() >= 0) {
+        heldFor(m_held, m_bill->text(kSurchargeKind)) = m_bill->value(kSurchargeAmount);
         showHeld();
     }
     recompute();
 }
 
-void CheckOut::refuse(const QString &title, const QString &text, QWidget *focus)
+void CheckOut::refuse(const Refusal &refusal)
 {
-    Messages::notice(this, title, text);
-    focus->setFocus();
+    Messages::notice(this, refusal.title, refusal.text);
+    m_stay->focus(refusal.field);
+    m_bill->focus(refusal.field);
 }
 
 DeskEntry::Outcome CheckOut::save()
 {
-    const QString checkout = m_voucher->text().trimmed();
-    const QString voucher = m_stays->currentText().trimmed();
-    if (checkout.isEmpty() || voucher.isEmpty()) {
-        refuse(kFailed, QStringLiteral("凭证号码不能为空"), m_stays);
+    const House::Outcome<House::CheckedOut> outcome = House::checkOut(Store::current(), gathered());
+    if (!outcome.isDone()) {
+        refuse(outcome.refusal());
         return DeskEntry::Outcome::KeepEntry;
     }
-    const QString kind = m_kind->currentText().trimmed();
-    const bool onCredit = kind == kCredit;
-    if (onCredit && m_creditUnit->currentIndex() < 0) {
-        refuse(QStringLiteral("操作失败!"), QStringLiteral("挂帐单位不能为空！"), m_creditUnit);
-        return DeskEntry::Outcome::KeepEntry;
-    }
-    if (m_leaveDate->isEmpty()) {
-        refuse(kFailed, QStringLiteral("退房日期不能为空！"), m_leaveDate);
-        return DeskEntry::Outcome::KeepEntry;
-    }
-    if (m_leaveDate->date() < m_startDate->date()) {
-        refuse(kFailed, QStringLiteral("退房日期不能早于住宿日期，请重新输入！"), m_leaveDate);
-        return DeskEntry::Outcome::KeepEntry;
-    }
-    if (!StayRules::settle(m_price->value(), m_startDate->date(), m_leaveDate->date(), m_held, m_discount->value(),
-                           m_deposit->value())
-             .inRange()) {
-        refuse(kFailed, StayRules::outOfRangeMessage(), m_leaveDate);
-        return DeskEntry::Outcome::KeepEntry;
-    }
-
-    Store &store = Store::current();
-    Table stays = store.table(Tables::stays);
-    Table checkouts = store.table(Tables::checkouts);
-    QString refusal;
-    // One transaction; on a server a save of another desk that comes between
-    // runs it again.
-    store.retrying([&] {
-        refusal.clear();
-        Transaction transaction(store);
-        const std::optional<Row> stay = stays.findByKey(col(u"凭证号码"), voucher);
-        // Another window may have settled the stay since it was chosen.
-        if (!stay || stay->logical(col(u"是否结帐")) || checkouts.findByKey(col(u"凭证号码"), checkout)) {
-            refusal = QStringLiteral("住宿%1已经结帐，不能重复结帐！").arg(voucher);
-        } else {
-            const Fixed2 receivable = m_receivable->value();
-            const Fixed2 deposit = m_deposit->value();
-            const QString leaveTime = m_leaveTime->clockText();
-            Row record;
-            record.set(col(u"凭证号码"), checkout)
-                .set(col(u"姓名"), m_name->text().trimmed())
-                .set(col(u"证件名称"), m_idKind->text().trimmed())
-                .set(col(u"证件号码"), m_idNumber->text().trimmed())
-                .set(col(u"详细地址"), m_address->text().trimmed())
-                .set(col(u"工作单位"), m_employer->text().trimmed())
-                .set(col(u"住宿原由"), m_reason->text().trimmed())
-                .set(col(u"房间号"), m_room->text().trimmed())
-                .set(col(u"客房类型"), m_type->text().trimmed())
-                .set(col(u"房间价格"), m_price->value())
-                .set(col(u"住宿日期"), m_startDate->date())
-                .set(col(u"住宿时间"), m_startTime->text().trimmed())
-                .set(col(u"住宿天数"), m_days->value())
-                .set(col(u"实际宿费"), m_fee->value())
-                .set(col(u"结款方式"), kind)
-                .set(col(u"折扣"), m_discount->value())
-                .set(col(u"应收宿费"), receivable)
-                .set(col(u"杂费"), m_held.sundry)
-                .set(col(u"电话费"), m_held.telephone)
-                .set(col(u"会议费"), m_held.meeting)
-                .set(col(u"存车费"), m_held.parking)
-                .set(col(u"赔偿费"), m_held.damages)
-                .set(col(u"金额总计"), m_total->value())
-                .set(col(u"预收宿费"), deposit)
-                .set(col(u"退还宿费"), m_refund->value())
-                .set(col(u"退房日期"), m_leaveDate->date())
-                .set(col(u"退房时间"), leaveTime)
-                .set(col(u"备注"), m_remarks->text().trimmed())
-                .set(col(u"联系电话"), m_phone->text().trimmed())
-                .set(col(u"操作员"), m_operator->text().trimmed());
-            checkouts.insert(record);
-            // The room the stay holds now (a room change may have moved it).
-            store.table(Tables::rooms)
-                .updateByKey(col(u"房间号"), stay->text(col(u"房间号")).trimmed(), Row().set(col(u"房态"), col(u"空闲")));
-            stays.updateByKey(col(u"凭证号码"), voucher, Row().set(col(u"是否结帐"), true));
-            if (onCredit) {
-                const Fixed2 owed = receivable - deposit;
-                Row line;
-                line.set(col(u"日期"), m_leaveDate->date())
-                    .set(col(u"挂帐单位"), m_creditUnit->currentText().trimmed())
-                    .set(col(u"摘要"), StayRules::ledgerSummary(m_startDate->date(), m_days->value().roundedToWhole()))
-                    .set(col(u"住宿金额"), receivable)
-                    .set(col(u"欠款金额"), owed)
-                    .set(col(u"还款金额"), Fixed2())
-                    .set(col(u"余额累计"), owed)
-                    .set(col(u"姓名"), m_name->text().trimmed())
-                    .set(col(u"证件名称"), m_idKind->text().trimmed())
-                    .set(col(u"证件号码"), m_idNumber->text().trimmed())
-                    .set(col(u"凭证号码"), voucher)
-                    .set(col(u"时间"), leaveTime)
-                    .set(col(u"客房类型"), m_type->text().trimmed())
-                    .set(col(u"客房价格"), m_price->value())
-                    .set(col(u"是否结清"), false);
-                store.table(Tables::ledger).insert(line);
-            }
-            transaction.commit();
-        }
-    });
-    if (!refusal.isEmpty()) {
-        refuse(kFailed, refusal, m_stays);
-        return DeskEntry::Outcome::KeepEntry;
-    }
-    m_saved = checkout;
+    m_saved = outcome.done().voucher;
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
     return DeskEntry::Outcome::Idle;
 }

@@ -1,26 +1,23 @@
 // tsjz — 退宿结帐
 #pragma once
 
-#include "screens/patterns/deskentry.h"
 #include "house/stayrules.h"
+#include "screens/patterns/deskentry.h"
 #include "widgets/screen.h"
-
-#include <QMap>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace vestrolo {
 
-class ClockBox;
-class DateBox;
-class FixedBox;
+class DeskForm;
+struct Refusal;
 
-// The check-out screen (form `tsjz`, "退宿结帐"): settles one open stay. One
-// save writes the check-out record, frees the room, marks the stay settled
-// and, for a stay charged to a credit unit, writes the ledger line: all four
-// or none.
+namespace House {
+struct CheckOutInput;
+}
+
+// The check-out screen (form `tsjz`, "退宿结帐"): settles one open stay. The
+// check-out and its bill are the house's (House::checkOut, checkOutBill);
+// the screen gathers its boxes, shows the bill as the clerk edits and shows
+// the outcome.
 class CheckOut : public Screen {
     Q_OBJECT
 public:
@@ -30,6 +27,7 @@ public:
 private:
     bool start();
     DeskEntry::Outcome save();
+    House::CheckOutInput gathered() const;
     void stayChosen();
     void kindChosen();
     void surchargeKindChosen();
@@ -37,45 +35,15 @@ private:
     void showHeld();
     void recompute();
     void loadCreditUnits();
-    QStringList openStays() const;
     void showCreditUnits(bool shown);
-    void refuse(const QString &title, const QString &text, QWidget *focus);
+    void refuse(const Refusal &refusal);
 
+    DeskForm *m_stay; // the stay's details and the leave date
+    DeskForm *m_bill; // the bill, the surcharges and the credit unit
     DeskEntry *m_entry;
-    QComboBox *m_stays;
-    QLineEdit *m_voucher;
-    DateBox *m_startDate;
-    QLineEdit *m_startTime;
-    DateBox *m_leaveDate;
-    ClockBox *m_leaveTime;
-    FixedBox *m_days;
-    QLineEdit *m_operator;
-    QLineEdit *m_name;
-    QLineEdit *m_idKind;
-    QLineEdit *m_idNumber;
-    QLineEdit *m_type;
-    QLineEdit *m_room;
-    FixedBox *m_price;
-    QLineEdit *m_reason;
-    QLineEdit *m_address;
-    QLineEdit *m_employer;
-    QLineEdit *m_phone;
-    QLineEdit *m_remarks;
-    FixedBox *m_fee;
-    QComboBox *m_kind;
-    FixedBox *m_discount;
-    FixedBox *m_receivable;
-    FixedBox *m_deposit;
-    FixedBox *m_total;
-    FixedBox *m_refund;
-    QComboBox *m_surchargeKind;
-    FixedBox *m_surchargeAmount;
-    QMap<QString, QLabel *> m_heldLabels; // the amount held for each surcharge, by its column
-    QLabel *m_creditUnitLabel;
-    QComboBox *m_creditUnit;
-    StayRules::Surcharges m_held;
-    bool m_billInRange = true; // the last bill computed could be stored
-    QString m_saved; // the check-out voucher just saved: its bill can be printed
+    StayRules::Surcharges m_held; // the amount held for each surcharge
+    bool m_billInRange = true;    // the last bill computed could be stored
+    QString m_saved;              // the check-out voucher just saved: its bill can be printed
 };
 
 } // namespace vestrolo

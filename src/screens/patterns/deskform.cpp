@@ -34,6 +34,8 @@ QWidget *makeBox(const QString &table, DeskField &f)
         auto *label = new QLabel;
         label->setObjectName(f.name);
         label->setMinimumWidth(f.minimumWidth);
+        if (f.below)
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     }
     case DeskBox::Own:
@@ -59,7 +61,7 @@ DeskForm::DeskForm(const QString &table, std::vector<DeskField> fields, QWidget 
     }
     // Each cell with the boxes beside its first one, in the fields' order.
     for (const DeskField &f : m_fields) {
-        if (!f.beside.isEmpty())
+        if (!f.beside.isEmpty() || f.below)
             continue;
         QWidget *cell = m_boxes.value(f.name);
         std::vector<const DeskField *> shared{&f};
@@ -76,8 +78,24 @@ DeskForm::DeskForm(const QString &table, std::vector<DeskField> fields, QWidget 
                     row->addWidget(new QLabel(part->suffix));
             }
         }
-        add(f.row, f.pair, f.label, cell, f.span);
+        if (QLabel *caption = add(f.row, f.pair, f.label, cell, f.span)) {
+            if (!f.captionName.isEmpty())
+                caption->setObjectName(f.captionName);
+            m_captions.insert(f.name, caption);
+        }
     }
+    // The row below: each caption and value, a gap, the next; flush left.
+    for (const DeskField &f : m_fields) {
+        if (!f.below)
+            continue;
+        if (!m_rowBelow)
+            m_rowBelow = new QHBoxLayout;
+        m_rowBelow->addWidget(new QLabel(f.label));
+        m_rowBelow->addWidget(m_boxes.value(f.name));
+        m_rowBelow->addSpacing(10);
+    }
+    if (m_rowBelow)
+        m_rowBelow->addStretch();
 }
 
 const DeskField &DeskForm::field(const QString &name) const
@@ -201,6 +219,13 @@ void DeskForm::focus(const QString &name) const
 {
     if (QWidget *b = m_boxes.value(name))
         b->setFocus();
+}
+
+void DeskForm::setShown(const QString &name, bool shown)
+{
+    box(name)->setVisible(shown);
+    if (QLabel *caption = m_captions.value(name))
+        caption->setVisible(shown);
 }
 
 } // namespace vestrolo

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <vector>
 
+class QHBoxLayout;
+class QLabel;
+
 namespace vestrolo {
 
 // The kinds of box on a front-desk form.
@@ -43,6 +46,10 @@ struct DeskField {
     int stretch = 0;       // its share of a shared cell
     QString suffix{};      // a text right after the box ("%")
     int minimumWidth = 0;  // Shown: the width it keeps when empty
+    QString captionName{}; // the object name of its caption, for a caption looked for by name
+    // Shown: in the row of figures under the grid (rowBelow()) instead of on
+    // the grid, its caption before it and its value right-aligned.
+    bool below = false;
 };
 
 // The labelled boxes of a front-desk screen, made from a table of fields and
@@ -58,6 +65,10 @@ public:
     {
         return static_cast<Box *>(box(name));
     }
+    // The fields shown below the grid (DeskField::below) side by side, for the
+    // screen to add to its layout under the form (which then owns it);
+    // nullptr when there are none.
+    QHBoxLayout *rowBelow() const { return m_rowBelow; }
     // The boxes the entry opens: every field not locked, in the form's order.
     QList<QWidget *> inputs() const;
     // Every box of the listed kinds (all when none are listed).
@@ -86,11 +97,16 @@ public:
     // the form does not have.
     void focus(const QString &name) const;
 
+    // Shows or hides a box with its caption.
+    void setShown(const QString &name, bool shown);
+
 private:
     const DeskField &field(const QString &name) const;
 
     std::vector<DeskField> m_fields;
     QHash<QString, QWidget *> m_boxes;
+    QHash<QString, QLabel *> m_captions;
+    QHBoxLayout *m_rowBelow = nullptr;
 };
 
 } // namespace vestrolo
