@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "store/clock.h"
 #include "house/ledger.h"
+#include "house/repayment.h"
 #include "store/sql/resultset.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
@@ -236,8 +237,8 @@ int main(int argc, char **argv)
         goals["settle-repayment-ms@" + std::to_string(lines)] = table["结帐 a repayment (the screen refreshed)"].back();
         int next = 0;
         time("  the booking alone (latest line, new line)", [] {}, [&] {
-            Ledger::settle(store, unitName(4 * (next++ % 50)), Fixed2::fromHundredths(1), QStringLiteral("李四"),
-                           Clock::today(), QStringLiteral("10:00:00"));
+            House::repay(store, {unitName(4 * (next++ % 50)), Fixed2::fromHundredths(1), QStringLiteral("李四"),
+                                 Clock::today(), QStringLiteral("10:00:00")});
         });
         // The same booking by the sqlite3 tool: the latest line found, the
         // settlement line added (and, clearing, the unit's lines cleared) in

@@ -1,7 +1,13 @@
 #include "house/dailyreport.h"
 
+#include "house/ledger.h"
 #include "store/sql/schema.h"
 #include "store/sql/store.h"
+#include "store/tables/checkouts.h"
+#include "store/tables/ledgerlines.h"
+#include "store/tables/reservations.h"
+#include "store/tables/rooms.h"
+#include "store/tables/stays.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,10 +19,6 @@ namespace vestrolo {
 namespace DailyReport {
 
 namespace {
-
-const QString kDiscount = QStringLiteral("折扣");
-const QString kHospitality = QStringLiteral("招待");
-const QString kCredit = QStringLiteral("挂帐");
 
 // A few columns of a table read through the store's own conversions, so
 // that SQLite and the server give the same values. The text of each query
@@ -31,6 +33,10 @@ public:
         }
     }
     QString select() const { return QStringLiteral("SELECT %1 FROM %2").arg(m_sql.join(u','), m_table.qualifiedName()); }
+    QSqlQuery read(Store &store, const Condition &condition) const
+    {
+        return store.exec(select() + QStringLiteral(" WHERE ") + condition.sql, condition.values);
+    }
     QVariant value(const QSqlQuery &q, int i) const { return Store::fromStored(*m_columns[size_t(i)], q.value(i)); }
     QString text(const QSqlQuery &q, int i) const { return value(q, i).toString().trimmed(); }
     Fixed2 fixed(const QSqlQuery &q, int i) const { return value(q, i).value<Fixed2>(); }
@@ -47,30 +53,62 @@ QVariant stored(const QString &table, const QString &column, const QVariant &val
 {
     return Store::toStored(Schema::table(table).columnOrThrow(column), value);
 }
-// The stored empty date sorts before every day (SQLite's '', the server's
-// '-infinity'): "column > empty" leaves the empty dates out.
-QVariant noDay(const QString &table, const QString &column) { return stored(table, column, QDate()); }
 
-qint64 count(Store &store, const QString &sql, const QVariantList &values)
+// The rows of a table that meet the condition, counted.
+qint64 count(Store &store, const QString &table, const Condition &condition)
 {
-    QSqlQuery q = store.exec(sql, values);
+    QSqlQuery q = store.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Schema::table(table).qualifiedName(), condition.sql),
+                             condition.values);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+// A condition on the stored values of one table's columns, written with
+// their quoted names (%1, %2, ...) and the values to bind.
+Condition where(const QString &table, const QString &sql, const QStringList &columns,
+                const std::vector<std::pair<QString, QVariant>> &values)
+{
+    QString text = sql;
+    for (const QString &column : columns)
+        text = text.arg(quoted(column));
+    QVariantList bound;
+    for (const auto &[column, value] : values)
+        bound << stored(table, column, value);
+    return Condition::raw(text, bound);
+}
+
+// The stays in the house at the end of `day` that are still open: they
+// began on or before it. The stored empty date sorts before every day
+// (SQLite's '', the server's '-infinity'): "start > empty" leaves the stays
+// without a start date out.
+Condition openStaysBegunBy(const QDate &day)
+{
+    using namespace Stays;
+    return where(table, QStringLiteral("%1 = ? AND %2 > ? AND %2 <= ?"), {settled, startDate},
+                 {{settled, false}, {startDate, QDate()}, {startDate, day}});
+}
+// The check-outs of stays that began on or before `lastStart` and left
+// after `leftAfter`.
+Condition checkoutsBegunByLeftAfter(const QDate &lastStart, const QDate &leftAfter)
+{
+    using namespace Checkouts;
+    return where(table, QStringLiteral("%1 > ? AND %2 > ? AND %2 <= ?"), {leaveDate, startDate},
+                 {{leaveDate, leftAfter}, {startDate, QDate()}, {startDate, lastStart}});
+}
+
 // The rooms the house has: their numbers, and those under repair now.
-struct Rooms {
+struct HouseRooms {
     QSet<QString> all;
     QSet<QString> repair;
 };
-Rooms roomsOf(Store &store)
+HouseRooms roomsOf(Store &store)
 {
-    Rooms rooms;
-    const Columns c(Tables::rooms, {QStringLiteral("房间号"), QStringLiteral("房态")});
+    HouseRooms rooms;
+    const Columns c(Rooms::table, {Rooms::number, Rooms::status});
     QSqlQuery q = store.exec(c.select());
     while (q.next()) {
         const QString number = c.text(q, 0);
         rooms.all.insert(number);
-        if (c.text(q, 1) == u"维修")
+        if (c.text(q, 1) == RoomStatus::repair)
             rooms.repair.insert(number);
     }
     return rooms;
@@ -82,26 +120,20 @@ Rooms roomsOf(Store &store)
 std::vector<QSet<QString>> roomsHeldPerDay(Store &store, const QSet<QString> &rooms, const QDate &first,
                                            const QDate &last)
 {
-    const QString start = QStringLiteral("住宿日期");
     struct Span {
         QString room;
         QDate start;
         QDate leave; // null: still in the house
     };
     std::vector<Span> spans;
-    const Columns open(Tables::stays, {QStringLiteral("房间号"), start});
-    QSqlQuery o = store.exec(open.select() + QStringLiteral(" WHERE \"是否结帐\" = ? AND \"住宿日期\" > ? AND \"住宿日期\" <= ?"),
-                             {stored(Tables::stays, QStringLiteral("是否结帐"), false), noDay(Tables::stays, start),
-                              stored(Tables::stays, start, last)});
+    const Columns open(Stays::table, {Stays::room, Stays::startDate});
+    QSqlQuery o = open.read(store, openStaysBegunBy(last));
     while (o.next())
         spans.push_back({open.text(o, 0), open.date(o, 1), QDate()});
     // Read along the index on the leave date, which also holds the start
     // date and the room: the check-outs of the days after `first` only.
-    const Columns settled(Tables::checkouts, {QStringLiteral("房间号"), start, QStringLiteral("退房日期")});
-    QSqlQuery s = store.exec(settled.select()
-                                 + QStringLiteral(" WHERE \"退房日期\" > ? AND \"住宿日期\" > ? AND \"住宿日期\" <= ?"),
-                             {stored(Tables::checkouts, QStringLiteral("退房日期"), first),
-                              noDay(Tables::checkouts, start), stored(Tables::checkouts, start, last)});
+    const Columns settled(Checkouts::table, {Checkouts::room, Checkouts::startDate, Checkouts::leaveDate});
+    QSqlQuery s = settled.read(store, checkoutsBegunByLeftAfter(last, first));
     while (s.next())
         spans.push_back({settled.text(s, 0), settled.date(s, 1), settled.date(s, 2)});
 
@@ -135,78 +167,68 @@ Figures figures(Store &store, const QDate &day)
 {
     Figures f;
     f.day = day;
-    const QString start = QStringLiteral("住宿日期");
-    const QString left = QStringLiteral("退房日期");
 
-    const Columns arrivals(Tables::stays, {QStringLiteral("预付金额")});
-    QSqlQuery a = store.exec(arrivals.select() + QStringLiteral(" WHERE \"住宿日期\" = ?"), {stored(Tables::stays, start, day)});
+    const Columns arrivals(Stays::table, {Stays::deposit});
+    QSqlQuery a = arrivals.read(store, where(Stays::table, QStringLiteral("%1 = ?"), {Stays::startDate}, {{Stays::startDate, day}}));
     while (a.next()) {
         ++f.arrivals;
         f.depositsTaken = f.depositsTaken + arrivals.fixed(a, 0);
     }
 
-    f.inHouse = count(store,
-                      QStringLiteral("SELECT count(*) FROM %1 WHERE \"是否结帐\" = ? AND \"住宿日期\" > ? AND \"住宿日期\" <= ?")
-                          .arg(Schema::table(Tables::stays).qualifiedName()),
-                      {stored(Tables::stays, QStringLiteral("是否结帐"), false), noDay(Tables::stays, start),
-                       stored(Tables::stays, start, day)})
-        + count(store,
-                QStringLiteral("SELECT count(*) FROM %1 WHERE \"退房日期\" > ? AND \"住宿日期\" > ? AND \"住宿日期\" <= ?")
-                    .arg(Schema::table(Tables::checkouts).qualifiedName()),
-                {stored(Tables::checkouts, left, day), noDay(Tables::checkouts, start),
-                 stored(Tables::checkouts, start, day)});
+    f.inHouse = count(store, Stays::table, openStaysBegunBy(day))
+        + count(store, Checkouts::table, checkoutsBegunByLeftAfter(day, day));
 
-    f.reservationsDue = count(store,
-                              QStringLiteral("SELECT count(*) FROM %1 WHERE \"预住日期\" = ?")
-                                  .arg(Schema::table(Tables::reservations).qualifiedName()),
-                              {stored(Tables::reservations, QStringLiteral("预住日期"), day)});
+    f.reservationsDue = count(store, Reservations::table,
+                              where(Reservations::table, QStringLiteral("%1 = ?"), {Reservations::arrival},
+                                    {{Reservations::arrival, day}}));
 
     // The check-outs of the day by settlement kind.
-    for (const QString &kind : {kDiscount, kHospitality, kCredit})
+    for (const QString &kind : SettlementKind::all())
         f.byKind.push_back(KindLine{kind, 0, {}, {}});
-    const Columns out(Tables::checkouts,
-                      {QStringLiteral("结款方式"), QStringLiteral("实际宿费"), QStringLiteral("折扣"), QStringLiteral("电话费"),
-                       QStringLiteral("杂费"), QStringLiteral("会议费"), QStringLiteral("存车费"), QStringLiteral("赔偿费"),
-                       QStringLiteral("退还宿费")});
-    QSqlQuery o = store.exec(out.select() + QStringLiteral(" WHERE \"退房日期\" = ?"), {stored(Tables::checkouts, left, day)});
+    const qsizetype namedKinds = f.byKind.size();
+    using namespace Checkouts;
+    const Columns out(table, {kind, fee, discount, telephone, sundry, meeting, parking, damages, refund});
+    QSqlQuery o = out.read(store, where(table, QStringLiteral("%1 = ?"), {leaveDate}, {{leaveDate, day}}));
     while (o.next()) {
-        const QString kind = out.text(o, 0);
-        auto line = std::find_if(f.byKind.begin(), f.byKind.end(), [&](const KindLine &l) { return l.kind == kind; });
+        const QString stayKind = out.text(o, 0);
+        auto line = std::find_if(f.byKind.begin(), f.byKind.end(), [&](const KindLine &l) { return l.kind == stayKind; });
         if (line == f.byKind.end())
-            line = f.byKind.insert(f.byKind.end(), KindLine{kind, 0, {}, {}});
-        const Fixed2 fee = out.fixed(o, 1);
-        const Fixed2 revenue = roomRevenue(fee, out.fixed(o, 2));
+            line = f.byKind.insert(f.byKind.end(), KindLine{stayKind, 0, {}, {}});
+        const Fixed2 lodgingFee = out.fixed(o, 1);
+        const Fixed2 revenue = roomRevenue(lodgingFee, out.fixed(o, 2));
         ++line->checkouts;
-        line->lodgingFees = line->lodgingFees + fee;
+        line->lodgingFees = line->lodgingFees + lodgingFee;
         line->roomRevenue = line->roomRevenue + revenue;
         ++f.departures;
+        f.lodgingFees = f.lodgingFees + lodgingFee;
         f.roomRevenue = f.roomRevenue + revenue;
         f.surcharges.telephone = f.surcharges.telephone + out.fixed(o, 3);
         f.surcharges.sundry = f.surcharges.sundry + out.fixed(o, 4);
         f.surcharges.meeting = f.surcharges.meeting + out.fixed(o, 5);
         f.surcharges.parking = f.surcharges.parking + out.fixed(o, 6);
         f.surcharges.damages = f.surcharges.damages + out.fixed(o, 7);
-        const Fixed2 refund = out.fixed(o, 8);
-        if (refund > Fixed2())
-            f.depositsRefunded = f.depositsRefunded + refund;
+        const Fixed2 refunded = out.fixed(o, 8);
+        if (refunded > Fixed2())
+            f.depositsRefunded = f.depositsRefunded + refunded;
         else
-            f.collectedAtCheckout = f.collectedAtCheckout - refund;
+            f.collectedAtCheckout = f.collectedAtCheckout - refunded;
     }
     // Other kinds than the three (a stay saved without one) after them.
-    std::sort(f.byKind.begin() + 3, f.byKind.end(), [](const KindLine &x, const KindLine &y) { return x.kind < y.kind; });
+    std::sort(f.byKind.begin() + namedKinds, f.byKind.end(),
+              [](const KindLine &x, const KindLine &y) { return x.kind < y.kind; });
 
     // A settlement line copies the amount owed from the unit's latest line:
     // only the charge lines count as charged.
-    const Columns ledger(Tables::ledger, {QStringLiteral("摘要"), QStringLiteral("欠款金额"), QStringLiteral("还款金额")});
-    QSqlQuery l = store.exec(ledger.select() + QStringLiteral(" WHERE \"日期\" = ?"),
-                             {stored(Tables::ledger, QStringLiteral("日期"), day)});
+    const Columns ledger(LedgerLines::table, {LedgerLines::summary, LedgerLines::owed, LedgerLines::repaid});
+    QSqlQuery l = ledger.read(store, where(LedgerLines::table, QStringLiteral("%1 = ?"), {LedgerLines::date},
+                                           {{LedgerLines::date, day}}));
     while (l.next()) {
-        if (ledger.text(l, 0) != u"客人结帐")
+        if (ledger.text(l, 0) != Ledger::settlementSummary)
             f.creditCharged = f.creditCharged + ledger.fixed(l, 1);
         f.creditRepaid = f.creditRepaid + ledger.fixed(l, 2);
     }
 
-    const Rooms rooms = roomsOf(store);
+    const HouseRooms rooms = roomsOf(store);
     const QSet<QString> held = roomsHeldPerDay(store, rooms.all, day, day).front();
     f.rooms = rooms.all.size();
     f.occupied = held.size();
@@ -226,14 +248,14 @@ std::vector<DayPoint> trend(Store &store, const QDate &lastDay, int days)
     if (days <= 0 || !lastDay.isValid())
         return points;
     const QDate first = lastDay.addDays(1 - days);
-    const Rooms rooms = roomsOf(store);
+    const HouseRooms rooms = roomsOf(store);
     const std::vector<QSet<QString>> held = roomsHeldPerDay(store, rooms.all, first, lastDay);
 
     QHash<QDate, Fixed2> revenue;
-    const QString left = QStringLiteral("退房日期");
-    const Columns out(Tables::checkouts, {left, QStringLiteral("实际宿费"), QStringLiteral("折扣")});
-    QSqlQuery q = store.exec(out.select() + QStringLiteral(" WHERE \"退房日期\" >= ? AND \"退房日期\" <= ?"),
-                             {stored(Tables::checkouts, left, first), stored(Tables::checkouts, left, lastDay)});
+    using namespace Checkouts;
+    const Columns out(table, {leaveDate, fee, discount});
+    QSqlQuery q = out.read(store, where(table, QStringLiteral("%1 >= ? AND %1 <= ?"), {leaveDate},
+                                        {{leaveDate, first}, {leaveDate, lastDay}}));
     while (q.next()) {
         Fixed2 &sum = revenue[out.date(q, 0)];
         sum = sum + roomRevenue(out.fixed(q, 1), out.fixed(q, 2));

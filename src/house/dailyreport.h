@@ -50,6 +50,7 @@ struct Figures {
     std::optional<Fixed2> occupancyWithoutRepair;
 
     std::vector<KindLine> byKind; // 折扣, 招待, 挂帐 always, then any other kind stored
+    Fixed2 lodgingFees;           // all kinds
     Fixed2 roomRevenue;           // all kinds
     StayRules::Surcharges surcharges;
 

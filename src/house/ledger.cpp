@@ -1,6 +1,8 @@
 #include "house/ledger.h"
 
 #include "store/sql/store.h"
+#include "store/tables/creditunits.h"
+#include "store/tables/ledgerlines.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -10,10 +12,7 @@ namespace vestrolo {
 
 namespace {
 
-const QString kUnit = QStringLiteral("挂帐单位");
-const QString kCleared = QStringLiteral("是否结清");
-
-const TableDef &ledgerDef() { return Schema::table(Tables::ledger); }
+const TableDef &ledgerDef() { return Schema::table(LedgerLines::table); }
 
 QString where(const Condition &condition)
 {
@@ -29,19 +28,19 @@ QString where(const Condition &condition)
 QStringList orderedUnits(Store &store, const QList<bool> &cleared)
 {
     const QString table = ledgerDef().qualifiedName();
-    const QString unit = quoted(kUnit);
-    const QString flag = quoted(kCleared);
+    const QString unit = quoted(LedgerLines::unit);
+    const QString flag = quoted(LedgerLines::cleared);
     const bool oneFlag = cleared.size() == 1;
     const QString next = oneFlag
         ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 > ? ORDER BY %3, %1 LIMIT 1").arg(unit, table, flag)
         : QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(unit, table);
     const QString lastLine = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY rowid DESC LIMIT 1")
-                                 .arg(quoted(QStringLiteral("日期")), table, flag, unit);
+                                 .arg(quoted(LedgerLines::date), table, flag, unit);
     struct Last {
         QString date;
         qint64 rowid = 0;
     };
-    const ColumnDef &flagColumn = ledgerDef().columnOrThrow(kCleared);
+    const ColumnDef &flagColumn = ledgerDef().columnOrThrow(LedgerLines::cleared);
     auto flagValue = [&](bool on) { return Store::toStored(flagColumn, on); };
     QHash<QString, Last> last;
     // Each statement is prepared once and run again for every unit.
@@ -77,11 +76,31 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
     return ordered;
 }
 
+// The latest of some lines of one unit: the greatest date, then the greatest
+// time, then the first stored.
+const Row *latestOf(const std::vector<Row> &lines)
+{
+    const Row *latest = nullptr;
+    for (const Row &line : lines) {
+        if (!latest)
+            latest = &line;
+        else if (const QDate d = line.date(LedgerLines::date), ld = latest->date(LedgerLines::date); d > ld
+                 || (d == ld && line.text(LedgerLines::time).trimmed() > latest->text(LedgerLines::time).trimmed()))
+            latest = &line;
+    }
+    return latest;
+}
+
 } // namespace
+
+bool Ledger::isSettlementLine(const Row &line)
+{
+    return line.text(LedgerLines::summary).trimmed() == settlementSummary;
+}
 
 Condition Ledger::openLines()
 {
-    return Condition::equals(ledgerDef(), kCleared, false);
+    return Condition::equals(ledgerDef(), LedgerLines::cleared, false);
 }
 
 Condition Ledger::ofUnit(const QString &unit)
@@ -90,7 +109,18 @@ Condition Ledger::ofUnit(const QString &unit)
     // and settlement both store it trimmed), so plain equality is the
     // whole-name match, and it lets the index on unit, date and time deliver
     // a unit's lines in date order.
-    return Condition::equals(ledgerDef(), kUnit, unit.trimmed());
+    return Condition::equals(ledgerDef(), LedgerLines::unit, unit.trimmed());
+}
+
+Condition Ledger::dated(const QDate &from, const QDate &to)
+{
+    const ColumnDef &date = ledgerDef().columnOrThrow(LedgerLines::date);
+    Condition condition = Condition::all();
+    if (from.isValid())
+        condition = condition && Condition::raw(quoted(date.name) + QStringLiteral(" >= ?"), {Store::toStored(date, from)});
+    if (to.isValid())
+        condition = condition && Condition::raw(quoted(date.name) + QStringLiteral(" <= ?"), {Store::toStored(date, to)});
+    return condition;
 }
 
 QStringList Ledger::units(Store &store)
@@ -105,68 +135,51 @@ QStringList Ledger::unitsOwing(Store &store)
 
 std::optional<Row> Ledger::latestLine(Store &store, const QString &unit)
 {
-    const Table ledger = store.table(Tables::ledger);
+    const Table ledger = store.table(LedgerLines::table);
     const Condition condition = ofUnit(unit);
     QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 DESC, %5 DESC, rowid LIMIT 1")
                                  .arg(ledger.selectColumnsSql(), ledgerDef().qualifiedName(), where(condition),
-                                      quoted(QStringLiteral("日期")), quoted(QStringLiteral("时间"))),
+                                      quoted(LedgerLines::date), quoted(LedgerLines::time)),
                              condition.values);
     if (!q.next())
         return std::nullopt;
     return ledger.rowFromQuery(q);
 }
 
-std::optional<Ledger::Settlement> Ledger::settle(Store &store, const QString &unit, Fixed2 repayment,
-                                                 const QString &payer, const QDate &today, const QString &time)
+Ledger::Statement Ledger::statement(Store &store, const QString &unit, const QDate &from, const QDate &to)
 {
-    std::optional<Settlement> booked;
-    // The balance read and the line appended are one transaction: on a
-    // server a repayment booked by another desk meanwhile runs it again.
-    store.retrying([&] { booked = settleOnce(store, unit, repayment, payer, today, time); });
-    return booked;
+    Statement statement;
+    statement.unit = unit;
+    statement.unitRecord = store.table(CreditUnits::table).findByKey(CreditUnits::fullName, unit);
+    statement.from = from;
+    statement.to = to;
+    statement.lines = store.table(LedgerLines::table).select(ofUnit(unit) && dated(from, to));
+    for (const Row &line : statement.lines) {
+        // A settlement line copies the amount owed from the unit's latest
+        // line: only the charge lines count as charged.
+        if (isSettlementLine(line))
+            statement.repaid = statement.repaid + line.fixed(LedgerLines::repaid);
+        else
+            statement.charged = statement.charged + line.fixed(LedgerLines::owed);
+    }
+    if (const Row *latest = latestOf(statement.lines))
+        statement.closingBalance = latest->fixed(LedgerLines::balance);
+    return statement;
 }
 
-std::optional<Ledger::Settlement> Ledger::settleOnce(Store &store, const QString &unit, Fixed2 repayment,
-                                                     const QString &payer, const QDate &today, const QString &time)
+Ledger::Statement Ledger::openStatement(Store &store, const QString &unit, const QDate &today)
 {
-    Transaction transaction(store);
-    Table ledger = store.table(Tables::ledger);
-    if (!ledger.first(ofUnit(unit) && openLines()))
-        return std::nullopt;
-    const std::optional<Row> latest = latestLine(store, unit);
-    if (!latest)
-        return std::nullopt;
+    const std::optional<Row> earliest =
+        store.table(LedgerLines::table).first(ofUnit(unit) && openLines(), Order::by(LedgerLines::date));
+    return statement(store, unit, earliest ? earliest->date(LedgerLines::date) : today, today);
+}
 
-    auto copied = [&](const char16_t *column) {
-        const QString name = QString::fromUtf16(column);
-        return latest->value(name);
-    };
-    const Fixed2 balance = latest->fixed(QStringLiteral("余额累计")) - repayment;
-    Settlement settlement;
-    settlement.line.set(QStringLiteral("日期"), today)
-        .set(kUnit, unit.trimmed())
-        .set(QStringLiteral("摘要"), QStringLiteral("客人结帐"))
-        .set(QStringLiteral("住宿金额"), copied(u"住宿金额"))
-        .set(QStringLiteral("欠款金额"), copied(u"欠款金额"))
-        .set(QStringLiteral("还款金额"), repayment)
-        .set(QStringLiteral("余额累计"), balance)
-        .set(QStringLiteral("姓名"), payer.trimmed())
-        .set(QStringLiteral("证件名称"), copied(u"证件名称"))
-        .set(QStringLiteral("证件号码"), copied(u"证件号码"))
-        .set(QStringLiteral("凭证号码"), copied(u"凭证号码"))
-        .set(QStringLiteral("时间"), time)
-        .set(QStringLiteral("客房类型"), copied(u"客房类型"))
-        .set(QStringLiteral("客房价格"), copied(u"客房价格"))
-        .set(kCleared, false);
-    settlement.line.setRowId(ledger.insert(settlement.line));
-    settlement.cleared = balance <= Fixed2();
-    if (settlement.cleared) {
-        // Every line of the unit is cleared then; those cleared before stay so.
-        ledger.update(ofUnit(unit) && openLines(), Row().set(kCleared, true));
-        settlement.line.set(kCleared, true);
-    }
-    transaction.commit();
-    return settlement;
+std::optional<Row> Ledger::chargeOf(Store &store, const QString &stayVoucher)
+{
+    const Table ledger = store.table(LedgerLines::table);
+    return ledger.first(Condition::whole(ledger.def(), LedgerLines::voucher, stayVoucher)
+                        && Condition::raw(QStringLiteral("rtrim(%1) <> ?").arg(quoted(LedgerLines::summary)),
+                                          {settlementSummary}));
 }
 
 } // namespace vestrolo

@@ -1,6 +1,7 @@
 #include "shell/fdesktop.h"
 
 #include "store/runstate.h"
+#include "store/tables/purview.h"
 #include "widgets/picture.h"
 #include "widgets/registry.h"
 
@@ -25,7 +26,7 @@ struct Button {
     const char16_t *caption;
     const char16_t *picture;
     const char16_t *opens;
-    const char16_t *area; // empty: always enabled
+    QString area; // the operator's rights column it needs; empty: always enabled
 };
 } // namespace
 
@@ -42,15 +43,15 @@ Desktop::Desktop() : Screen(QStringLiteral("fdesktop"), QStringLiteral("Vestrolo
     m_toolbar->toggleViewAction()->setEnabled(false);
 
     const Button buttons[] = {
-        {u"kfyd", u"客房预定", u"be draw.ico", u"kfyd", u"前台管理"},
-        {u"zsdj", u"住宿登记", u"htmldoc.ico", u"zsdj", u"前台管理"},
-        {u"tsjz", u"退宿结帐", u"money.ico", u"tsjz", u"前台管理"},
-        {u"zscx", u"住宿查询", u"be magni.ico", u"zsquery", u"查询统计"},
-        {u"kfcx", u"客房查询", u"be heap.ico", u"kfquery", u"客房管理"},
-        {u"ftck", u"房态查看", u"stash closed.ico", u"fangtaiquery", u"客房管理"},
-        {u"sftx", u"宿费提醒", u"clock.ico", u"sftx", u"查询统计"},
-        {u"kfinfo", u"客房信息", u"be libbe.ico", u"kfmanage", u"基础信息设置"},
-        {u"quit", u"退出", u"apps sto.ico", u"", u""},
+        {u"kfyd", u"客房预定", u"be draw.ico", u"kfyd", Purview::desk},
+        {u"zsdj", u"住宿登记", u"htmldoc.ico", u"zsdj", Purview::desk},
+        {u"tsjz", u"退宿结帐", u"money.ico", u"tsjz", Purview::desk},
+        {u"zscx", u"住宿查询", u"be magni.ico", u"zsquery", Purview::queries},
+        {u"kfcx", u"客房查询", u"be heap.ico", u"kfquery", Purview::rooms},
+        {u"ftck", u"房态查看", u"stash closed.ico", u"fangtaiquery", Purview::rooms},
+        {u"sftx", u"宿费提醒", u"clock.ico", u"sftx", Purview::queries},
+        {u"kfinfo", u"客房信息", u"be libbe.ico", u"kfmanage", Purview::records},
+        {u"quit", u"退出", u"apps sto.ico", u"", {}},
     };
     const RunState &state = RunState::instance();
     for (const Button &b : buttons) {
@@ -62,7 +63,7 @@ Desktop::Desktop() : Screen(QStringLiteral("fdesktop"), QStringLiteral("Vestrolo
         button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
-        const QString area = QString::fromUtf16(b.area);
+        const QString &area = b.area;
         const QString opens = QString::fromUtf16(b.opens);
         if (opens.isEmpty()) {
             connect(button, &QToolButton::clicked, this, [] {

@@ -4,6 +4,7 @@
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/purview.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/picture.h"
@@ -39,12 +40,12 @@ Login::Login() : Screen(QStringLiteral("admin"), kTitle, loginTraits())
     logo->setPixmap(sharpPicture(QStringLiteral(":/images/logo.bmp")));
 
     // Page Down and Page Up step through the operators in table order.
-    m_operator = new StepCombo(QStringLiteral("操作员姓名"), true);
+    m_operator = new StepCombo(Purview::name, true);
     m_operator->setMinimumWidth(180);
-    m_operator->lineEdit()->setMaxLength(Schema::width(Tables::purview, QStringLiteral("操作员姓名")));
+    m_operator->lineEdit()->setMaxLength(Schema::width(Purview::table, Purview::name));
     reloadOperators();
 
-    m_password = new PasswordBox(QStringLiteral("密码"));
+    m_password = new PasswordBox(Purview::password);
 
     auto *ok = new QPushButton(QStringLiteral("确定"));
     auto *exit = new QPushButton(QStringLiteral("退出"));
@@ -82,7 +83,7 @@ void Login::reloadOperators()
         const QString typed = m_operator->currentText();
         const QSignalBlocker block(m_operator);
         m_operator->clear();
-        m_operator->addItems(Store::current().table(Tables::purview).texts(QStringLiteral("操作员姓名")));
+        m_operator->addItems(Store::current().table(Purview::table).texts(Purview::name));
         m_operator->setCurrentIndex(-1);
         m_operator->setEditText(typed);
         m_operator->resetPosition();
@@ -99,7 +100,7 @@ void Login::confirm()
     guarded(this, [this] {
         const QString name = m_operator->currentText().trimmed();
         const QString password = m_password->text();
-        Table operators = Store::current().table(Tables::purview);
+        Table operators = Store::current().table(Purview::table);
         if (operators.count() == 0) {
             // First run: the operator screen creates the system administrator.
             // The login waits behind it and lists him when it comes back.
@@ -115,26 +116,26 @@ void Login::confirm()
             }
             return;
         }
-        const std::optional<Row> row = operators.findByKey(QStringLiteral("操作员姓名"), name);
+        const std::optional<Row> row = operators.findByKey(Purview::name, name);
         if (!row) {
             refuse(QStringLiteral("操作员错误，请重新输入！"), m_operator->lineEdit());
             return;
         }
-        const QString stored = row->text(QStringLiteral("密码"));
+        const QString stored = row->text(Purview::password);
         if (!Password::verify(stored, password)) {
             refuse(QStringLiteral("密码错误，请重新输入！"), m_password);
             return;
         }
         if (Password::needsRehash(stored)) {
             Row stronger;
-            stronger.set(QStringLiteral("密码"), Password::hash(password));
+            stronger.set(Purview::password, Password::hash(password));
             operators.update(Condition::raw(QStringLiteral("rowid = ?"), {row->rowId()}), stronger);
         }
         std::array<bool, 7> flags{};
         for (int i = 0; i < 7; ++i)
             flags[size_t(i)] = row->logical(RunState::areaFlagNames()[i]);
-        RunState::instance().login(row->text(QStringLiteral("权限级别")).trimmed().toInt(), flags,
-                                   row->text(QStringLiteral("操作员姓名")).trimmed());
+        RunState::instance().login(row->text(Purview::level).trimmed().toInt(), flags,
+                                   row->text(Purview::name).trimmed());
         m_password->clear();
         openForm(QStringLiteral("fdesktop"));
         closeScreen();

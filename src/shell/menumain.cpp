@@ -1,6 +1,7 @@
 #include "shell/menumain.h"
 
 #include "store/runstate.h"
+#include "store/tables/purview.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -16,7 +17,7 @@ constexpr const char *kGateProperty = "gatedBy";
 struct Entry {
     const char16_t *prompt; // empty: a separator
     char16_t key;
-    const char16_t *gate;   // area flag; empty: always enabled
+    QString gate;           // area flag, the operator's rights column; empty: always enabled
     const char16_t *form;   // form name; u"quit" quits the application
     const char16_t *shortcutText = u"";
 };
@@ -27,39 +28,40 @@ struct Pad {
     std::vector<Entry> entries;
 };
 
-const Entry kSeparator{u"", 0, u"", u""};
+const Entry kSeparator{u"", 0, {}, u""};
 
 std::vector<Pad> pads()
 {
-    const char16_t *front = u"前台管理";
-    const char16_t *rooms = u"客房管理";
-    const char16_t *query = u"查询统计";
-    const char16_t *credit = u"挂帐管理";
-    const char16_t *base = u"基础信息设置";
-    const char16_t *setup = u"系统初始化";
-    const char16_t *maintain = u"系统维护";
+    // A pad's entries are open to an operator with the right to its area.
+    const QString &front = Purview::desk;
+    const QString &rooms = Purview::rooms;
+    const QString &query = Purview::queries;
+    const QString &credit = Purview::credit;
+    const QString &base = Purview::records;
+    const QString &setup = Purview::setup;
+    const QString &maintain = Purview::maintenance;
     return {
-        {front, u'Q',
+        {u"前台管理", u'Q',
          {{u"客房预定", u'A', front, u"kfyd"}, kSeparator, {u"住宿登记", u'B', front, u"zsdj"}, kSeparator,
           {u"调房登记", u'C', front, u"tiaofangdj"}, kSeparator, {u"追加押金", u'D', front, u"zjyj"}, kSeparator,
-          {u"退宿结帐", u'E', front, u"tsjz"}, kSeparator, {u"退出", u'X', u"", u"quit", u"ALT+F4"}}},
-        {rooms, u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
-        {query, u'T',
+          {u"退宿结帐", u'E', front, u"tsjz"}, kSeparator, {u"退出", u'X', {}, u"quit", u"ALT+F4"}}},
+        {u"客房管理", u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
+        {u"查询统计", u'T',
          {{u"预定房查询", u'A', query, u"kfydquery"}, {u"住宿查询", u'B', query, u"zsquery"},
           {u"退宿查询", u'C', query, u"tsquery"}, kSeparator, {u"宿费提醒", u'D', query, u"sftx"},
           // Beyond the pad's own entries.
           kSeparator, {u"营业日报", u'E', query, u"yyrb"}}},
-        {credit, u'G', {{u"挂帐查询", u'A', credit, u"gzquery"}, kSeparator, {u"客人结帐", u'B', credit, u"kerenjz"}}},
-        {base, u'B',
+        {u"挂帐管理", u'G', {{u"挂帐查询", u'A', credit, u"gzquery"}, kSeparator, {u"客人结帐", u'B', credit, u"kerenjz"}}},
+        {u"基础信息设置", u'B',
          {{u"客房信息", u'A', base, u"kfmanage"}, {u"客房类型信息", u'B', base, u"kflxmanage"}, kSeparator,
           {u"员工信息", u'C', base, u"ygmanage"}, {u"挂帐单位信息", u'D', base, u"gzdwmanage"}}},
-        {setup, u'S',
+        {u"系统初始化", u'S',
          {{u"本单位定义", u'A', setup, u"bdwdy"}, {u"业务部门定义", u'B', setup, u"bmdy"}, kSeparator,
           {u"操作员管理", u'C', setup, u"modifypassword"}, {u"权限设置", u'D', setup, u"fpurview"}}},
-        {maintain, u'W',
+        {u"系统维护", u'W',
          {{u"系统初始化", u'A', maintain, u"syscsh"}, kSeparator, {u"数据备份", u'B', maintain, u"databasebak"},
           {u"数据恢复", u'C', maintain, u"databasebackup"}}},
-        {u"帮助", u'H', {{u"帮助", u'A', u"", u"help", u"F1"}, {u"关于本软件...", u'B', u"", u"about"}}},
+        {u"帮助", u'H', {{u"帮助", u'A', {}, u"help", u"F1"}, {u"关于本软件...", u'B', {}, u"about"}}},
     };
 }
 
@@ -95,7 +97,7 @@ void MenuMain::install(QMainWindow *window) const
             QAction *action = menu->addAction(text);
             const QString form = QString::fromUtf16(entry.form);
             action->setObjectName(form);
-            action->setProperty(kGateProperty, QString::fromUtf16(entry.gate));
+            action->setProperty(kGateProperty, entry.gate);
             if (shortcutText == u"ALT+F4") {
                 action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
                 action->setShortcutContext(Qt::ApplicationShortcut);

@@ -5,10 +5,12 @@
 #include "screens/output/paperactions.h"
 #include "screens/patterns/deskentry.h"
 #include "screens/patterns/formgrid.h"
-#include "store/clock.h"
 #include "house/ledger.h"
+#include "house/repayment.h"
+#include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
+#include "store/tables/ledgerlines.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"
@@ -35,15 +37,15 @@ WindowTraits gridWindow()
 
 AccountSettlement::AccountSettlement() : Screen(QStringLiteral("kerenjz"), kTitle, gridWindow())
 {
-    m_unit = DeskEntry::dropDown(QStringLiteral("挂帐单位"), {});
+    m_unit = DeskEntry::dropDown(LedgerLines::unit, {});
     m_unit->setMinimumContentsLength(20);
     m_unit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Offered for the clerk's choice only: the ledger has no column for it.
     m_method = DeskEntry::dropDown(QStringLiteral("paymentMethod"),
                                    {QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("卡"),
                                     QStringLiteral("电汇")});
-    m_repayment = new FixedBox(FixedBox::AmountMask, QStringLiteral("还款金额"));
-    m_payer = new TextBox(Tables::ledger, QStringLiteral("姓名"));
+    m_repayment = new FixedBox(FixedBox::AmountMask, LedgerLines::repaid);
+    m_payer = new TextBox(LedgerLines::table, LedgerLines::name);
     m_operator = new QLabel(RunState::instance().manager());
     m_operator->setObjectName(QStringLiteral("operator"));
 
@@ -68,8 +70,8 @@ AccountSettlement::AccountSettlement() : Screen(QStringLiteral("kerenjz"), kTitl
     }
     buttons->addStretch();
 
-    m_grid = new ResultGrid(Schema::table(Tables::ledger), QStringLiteral("ledger"));
-    m_grid->fitToText(QStringLiteral("摘要")); // the stay's date and days are read whole
+    m_grid = new ResultGrid(Schema::table(LedgerLines::table), QStringLiteral("ledger"));
+    m_grid->fitToText(LedgerLines::summary); // the stay's date and days are read whole
     m_grid->setMinimumSize(900, 340);
 
     auto *layout = new QVBoxLayout(this);
@@ -111,31 +113,30 @@ void AccountSettlement::refresh()
         if (m_grid->resultSet())
             m_grid->refresh();
         else
-            m_grid->setResultSet(store.table(Tables::ledger).view());
+            m_grid->setResultSet(store.table(LedgerLines::table).view());
         m_grid->scrollToBottom();
     });
 }
 
 void AccountSettlement::settle()
 {
-    const QString unit = m_unit->currentIndex() >= 0 ? m_unit->currentText() : QString();
-    const Fixed2 repayment = m_repayment->value();
-    const QString payer = m_payer->text().trimmed();
-    if (unit.isEmpty() || repayment.isZero() || payer.isEmpty()) {
-        Messages::notice(this, QStringLiteral("操作失败"), QStringLiteral("请输入挂帐单位、还款金额和结款人！"));
-        m_unit->setFocus();
-        return;
-    }
-    std::optional<Ledger::Settlement> booked;
-    if (!guarded(this, [&] {
-            booked = Ledger::settle(Store::current(), unit, repayment, payer, Clock::today(), Clock::timeText());
-        }))
+    House::RepaymentInput input;
+    input.unit = m_unit->currentIndex() >= 0 ? m_unit->currentText() : QString();
+    input.repayment = m_repayment->value();
+    input.payer = m_payer->text();
+    input.date = Clock::today();
+    input.time = Clock::timeText();
+    std::optional<House::Outcome<Ledger::Settlement>> outcome;
+    if (!guarded(this, [&] { outcome = House::repay(Store::current(), input); }))
         return; // nothing was written; what was typed stays for another try
-    if (!booked) {
-        Messages::notice(this, QStringLiteral("操作失败"),
-                         QStringLiteral("挂帐单位%1已经结清，不能再结帐！").arg(unit));
-        m_unit->setCurrentIndex(-1);
-        refresh();
+    if (!outcome->isDone()) {
+        const Refusal &refusal = outcome->refusal();
+        Messages::notice(this, refusal.title, refusal.text);
+        if (refusal.field == LedgerLines::cleared) {
+            // Settled meanwhile: the unit leaves the list.
+            m_unit->setCurrentIndex(-1);
+            refresh();
+        }
         m_unit->setFocus();
         return;
     }

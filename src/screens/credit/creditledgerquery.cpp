@@ -3,9 +3,10 @@
 
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
-#include "store/clock.h"
 #include "house/ledger.h"
+#include "store/clock.h"
 #include "store/sql/store.h"
+#include "store/tables/ledgerlines.h"
 #include "store/textrules.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
@@ -23,36 +24,26 @@
 namespace vestrolo {
 
 namespace {
-const QString kUnit = QStringLiteral("挂帐单位");
-const QString kDate = QStringLiteral("日期");
-
 WindowTraits gridWindow()
 {
     WindowTraits traits;
     traits.fixedSize = false; // a long ledger reads better in a larger window
     return traits;
 }
-
-// The lines dated on or after (`op` ">=") or on or before ("<=") a day.
-Condition dated(const TableDef &ledger, const QString &op, const QDate &day)
-{
-    return Condition::raw(quoted(kDate) + u' ' + op + QStringLiteral(" ?"),
-                          {Store::toStored(ledger.columnOrThrow(kDate), day)});
-}
 } // namespace
 
 CreditLedgerQuery::CreditLedgerQuery() : Screen(QStringLiteral("gzquery"), QStringLiteral("挂帐单位清单"), gridWindow())
 {
-    const TableDef &ledger = Schema::table(Tables::ledger);
+    const TableDef &ledger = Schema::table(LedgerLines::table);
 
     m_unit = new QComboBox;
-    m_unit->setObjectName(kUnit);
+    m_unit->setObjectName(LedgerLines::unit);
     m_unit->setEditable(true);
     // What is typed stays what was typed: no completion to a full name, and
     // Enter adds nothing to the list.
     m_unit->setCompleter(nullptr);
     m_unit->setInsertPolicy(QComboBox::NoInsert);
-    m_unit->lineEdit()->setMaxLength(Schema::width(Tables::ledger, kUnit));
+    m_unit->lineEdit()->setMaxLength(Schema::width(LedgerLines::table, LedgerLines::unit));
     m_unit->setMinimumContentsLength(20);
     m_unit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
@@ -86,7 +77,7 @@ CreditLedgerQuery::CreditLedgerQuery() : Screen(QStringLiteral("gzquery"), QStri
     conditions->addWidget(exit);
 
     m_grid = new ResultGrid(ledger, QStringLiteral("ledger"));
-    m_grid->fitToText(QStringLiteral("摘要")); // the stay's date and days are read whole
+    m_grid->fitToText(LedgerLines::summary); // the stay's date and days are read whole
     m_grid->setMinimumSize(900, 380);
 
     auto *layout = new QVBoxLayout(this);
@@ -105,7 +96,7 @@ CreditLedgerQuery::CreditLedgerQuery() : Screen(QStringLiteral("gzquery"), QStri
     m_to->setDate(today);
     guarded(this, [&] {
         Store &store = Store::current();
-        m_grid->setResultSet(store.table(Tables::ledger).view());
+        m_grid->setResultSet(store.table(LedgerLines::table).view());
         m_unit->addItems(Ledger::units(store));
         m_unit->setCurrentIndex(-1);
         m_unit->clearEditText();
@@ -136,19 +127,16 @@ void CreditLedgerQuery::query()
     }
     bool nothing = false;
     guarded(this, [&] {
-        Table ledger = Store::current().table(Tables::ledger);
+        Table ledger = Store::current().table(LedgerLines::table);
         const TableDef &def = ledger.def();
         // A unit of the list is that unit alone; other text is the beginning
         // of the names looked for.
         Condition condition = m_unit->findText(unit) >= 0
             ? Ledger::ofUnit(unit)
-            : searchCondition(def, kUnit, Comparison::Equal, RuleSet::Prefix, unit);
+            : searchCondition(def, LedgerLines::unit, Comparison::Equal, RuleSet::Prefix, unit);
         // An empty date box leaves that end of the range open.
-        if (!m_from->isEmpty())
-            condition = condition && dated(def, QStringLiteral(">="), m_from->date());
-        if (!m_to->isEmpty())
-            condition = condition && dated(def, QStringLiteral("<="), m_to->date());
-        const std::shared_ptr<ResultSet> lines = ledger.query(condition, Order::by(kUnit));
+        condition = condition && Ledger::dated(m_from->date(), m_to->date());
+        const std::shared_ptr<ResultSet> lines = ledger.query(condition, Order::by(LedgerLines::unit));
         m_grid->setResultSet(lines);
         GridOutput::of(m_grid)->setConditions(QStringLiteral("挂帐单位 %1，日期 %2 到 %3").arg(unit, m_from->text(), m_to->text()));
         nothing = lines->isEmpty();

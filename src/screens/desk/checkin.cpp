@@ -128,7 +128,7 @@ CheckIn::CheckIn() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTra
     PaperActions::add(this, card);
     PaperActions::Document blank;
     blank.what = QStringLiteral("空白登记单");
-    blank.build = [] { return std::optional(Documents::blankRegistrationCard(Documents::House::read(Store::current()))); };
+    blank.build = [] { return std::optional(Documents::blankRegistrationCard(Documents::Letterhead::read(Store::current()))); };
     PaperActions::add(this, blank);
 }
 

@@ -94,7 +94,7 @@ void Restore::run(const BackupTarget &target)
         return;
     }
     std::vector<CatalogueEntry> entries;
-    for (const Row &row : store.table(Tables::backupCatalogue).select())
+    for (const Row &row : store.table(Catalogue::table).select())
         entries.push_back({row.text(Catalogue::fileName).trimmed(), int(row.integer(Catalogue::disk))});
     if (entries.empty()) {
         Messages::notice(this, kTitle, QStringLiteral("没有可以恢复的备份：备份记录是空的。\n") + kUnchanged);

@@ -1,9 +1,12 @@
 #include "screens/output/documents.h"
 
-#include "house/ledger.h"
 #include "store/runstate.h"
-#include "store/sql/store.h"
-#include "store/sql/table.h"
+#include "store/sql/schema.h"
+#include "store/tables/checkouts.h"
+#include "store/tables/creditunits.h"
+#include "store/tables/ledgerlines.h"
+#include "store/tables/ownunit.h"
+#include "store/tables/stays.h"
 
 #include <algorithm>
 
@@ -13,19 +16,17 @@ namespace Documents {
 
 namespace {
 
-QString col(const char16_t *name) { return QString::fromUtf16(name); }
-
-QString trimmed(const Row &row, const char16_t *column) { return row.text(col(column)).trimmed(); }
-QString money(const Row &row, const char16_t *column) { return row.fixed(col(column)).toString(); }
+QString trimmed(const Row &row, const QString &column) { return row.text(column).trimmed(); }
+QString money(const Row &row, const QString &column) { return row.fixed(column).toString(); }
 QString dateText(const QDate &day) { return RunState::instance().formatDate(day); }
-QString dayOf(const Row &row, const char16_t *column) { return dateText(row.date(col(column))); }
+QString dayOf(const Row &row, const QString &column) { return dateText(row.date(column)); }
 // A date and a clock text side by side.
-QString moment(const Row &row, const char16_t *date, const char16_t *time)
+QString moment(const Row &row, const QString &date, const QString &time)
 {
     return QString(dayOf(row, date) + u' ' + trimmed(row, time)).trimmed();
 }
 
-void head(PaperDocument &document, const House &house, const QString &title)
+void head(PaperDocument &document, const Letterhead &house, const QString &title)
 {
     document.house = house.name;
     auto joined = [](const QStringList &parts) {
@@ -61,34 +62,33 @@ QString shown(const Row &row, const ColumnDef &column)
     }
 }
 
-// The fields of the registration card, in groups.
+// The fields of the registration card, in groups; each is labelled with its
+// column's name.
 struct CardGroup {
-    const char16_t *caption;
-    std::vector<const char16_t *> columns;
+    QString caption;
+    QStringList columns;
 };
 const std::vector<CardGroup> &cardGroups()
 {
+    using namespace Stays;
     static const std::vector<CardGroup> groups{
-        {u"客人信息", {u"姓名", u"证件名称", u"证件号码", u"联系电话", u"工作单位", u"详细地址", u"住宿原由"}},
-        {u"住宿信息",
-         {u"凭证号码", u"房间号", u"客房类型", u"房间价格", u"住宿日期", u"住宿时间", u"预住天数", u"退宿日期",
-          u"退宿时间", u"提醒日期", u"提醒时间"}},
-        {u"费用", {u"实际宿费", u"结款方式", u"折扣", u"应收宿费", u"预付金额", u"是否结帐"}},
-        {u"登记", {u"日期", u"时间", u"操作员", u"备注"}},
+        {QStringLiteral("客人信息"), {name, idKind, idNumber, phone, employer, address, reason}},
+        {QStringLiteral("住宿信息"),
+         {voucher, room, roomType, price, startDate, startTime, daysBooked, leaveDate, leaveTime, reminderDate,
+          reminderTime}},
+        {QStringLiteral("费用"), {fee, kind, discount, receivable, deposit, settled}},
+        {QStringLiteral("登记"), {date, time, operatorName, remarks}},
     };
     return groups;
 }
 
-const TableDef &staysDef() { return Schema::table(Tables::stays); }
+const TableDef &staysDef() { return Schema::table(Stays::table); }
 
-PaperDocument card(const House &house, const Row *stay)
+PaperDocument card(const Letterhead &house, const Row *stay)
 {
     PaperDocument d;
     head(d, house, QStringLiteral("住宿登记单"));
-    d.name = stay ? QStringLiteral("住宿登记单-") + trimmed(*stay, u"凭证号码") : QStringLiteral("住宿登记单-空白");
-    const QStringList kinds{QStringLiteral("身份证"), QStringLiteral("军人证"), QStringLiteral("警官证"),
-                            QStringLiteral("工作证"), QStringLiteral("学生证")};
-    const QStringList settlements{QStringLiteral("折扣"), QStringLiteral("招待"), QStringLiteral("挂帐")};
+    d.name = stay ? QStringLiteral("住宿登记单-") + trimmed(*stay, Stays::voucher) : QStringLiteral("住宿登记单-空白");
     auto choices = [](const QStringList &items) {
         QStringList boxes;
         for (const QString &item : items)
@@ -96,18 +96,17 @@ PaperDocument card(const House &house, const Row *stay)
         return boxes.join(u' ');
     };
     for (const CardGroup &group : cardGroups()) {
-        PaperBlock &block = d.add(QString::fromUtf16(group.caption));
+        PaperBlock &block = d.add(group.caption);
         block.roomy = !stay;
-        for (const char16_t *column : group.columns) {
-            const QString name = col(column);
+        for (const QString &name : group.columns) {
             QString value;
             if (stay)
                 value = shown(*stay, staysDef().columnOrThrow(name));
-            else if (name == u"证件名称")
-                value = choices(kinds);
-            else if (name == u"结款方式")
-                value = choices(settlements);
-            else if (name == u"是否结帐")
+            else if (name == Stays::idKind)
+                value = choices(idKinds());
+            else if (name == Stays::kind)
+                value = choices(SettlementKind::all());
+            else if (name == Stays::settled)
                 value = choices({QStringLiteral("是"), QStringLiteral("否")});
             block.fields.emplace_back(name, value);
         }
@@ -118,108 +117,95 @@ PaperDocument card(const House &house, const Row *stay)
     return d;
 }
 
-// The latest of some lines of one unit: the greatest date, then the greatest
-// time, then the first stored.
-const Row *latestOf(const std::vector<Row> &lines)
-{
-    const Row *latest = nullptr;
-    for (const Row &line : lines) {
-        if (!latest)
-            latest = &line;
-        else if (const QDate d = line.date(col(u"日期")), ld = latest->date(col(u"日期")); d > ld
-                 || (d == ld && line.text(col(u"时间")).trimmed() > latest->text(col(u"时间")).trimmed()))
-            latest = &line;
-    }
-    return latest;
-}
-
-bool isSettlementLine(const Row &line) { return line.text(col(u"摘要")).trimmed() == u"客人结帐"; }
-
 } // namespace
 
-House House::read(Store &store)
+Letterhead Letterhead::of(const Row &ownUnit)
 {
-    House house;
-    const std::optional<Row> row = store.table(Tables::ownUnit).first(Condition::all());
-    if (!row)
-        return house;
-    house.name = trimmed(*row, u"单位名称");
-    house.telephone = trimmed(*row, u"电话");
-    house.fax = trimmed(*row, u"传真");
-    house.address = trimmed(*row, u"地址");
-    house.email = trimmed(*row, u"电子邮件");
-    house.web = trimmed(*row, u"网址");
-    house.postcode = trimmed(*row, u"邮政编码");
-    house.financeHead = trimmed(*row, u"财务主管");
+    Letterhead house;
+    house.name = trimmed(ownUnit, OwnUnit::name);
+    house.telephone = trimmed(ownUnit, OwnUnit::phone);
+    house.fax = trimmed(ownUnit, OwnUnit::fax);
+    house.address = trimmed(ownUnit, OwnUnit::address);
+    house.email = trimmed(ownUnit, OwnUnit::email);
+    house.web = trimmed(ownUnit, OwnUnit::website);
+    house.postcode = trimmed(ownUnit, OwnUnit::postcode);
+    house.financeHead = trimmed(ownUnit, OwnUnit::financeHead);
     return house;
 }
 
-PaperDocument bill(const House &house, const Row &checkout, const QString &creditUnit)
+Letterhead Letterhead::read(Store &store) { return of(DocumentRows::ownUnit(store)); }
+
+PaperDocument bill(const Letterhead &house, const DocumentRows::Bill &rows)
 {
+    using namespace Checkouts;
+    const Row &checkout = rows.checkout;
     PaperDocument d;
     head(d, house, QStringLiteral("结帐单"));
-    const QString voucher = trimmed(checkout, u"凭证号码");
-    d.name = QStringLiteral("结帐单-") + voucher;
+    const QString checkoutVoucher = trimmed(checkout, voucher);
+    d.name = QStringLiteral("结帐单-") + checkoutVoucher;
     d.fitsReceipt = true;
 
     PaperBlock &stay = d.add(QStringLiteral("住宿"));
     stay.fields = {
-        {QStringLiteral("结帐单号"), voucher},
-        {QStringLiteral("住宿凭证"), voucher.startsWith(u'T') ? voucher.mid(1) : voucher},
-        {QStringLiteral("姓名"), trimmed(checkout, u"姓名")},
-        {QStringLiteral("证件"), QString(trimmed(checkout, u"证件名称") + u' ' + trimmed(checkout, u"证件号码")).trimmed()},
-        {QStringLiteral("房间号"), trimmed(checkout, u"房间号")},
-        {QStringLiteral("客房类型"), trimmed(checkout, u"客房类型")},
-        {QStringLiteral("房间价格"), money(checkout, u"房间价格")},
-        {QStringLiteral("住宿天数"), money(checkout, u"住宿天数")},
-        {QStringLiteral("住宿时间"), moment(checkout, u"住宿日期", u"住宿时间")},
-        {QStringLiteral("退房时间"), moment(checkout, u"退房日期", u"退房时间")},
+        {QStringLiteral("结帐单号"), checkoutVoucher},
+        {QStringLiteral("住宿凭证"), rows.stayVoucher},
+        {QStringLiteral("姓名"), trimmed(checkout, name)},
+        {QStringLiteral("证件"), QString(trimmed(checkout, idKind) + u' ' + trimmed(checkout, idNumber)).trimmed()},
+        {QStringLiteral("房间号"), trimmed(checkout, room)},
+        {QStringLiteral("客房类型"), trimmed(checkout, roomType)},
+        {QStringLiteral("房间价格"), money(checkout, price)},
+        {QStringLiteral("住宿天数"), money(checkout, days)},
+        {QStringLiteral("住宿时间"), moment(checkout, startDate, startTime)},
+        {QStringLiteral("退房时间"), moment(checkout, leaveDate, leaveTime)},
     };
 
     PaperBlock &charges = d.add(QStringLiteral("费用"));
-    charges.fields.emplace_back(QStringLiteral("实际宿费"), money(checkout, u"实际宿费"));
-    for (const char16_t *surcharge : {u"电话费", u"会议费", u"存车费", u"赔偿费", u"杂费"})
-        charges.fields.emplace_back(col(surcharge), money(checkout, surcharge));
-    charges.fields.emplace_back(QStringLiteral("金额总计"), money(checkout, u"金额总计"));
-    charges.fields.emplace_back(QStringLiteral("折扣"), money(checkout, u"折扣") + u'%');
-    charges.fields.emplace_back(QStringLiteral("应收宿费"), money(checkout, u"应收宿费"));
-    charges.fields.emplace_back(QStringLiteral("预收宿费"), money(checkout, u"预收宿费"));
-    const Fixed2 refund = checkout.fixed(col(u"退还宿费"));
-    charges.fields.emplace_back(QStringLiteral("退还宿费"), refund.toString());
-    if (refund < Fixed2())
-        charges.fields.emplace_back(QStringLiteral("客人应补交"), (-refund).toString());
+    charges.fields.emplace_back(QStringLiteral("实际宿费"), money(checkout, fee));
+    // Each surcharge under its column's name.
+    for (const QString &surcharge : {telephone, meeting, parking, damages, sundry})
+        charges.fields.emplace_back(surcharge, money(checkout, surcharge));
+    charges.fields.emplace_back(QStringLiteral("金额总计"), money(checkout, total));
+    charges.fields.emplace_back(QStringLiteral("折扣"), money(checkout, discount) + u'%');
+    charges.fields.emplace_back(QStringLiteral("应收宿费"), money(checkout, receivable));
+    charges.fields.emplace_back(QStringLiteral("预收宿费"), money(checkout, deposit));
+    charges.fields.emplace_back(QStringLiteral("退还宿费"), money(checkout, refund));
+    if (rows.stillToPay > Fixed2())
+        charges.fields.emplace_back(QStringLiteral("客人应补交"), rows.stillToPay.toString());
 
     PaperBlock &settled = d.add(QStringLiteral("结算"));
-    const QString kind = trimmed(checkout, u"结款方式");
-    settled.fields.emplace_back(QStringLiteral("结款方式"), kind);
-    if (kind == u"挂帐")
-        settled.fields.emplace_back(QStringLiteral("挂帐单位"), creditUnit);
-    settled.fields.emplace_back(QStringLiteral("操作员"), trimmed(checkout, u"操作员"));
-    if (const QString remarks = trimmed(checkout, u"备注"); !remarks.isEmpty())
-        settled.fields.emplace_back(QStringLiteral("备注"), remarks);
+    const QString settlement = trimmed(checkout, kind);
+    settled.fields.emplace_back(QStringLiteral("结款方式"), settlement);
+    if (settlement == SettlementKind::credit)
+        settled.fields.emplace_back(QStringLiteral("挂帐单位"), rows.creditUnit);
+    settled.fields.emplace_back(QStringLiteral("操作员"), trimmed(checkout, operatorName));
+    if (const QString text = trimmed(checkout, remarks); !text.isEmpty())
+        settled.fields.emplace_back(QStringLiteral("备注"), text);
     d.signatures = {QStringLiteral("客人签字：")};
     return d;
 }
 
-PaperDocument registrationCard(const House &house, const Row &stay) { return card(house, &stay); }
+PaperDocument registrationCard(const Letterhead &house, const Row &stay) { return card(house, &stay); }
 
-PaperDocument blankRegistrationCard(const House &house) { return card(house, nullptr); }
+PaperDocument blankRegistrationCard(const Letterhead &house) { return card(house, nullptr); }
 
-PaperDocument statement(const House &house, const QString &unit, const std::optional<Row> &unitRecord,
-                        const QDate &from, const QDate &to, const std::vector<Row> &lines)
+PaperDocument statement(const Letterhead &house, const Ledger::Statement &statement)
 {
     PaperDocument d;
     head(d, house, QStringLiteral("挂帐单位对帐单"));
-    d.name = QStringLiteral("对帐单-") + unit;
+    d.name = QStringLiteral("对帐单-") + statement.unit;
 
     PaperBlock &who = d.add();
-    who.fields.emplace_back(QStringLiteral("挂帐单位"), unit);
-    if (unitRecord) {
-        who.fields.emplace_back(QStringLiteral("单位编号"), trimmed(*unitRecord, u"单位编号"));
-        for (const char16_t *column : {u"地址", u"电话", u"联系人", u"联系人电话"})
-            if (const QString value = trimmed(*unitRecord, column); !value.isEmpty())
-                who.fields.emplace_back(col(column), value);
+    who.fields.emplace_back(QStringLiteral("挂帐单位"), statement.unit);
+    if (const std::optional<Row> &record = statement.unitRecord) {
+        who.fields.emplace_back(QStringLiteral("单位编号"), trimmed(*record, CreditUnits::number));
+        // Those of the unit's details it has, under their columns' names.
+        for (const QString &column :
+             {CreditUnits::address, CreditUnits::phone, CreditUnits::contact, CreditUnits::contactPhone})
+            if (const QString value = trimmed(*record, column); !value.isEmpty())
+                who.fields.emplace_back(column, value);
     }
+    const QDate &from = statement.from;
+    const QDate &to = statement.to;
     who.fields.emplace_back(QStringLiteral("对帐期间"), (from.isValid() ? dateText(from) : QStringLiteral("最早")) + QStringLiteral(" 至 ")
                                                        + (to.isValid() ? dateText(to) : QStringLiteral("今")));
 
@@ -229,28 +215,21 @@ PaperDocument statement(const House &house, const QString &unit, const std::opti
                       QStringLiteral("还款金额"), QStringLiteral("余额累计"), QStringLiteral("结清")};
     table.rightAligned = {false, false, false, false, true, true, true, true, false};
     table.widths = {10, 24, 8, 17, 9, 9, 9, 9, 5};
-    Fixed2 charged;
-    Fixed2 repaid;
-    for (const Row &line : lines) {
-        table.rows.push_back({dayOf(line, u"日期"), trimmed(line, u"摘要"), trimmed(line, u"姓名"),
-                              trimmed(line, u"凭证号码"), money(line, u"住宿金额"), money(line, u"欠款金额"),
-                              money(line, u"还款金额"), money(line, u"余额累计"),
-                              line.logical(col(u"是否结清")) ? QStringLiteral("是") : QStringLiteral("否")});
-        if (isSettlementLine(line))
-            repaid = repaid + line.fixed(col(u"还款金额"));
-        else
-            charged = charged + line.fixed(col(u"欠款金额"));
+    for (const Row &line : statement.lines) {
+        using namespace LedgerLines;
+        table.rows.push_back({dayOf(line, date), trimmed(line, summary), trimmed(line, name), trimmed(line, voucher),
+                              money(line, lodging), money(line, owed), money(line, repaid), money(line, balance),
+                              line.logical(cleared) ? QStringLiteral("是") : QStringLiteral("否")});
     }
-    if (lines.empty())
+    if (statement.lines.empty())
         table.rows.push_back({QStringLiteral("（本期无挂帐明细）"), {}, {}, {}, {}, {}, {}, {}, {}});
-    table.totals = {QStringLiteral("合计"), {}, {}, {}, {}, charged.toString(), repaid.toString(), {}, {}};
+    table.totals = {QStringLiteral("合计"), {}, {}, {}, {}, statement.charged.toString(), statement.repaid.toString(), {}, {}};
     d.add(QStringLiteral("挂帐明细")).table = table;
 
     PaperBlock &sums = d.add();
-    const Row *latest = latestOf(lines);
-    sums.fields = {{QStringLiteral("本期挂帐"), charged.toString()},
-                   {QStringLiteral("本期还款"), repaid.toString()},
-                   {QStringLiteral("期末余额"), latest ? money(*latest, u"余额累计") : Fixed2().toString()},
+    sums.fields = {{QStringLiteral("本期挂帐"), statement.charged.toString()},
+                   {QStringLiteral("本期还款"), statement.repaid.toString()},
+                   {QStringLiteral("期末余额"), statement.closingBalance.toString()},
                    {QStringLiteral("财务主管"), house.financeHead}};
     d.add().text = QStringLiteral("期末余额为本单位在对帐期间最后一笔明细的余额累计。");
     d.signatures = {QStringLiteral("单位签收："), QStringLiteral("经办人：")};
@@ -300,19 +279,15 @@ PaperTable revenueTable(const DailyReport::Figures &f)
     table.captions = {QStringLiteral("结款方式"), QStringLiteral("退房笔数"), QStringLiteral("宿费"),
                       QStringLiteral("客房收入")};
     table.rightAligned = {false, true, true, true};
-    qint64 checkouts = 0;
-    Fixed2 fees;
-    for (const DailyReport::KindLine &line : f.byKind) {
+    for (const DailyReport::KindLine &line : f.byKind)
         table.rows.push_back({line.kind.isEmpty() ? QStringLiteral("（未定）") : line.kind, QString::number(line.checkouts),
                               line.lodgingFees.toString(), line.roomRevenue.toString()});
-        checkouts += line.checkouts;
-        fees = fees + line.lodgingFees;
-    }
-    table.totals = {QStringLiteral("合计"), QString::number(checkouts), fees.toString(), f.roomRevenue.toString()};
+    table.totals = {QStringLiteral("合计"), QString::number(f.departures), f.lodgingFees.toString(),
+                    f.roomRevenue.toString()};
     return table;
 }
 
-PaperDocument dailyReport(const House &house, const DailyReport::Figures &figures,
+PaperDocument dailyReport(const Letterhead &house, const DailyReport::Figures &figures,
                           const std::vector<DailyReport::DayPoint> &trend, const QImage &chart)
 {
     PaperDocument d;
@@ -344,52 +319,28 @@ PaperDocument dailyReport(const House &house, const DailyReport::Figures &figure
 
 std::optional<PaperDocument> billOf(Store &store, const QString &checkoutVoucher)
 {
-    const std::optional<Row> record = store.table(Tables::checkouts).findByKey(col(u"凭证号码"), checkoutVoucher);
-    if (!record)
+    const std::optional<DocumentRows::Bill> rows = DocumentRows::bill(store, checkoutVoucher);
+    if (!rows)
         return std::nullopt;
-    QString unit;
-    if (trimmed(*record, u"结款方式") == u"挂帐") {
-        // The unit the stay was charged to: its charge line in the ledger.
-        const QString stay = checkoutVoucher.startsWith(u'T') ? checkoutVoucher.mid(1) : checkoutVoucher;
-        const Table ledger = store.table(Tables::ledger);
-        const Condition charge = Condition::whole(ledger.def(), col(u"凭证号码"), stay)
-            && Condition::raw(QStringLiteral("rtrim(%1) <> ?").arg(quoted(col(u"摘要"))), {QStringLiteral("客人结帐")});
-        if (const std::optional<Row> line = ledger.first(charge))
-            unit = trimmed(*line, u"挂帐单位");
-    }
-    return bill(House::read(store), *record, unit);
+    return bill(Letterhead::read(store), *rows);
 }
 
 std::optional<PaperDocument> cardOf(Store &store, const QString &voucher)
 {
-    const std::optional<Row> stay = store.table(Tables::stays).findByKey(col(u"凭证号码"), voucher);
+    const std::optional<Row> stay = DocumentRows::stay(store, voucher);
     if (!stay)
         return std::nullopt;
-    return registrationCard(House::read(store), *stay);
+    return registrationCard(Letterhead::read(store), *stay);
 }
 
 PaperDocument statementOf(Store &store, const QString &unit, const QDate &from, const QDate &to)
 {
-    const Table ledger = store.table(Tables::ledger);
-    const ColumnDef &dateColumn = ledger.def().columnOrThrow(col(u"日期"));
-    Condition condition = Ledger::ofUnit(unit);
-    if (from.isValid())
-        condition = condition && Condition::raw(quoted(dateColumn.name) + QStringLiteral(" >= ?"),
-                                                {Store::toStored(dateColumn, from)});
-    if (to.isValid())
-        condition = condition && Condition::raw(quoted(dateColumn.name) + QStringLiteral(" <= ?"),
-                                                {Store::toStored(dateColumn, to)});
-    const std::vector<Row> lines = ledger.select(condition);
-    const std::optional<Row> record =
-        store.table(Tables::creditUnits).findByKey(col(u"单位全称"), unit);
-    return statement(House::read(store), unit, record, from, to, lines);
+    return statement(Letterhead::read(store), Ledger::statement(store, unit, from, to));
 }
 
 PaperDocument openStatementOf(Store &store, const QString &unit, const QDate &today)
 {
-    const Table ledger = store.table(Tables::ledger);
-    const std::optional<Row> earliest = ledger.first(Ledger::ofUnit(unit) && Ledger::openLines(), Order::by(col(u"日期")));
-    return statementOf(store, unit, earliest ? earliest->date(col(u"日期")) : today, today);
+    return statement(Letterhead::read(store), Ledger::openStatement(store, unit, today));
 }
 
 } // namespace Documents

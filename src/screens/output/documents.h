@@ -1,6 +1,8 @@
 #pragma once
 
 #include "house/dailyreport.h"
+#include "house/documentrows.h"
+#include "house/ledger.h"
 #include "store/sql/row.h"
 #include "widgets/output/paperdocument.h"
 
@@ -13,13 +15,14 @@ namespace vestrolo {
 
 class Store;
 
-// The documents the house hands out, built from rows as plain functions:
-// the check-out bill, the registration card (filled or blank), a credit
-// unit's statement and the daily report. The readers below fetch the rows.
+// The documents the house hands out, laid out from the rows the house reads
+// (house/documentrows.h, house/ledger.h) as plain functions: the check-out
+// bill, the registration card (filled or blank), a credit unit's statement
+// and the daily report. The readers below fetch the rows and lay them out.
 namespace Documents {
 
 // The house's own details (`tabbdwdy`), at the head of every document.
-struct House {
+struct Letterhead {
     QString name;
     QString telephone;
     QString fax;
@@ -28,24 +31,22 @@ struct House {
     QString web;
     QString postcode;
     QString financeHead;
-    static House read(Store &store);
+    static Letterhead of(const Row &ownUnit);
+    static Letterhead read(Store &store);
 };
 
-// The bill of a check-out record; `creditUnit` is the unit a stay settled on
-// credit was charged to.
-PaperDocument bill(const House &house, const Row &checkout, const QString &creditUnit);
+// The bill of a check-out record.
+PaperDocument bill(const Letterhead &house, const DocumentRows::Bill &rows);
 // Every field of a stay, with lines for the guest's and the clerk's signature.
-PaperDocument registrationCard(const House &house, const Row &stay);
+PaperDocument registrationCard(const Letterhead &house, const Row &stay);
 // The same card with empty fields, to fill in by hand.
-PaperDocument blankRegistrationCard(const House &house);
-// A credit unit's ledger lines from `from` to `to` (either may be empty: no
-// limit) with what was charged and repaid in that time and the balance of
-// the unit's latest line up to `to`. `unitRecord` is the unit's row of
-// `tabgzdwinfo`, when there is one.
-PaperDocument statement(const House &house, const QString &unit, const std::optional<Row> &unitRecord,
-                        const QDate &from, const QDate &to, const std::vector<Row> &lines);
+PaperDocument blankRegistrationCard(const Letterhead &house);
+// A credit unit's ledger lines of the statement's span (either end may be
+// open) with what was charged and repaid in that time and the closing
+// balance.
+PaperDocument statement(const Letterhead &house, const Ledger::Statement &statement);
 // The day's figures, the chart of the last days and those days as a table.
-PaperDocument dailyReport(const House &house, const DailyReport::Figures &figures,
+PaperDocument dailyReport(const Letterhead &house, const DailyReport::Figures &figures,
                           const std::vector<DailyReport::DayPoint> &trend, const QImage &chart);
 
 // The daily report's figures as labelled texts, in the order shown on the

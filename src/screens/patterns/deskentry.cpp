@@ -2,6 +2,7 @@
 
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/roomtypes.h"
 #include "widgets/messages.h"
 #include "widgets/screen.h"
 
@@ -162,8 +163,9 @@ QComboBox *DeskEntry::dropDown(const QString &objectName, const QStringList &ite
     return box;
 }
 
-RoomTypeBox::RoomTypeBox(const QString &table, QWidget *parent)
-    : StepCombo(QStringLiteral("客房类型"), true, parent)
+// The stays and the reservations name their room type's column as the room
+// types name theirs.
+RoomTypeBox::RoomTypeBox(const QString &table, QWidget *parent) : StepCombo(RoomTypes::type, true, parent)
 {
     lineEdit()->setMaxLength(Schema::width(table, objectName()));
     connect(this, &QComboBox::activated, this, &RoomTypeBox::give);
@@ -173,9 +175,8 @@ RoomTypeBox::RoomTypeBox(const QString &table, QWidget *parent)
 void RoomTypeBox::reload()
 {
     m_types.clear();
-    const QString name = QStringLiteral("客房类型");
-    for (const Row &type : Store::current().table(Tables::roomTypes).select())
-        m_types.emplace_back(type.text(name).trimmed(), type.fixed(QStringLiteral("价格")));
+    for (const Row &type : Store::current().table(RoomTypes::table).select())
+        m_types.emplace_back(type.text(RoomTypes::type).trimmed(), type.fixed(RoomTypes::price));
     const QSignalBlocker block(this);
     clear();
     for (const auto &type : m_types)

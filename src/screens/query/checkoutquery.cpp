@@ -5,6 +5,7 @@
 #include "screens/output/paperactions.h"
 #include "screens/patterns/queryscreen.h"
 #include "store/sql/store.h"
+#include "store/tables/checkouts.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {
@@ -16,11 +17,11 @@ QuerySettings checkoutQuery()
     QuerySettings s;
     s.formName = QStringLiteral("tsquery");
     s.caption = QStringLiteral("退房查询");
-    s.search.table = Tables::checkouts;
-    s.search.fields = {QStringLiteral("姓名"), QStringLiteral("证件号码")};
-    s.search.initialField = QStringLiteral("姓名");
+    s.search.table = Checkouts::table;
+    s.search.fields = {Checkouts::name, Checkouts::idNumber};
+    s.search.initialField = Checkouts::name;
     s.search.rules = RuleSet::Prefix;
-    s.search.orderForAll = Order::by(QStringLiteral("凭证号码"));
+    s.search.orderForAll = Order::by(Checkouts::voucher);
     s.search.orderForOthers = Order::stored();
     s.search.notFound = QStringLiteral("无符合条件的记录！");
     // The check-out table itself, in stored order, until the first search.
@@ -37,7 +38,7 @@ public:
         PaperActions::addForRow(
             grid(), QStringLiteral("结帐单"),
             [](const Row &row) {
-                return Documents::billOf(Store::current(), row.text(QStringLiteral("凭证号码")).trimmed());
+                return Documents::billOf(Store::current(), row.text(Checkouts::voucher).trimmed());
             },
             QStringLiteral("该退房记录已不存在！"));
     }

@@ -6,8 +6,8 @@
 #include "screens/output/paperactions.h"
 #include "screens/output/trendchart.h"
 #include "screens/patterns/queryscreen.h"
-#include "store/clock.h"
 #include "house/dailyreport.h"
+#include "store/clock.h"
 #include "store/sql/store.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
@@ -180,7 +180,7 @@ private:
             return std::nullopt;
         Store &store = Store::current();
         const std::vector<DailyReport::DayPoint> trend = DailyReport::trend(store, m_day->date(), kTrendDays);
-        return Documents::dailyReport(Documents::House::read(store), DailyReport::figures(store, m_day->date()), trend,
+        return Documents::dailyReport(Documents::Letterhead::read(store), DailyReport::figures(store, m_day->date()), trend,
                                       TrendChart::picture(trend, QSize(2400, 1050), Printing::font(9)));
     }
 

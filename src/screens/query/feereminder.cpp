@@ -2,11 +2,13 @@
 // The fee reminder `sftx`: the open stays whose reminder date is a chosen
 // day (today when the screen opens), or every open stay, by voucher number.
 // It only reads.
+#include "house/reminders.h"
 #include "screens/patterns/queryscreen.h"
 #include "store/clock.h"
-#include "store/sql/resultset.h"
 #include "store/runstate.h"
+#include "store/sql/resultset.h"
 #include "store/sql/store.h"
+#include "store/tables/stays.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
@@ -22,16 +24,12 @@ namespace vestrolo {
 
 namespace {
 
-const QString kVoucher = QStringLiteral("凭证号码");
-const QString kSettled = QStringLiteral("是否结帐");
-const QString kReminder = QStringLiteral("提醒日期");
-
 class FeeReminder : public Screen {
     Q_OBJECT
 public:
     FeeReminder() : Screen(QStringLiteral("sftx"), QStringLiteral("宿费提醒"), QueryScreen::windowTraits())
     {
-        m_day = new DateBox(kReminder);
+        m_day = new DateBox(Stays::reminderDate);
         m_day->setFixedWidth(m_day->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 24);
         m_day->setDate(Clock::today());
         auto *label = new QLabel(QStringLiteral("请输入提醒日期："));
@@ -44,7 +42,7 @@ public:
             b->setMinimumWidth(90);
         }
 
-        m_grid = new ResultGrid(Schema::table(Tables::stays), QStringLiteral("grid"));
+        m_grid = new ResultGrid(Schema::table(Stays::table), QStringLiteral("grid"));
         m_grid->setMinimumSize(820, 320);
 
         auto *top = new QHBoxLayout;
@@ -73,7 +71,7 @@ public:
         listDue(false);
         // Other desks' check-ins, extra deposits and check-outs show in the
         // listing on view.
-        followOtherDesks({Tables::stays}, [this] {
+        followOtherDesks({Stays::table}, [this] {
             if (m_allOpen)
                 listAllOpen();
             else if (m_listedDay.isValid())
@@ -82,8 +80,6 @@ public:
     }
 
 private:
-    Condition open(const Table &stays) const { return Condition::equals(stays.def(), kSettled, false); }
-
     void listDue(bool pressed)
     {
         if (m_day->isEmpty()) {
@@ -103,9 +99,7 @@ private:
     {
         m_allOpen = false;
         m_listedDay = day;
-        const Table stays = Store::current().table(Tables::stays);
-        const std::shared_ptr<ResultSet> result =
-            stays.query(Condition::equals(stays.def(), kReminder, day) && open(stays), Order::by(kVoucher));
+        const std::shared_ptr<ResultSet> result = Reminders::dueOn(Store::current(), day);
         m_grid->setResultSet(result);
         GridOutput::of(m_grid)->setConditions(
             QStringLiteral("提醒日期 %1，未结帐").arg(RunState::instance().formatDate(day)));
@@ -116,8 +110,7 @@ private:
     {
         m_allOpen = true;
         guarded(this, [&] {
-            const Table stays = Store::current().table(Tables::stays);
-            m_grid->setResultSet(stays.query(open(stays), Order::by(kVoucher)));
+            m_grid->setResultSet(Reminders::open(Store::current()));
             GridOutput::of(m_grid)->setConditions(QStringLiteral("所有未结帐"));
         });
     }

@@ -7,6 +7,7 @@
 #include "screens/patterns/queryscreen.h"
 #include "store/sql/resultset.h"
 #include "store/sql/store.h"
+#include "store/tables/stays.h"
 #include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
 #include "widgets/registry.h"
@@ -23,16 +24,13 @@ namespace vestrolo {
 
 namespace {
 
-const QString kVoucher = QStringLiteral("凭证号码");
-const QString kSettled = QStringLiteral("是否结帐");
-
 QuerySettings lodgingQuery()
 {
     QuerySettings s;
     s.formName = QStringLiteral("zsquery");
     s.caption = QStringLiteral("住宿查询");
-    s.search.table = Tables::stays;
-    s.search.fields = {QStringLiteral("姓名"), QStringLiteral("证件号码")};
+    s.search.table = Stays::table;
+    s.search.fields = {Stays::name, Stays::idNumber};
     s.search.offersAll = false;
     s.search.rules = RuleSet::Prefix;
     s.search.orderForOthers = Order::stored();
@@ -81,7 +79,7 @@ public:
         // The registration card of the stay clicked on in the grid.
         PaperActions::addForRow(
             grid(), QStringLiteral("登记单"),
-            [](const Row &stay) { return Documents::cardOf(Store::current(), stay.text(kVoucher).trimmed()); },
+            [](const Row &stay) { return Documents::cardOf(Store::current(), stay.text(Stays::voucher).trimmed()); },
             QStringLiteral("该住宿登记已不存在！"));
     }
 
@@ -97,11 +95,11 @@ private:
             conditionSearch()->search();
         } else {
             guarded(this, [&] {
-                const Table stays = Store::current().table(Tables::stays);
+                const Table stays = Store::current().table(Stays::table);
                 const Condition condition = option == Everything
                     ? Condition::all()
-                    : Condition::equals(stays.def(), kSettled, option == Settled);
-                const std::shared_ptr<ResultSet> result = stays.query(condition, Order::by(kVoucher));
+                    : Condition::equals(stays.def(), Stays::settled, option == Settled);
+                const std::shared_ptr<ResultSet> result = stays.query(condition, Order::by(Stays::voucher));
                 grid()->setResultSet(result);
                 GridOutput::of(grid())->setConditions(m_options->checkedButton()->text());
                 if (result->isEmpty())

@@ -10,6 +10,7 @@
 #include "store/sql/resultset.h"
 #include "store/sql/store.h"
 #include "store/sql/tablecursor.h"
+#include "store/tables/reservations.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
@@ -21,24 +22,23 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <vector>
 
 namespace vestrolo {
 
 namespace {
 
-const QString kIdNumber = QStringLiteral("证件号码");
-
 SearchSettings reservationSearch()
 {
     SearchSettings s;
-    s.table = Tables::reservations;
-    s.fields = {QStringLiteral("姓名"), kIdNumber};
-    s.initialField = QStringLiteral("姓名");
+    s.table = Reservations::table;
+    s.fields = {Reservations::name, Reservations::idNumber};
+    s.initialField = Reservations::name;
     s.rules = RuleSet::WholeValue;
-    s.orderForAll = Order::by(kIdNumber);
+    s.orderForAll = Order::by(Reservations::idNumber);
     // A name searched with "like", ">" or "<" leaves most of a large table
     // to look at: the rows found are sorted, not read in ID-number order.
-    s.orderForOthers = Order::sortedBy(kIdNumber);
+    s.orderForOthers = Order::sortedBy(Reservations::idNumber);
     s.valueLength = 20;
     s.notFound = QStringLiteral("无记录！");
     return s;
@@ -46,22 +46,35 @@ SearchSettings reservationSearch()
 
 // One box of the record page.
 struct Shown {
-    const char16_t *label;
-    const char16_t *column;
+    QString label;
+    QString column;
     int line;
     int pair;
     int span = 1;
 };
 // Three label and box pairs a line; the long texts take a line of their own.
-constexpr Shown kShown[] = {
-    {u"日期：", u"日期", 0, 0},         {u"时间：", u"时间", 0, 1},         {u"操作员：", u"操作员", 0, 2},
-    {u"姓名：", u"姓名", 1, 0},         {u"证件名称：", u"证件名称", 1, 1}, {u"证件号码：", u"证件号码", 1, 2},
-    {u"工作单位：", u"工作单位", 2, 0, 3},
-    {u"详细地址：", u"详细地址", 3, 0, 3},
-    {u"客房类型：", u"客房类型", 4, 0}, {u"房间价格：", u"房间价格", 4, 1}, {u"预住日期：", u"预住日期", 4, 2},
-    {u"预住天数：", u"预住天数", 5, 0}, {u"预付金额：", u"预付金额", 5, 1}, {u"联系电话：", u"联系电话", 5, 2},
-    {u"备注：", u"备注", 6, 0, 3},
-};
+const std::vector<Shown> &shownBoxes()
+{
+    namespace R = Reservations;
+    static const std::vector<Shown> boxes{
+        {QStringLiteral("日期："), R::date, 0, 0},
+        {QStringLiteral("时间："), R::time, 0, 1},
+        {QStringLiteral("操作员："), R::operatorName, 0, 2},
+        {QStringLiteral("姓名："), R::name, 1, 0},
+        {QStringLiteral("证件名称："), R::idKind, 1, 1},
+        {QStringLiteral("证件号码："), R::idNumber, 1, 2},
+        {QStringLiteral("工作单位："), R::employer, 2, 0, 3},
+        {QStringLiteral("详细地址："), R::address, 3, 0, 3},
+        {QStringLiteral("客房类型："), R::roomType, 4, 0},
+        {QStringLiteral("房间价格："), R::price, 4, 1},
+        {QStringLiteral("预住日期："), R::arrival, 4, 2},
+        {QStringLiteral("预住天数："), R::daysBooked, 5, 0},
+        {QStringLiteral("预付金额："), R::prepayment, 5, 1},
+        {QStringLiteral("联系电话："), R::phone, 5, 2},
+        {QStringLiteral("备注："), R::remarks, 6, 0, 3},
+    };
+    return boxes;
+}
 
 class ReservationQuery : public Screen {
     Q_OBJECT
@@ -70,17 +83,17 @@ public:
 
     ReservationQuery()
         : Screen(QStringLiteral("kfydquery"), QStringLiteral("客房预定查询"), QueryScreen::windowTraits()),
-          m_cursor(Tables::reservations, kIdNumber)
+          m_cursor(Reservations::table, Reservations::idNumber)
     {
-        const TableDef &def = Schema::table(Tables::reservations);
+        const TableDef &def = Schema::table(Reservations::table);
         m_search = new ConditionSearch(reservationSearch());
 
         auto *recordPage = new QWidget;
         recordPage->setObjectName(QStringLiteral("recordpage"));
         auto *form = new FormGrid(recordPage);
         const int digit = fontMetrics().horizontalAdvance(u'0');
-        for (const Shown &shown : kShown) {
-            const ColumnDef &column = def.columnOrThrow(QString::fromUtf16(shown.column));
+        for (const Shown &shown : shownBoxes()) {
+            const ColumnDef &column = def.columnOrThrow(shown.column);
             QLineEdit *box = nullptr;
             switch (column.type) {
             case ColumnType::Amount:
@@ -93,13 +106,13 @@ public:
                 box = new DateBox(column.name);
                 break;
             default:
-                box = new TextBox(Tables::reservations, column.name);
+                box = new TextBox(Reservations::table, column.name);
                 break;
             }
             box->setReadOnly(true);
             if (shown.span == 1)
                 box->setFixedWidth(digit * 22);
-            form->add(shown.line, shown.pair, QString::fromUtf16(shown.label), box, shown.span);
+            form->add(shown.line, shown.pair, shown.label, box, shown.span);
             m_boxes.push_back({&column, box});
         }
         form->setRowStretch(7, 1);
@@ -150,7 +163,7 @@ public:
         guarded(this, [this] {
             m_cursor.toFirst();
             showCurrent();
-            m_list->setResultSet(Store::current().table(Tables::reservations).view());
+            m_list->setResultSet(Store::current().table(Reservations::table).view());
             GridOutput::of(m_list)->setConditions(QStringLiteral("全部"));
         });
         enable(true, true, true, true);

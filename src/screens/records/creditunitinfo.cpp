@@ -3,15 +3,12 @@
 // settle on credit. Check-out offers them by their full name.
 #include "screens/patterns/recordmaintenance.h"
 #include "store/sql/schema.h"
+#include "store/tables/creditunits.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {
 
 namespace {
-
-const QString kKey = QStringLiteral("单位编号");
-const QString kFullName = QStringLiteral("单位全称");
-const QString kShortName = QStringLiteral("简称");
 
 RecordSettings creditUnitSettings()
 {
@@ -20,35 +17,35 @@ RecordSettings creditUnitSettings()
     s.caption = QStringLiteral("挂帐单位管理");
     s.recordPage = QStringLiteral("挂帐单位基本信息");
     s.listPage = QStringLiteral("挂帐单位信息列表");
-    s.table = Tables::creditUnits;
-    s.keyColumn = kKey;
+    s.table = CreditUnits::table;
+    s.keyColumn = CreditUnits::number;
     s.keyPrefix = QStringLiteral("DW");
     s.fields = {
-        {.label = QStringLiteral("单位编号"), .column = kKey},
-        {.label = QStringLiteral("简称"), .column = kShortName},
-        {.label = QStringLiteral("单位全称"), .column = kFullName, .wide = true},
-        {.label = QStringLiteral("邮政编码"), .column = QStringLiteral("邮政编码")},
-        {.label = QStringLiteral("电话"), .column = QStringLiteral("电话")},
-        {.label = QStringLiteral("传真"), .column = QStringLiteral("传真"), .storedAsTyped = true},
-        {.label = QStringLiteral("联系人"), .column = QStringLiteral("联系人"), .storedAsTyped = true},
-        {.label = QStringLiteral("联系人电话"), .column = QStringLiteral("联系人电话")},
-        {.label = QStringLiteral("地址"), .column = QStringLiteral("地址"), .wide = true},
+        {.label = QStringLiteral("单位编号"), .column = CreditUnits::number},
+        {.label = QStringLiteral("简称"), .column = CreditUnits::shortName},
+        {.label = QStringLiteral("单位全称"), .column = CreditUnits::fullName, .wide = true},
+        {.label = QStringLiteral("邮政编码"), .column = CreditUnits::postcode},
+        {.label = QStringLiteral("电话"), .column = CreditUnits::phone},
+        {.label = QStringLiteral("传真"), .column = CreditUnits::fax, .storedAsTyped = true},
+        {.label = QStringLiteral("联系人"), .column = CreditUnits::contact, .storedAsTyped = true},
+        {.label = QStringLiteral("联系人电话"), .column = CreditUnits::contactPhone},
+        {.label = QStringLiteral("地址"), .column = CreditUnits::address, .wide = true},
     };
     s.fieldsPerLine = 2;
-    s.focusOnAdd = kShortName;
+    s.focusOnAdd = CreditUnits::shortName;
     // updateColumns left empty: a save of an existing number sets every
     // other column.
     s.title = QStringLiteral("挂帐单位管理系统");
-    s.requiredColumn = kKey;
+    s.requiredColumn = CreditUnits::number;
     s.requiredMessage = QStringLiteral("单位编号不能为空");
     s.existsQuestion = QStringLiteral("挂帐单位已经存在，要修改吗？");
 
     SearchSettings search;
-    search.table = Tables::creditUnits;
-    search.fields = {kKey, kShortName, kFullName};
-    search.initialField = kKey;
+    search.table = CreditUnits::table;
+    search.fields = {CreditUnits::number, CreditUnits::shortName, CreditUnits::fullName};
+    search.initialField = CreditUnits::number;
     search.rules = RuleSet::Prefix;
-    search.orderForAll = Order::by(kKey);
+    search.orderForAll = Order::by(CreditUnits::number);
     search.valueLength = 50;
     search.notFound = QStringLiteral("挂帐单位不存在");
     s.search = search;

@@ -5,6 +5,7 @@
 #include "house/numberedkey.h"
 #include "store/runstate.h"
 #include "store/sql/schema.h"
+#include "store/tables/employees.h"
 #include "widgets/registry.h"
 
 #include <QLineEdit>
@@ -13,7 +14,6 @@ namespace vestrolo {
 
 namespace {
 
-const QString kKey = QStringLiteral("员工编号");
 const QString kPrefix = QStringLiteral("YG");
 
 RecordSettings employeeSettings()
@@ -23,27 +23,26 @@ RecordSettings employeeSettings()
     s.caption = QStringLiteral("员工管理系统");
     s.recordPage = QStringLiteral("员工基本信息");
     s.listPage = QStringLiteral("员工列表");
-    s.table = Tables::employees;
-    s.keyColumn = kKey;
+    s.table = Employees::table;
+    s.keyColumn = Employees::number;
     s.keyPrefix = kPrefix;
     // Sex, category and post are free text: no list of values.
     s.fields = {
-        {.label = QStringLiteral("员工编号"), .column = kKey},
-        {.label = QStringLiteral("员工性别"), .column = QStringLiteral("员工性别")},
-        {.label = QStringLiteral("员工姓名"), .column = QStringLiteral("员工姓名")},
-        {.label = QStringLiteral("员工类别"), .column = QStringLiteral("员工类别")},
-        {.label = QStringLiteral("职务"), .column = QStringLiteral("职务")},
-        {.label = QStringLiteral("聘用日期"), .column = QStringLiteral("聘用日期"), .kind = FieldKind::Date},
-        {.label = QStringLiteral("薪金"), .column = QStringLiteral("薪金"), .kind = FieldKind::Amount},
-        {.label = QStringLiteral("备注"), .column = QStringLiteral("备注"), .kind = FieldKind::MultiLine, .wide = true},
+        {.label = QStringLiteral("员工编号"), .column = Employees::number},
+        {.label = QStringLiteral("员工性别"), .column = Employees::sex},
+        {.label = QStringLiteral("员工姓名"), .column = Employees::name},
+        {.label = QStringLiteral("员工类别"), .column = Employees::category},
+        {.label = QStringLiteral("职务"), .column = Employees::post},
+        {.label = QStringLiteral("聘用日期"), .column = Employees::hired, .kind = FieldKind::Date},
+        {.label = QStringLiteral("薪金"), .column = Employees::salary, .kind = FieldKind::Amount},
+        {.label = QStringLiteral("备注"), .column = Employees::remarks, .kind = FieldKind::MultiLine, .wide = true},
     };
     s.fieldsPerLine = 2;
-    s.focusOnAdd = QStringLiteral("员工性别");
-    s.updateColumns = {QStringLiteral("员工姓名"), QStringLiteral("员工性别"), QStringLiteral("员工类别"),
-                       QStringLiteral("职务"),     QStringLiteral("聘用日期"), QStringLiteral("薪金"),
-                       QStringLiteral("备注")};
+    s.focusOnAdd = Employees::sex;
+    s.updateColumns = {Employees::name,  Employees::sex,    Employees::category, Employees::post,
+                       Employees::hired, Employees::salary, Employees::remarks};
     s.title = QStringLiteral("员工管理系统");
-    s.requiredColumn = kKey;
+    s.requiredColumn = Employees::number;
     s.requiredMessage = QStringLiteral("员工编号不能为空");
     s.existsQuestion = QStringLiteral("员工已经存在，要修改吗？");
     s.noticeWhenDeclined = true;
@@ -51,12 +50,12 @@ RecordSettings employeeSettings()
 
     // The one member that compares whole values, every result by number.
     SearchSettings search;
-    search.table = Tables::employees;
-    search.fields = {kKey, QStringLiteral("员工姓名"), QStringLiteral("员工类别"), QStringLiteral("职务")};
-    search.initialField = kKey;
+    search.table = Employees::table;
+    search.fields = {Employees::number, Employees::name, Employees::category, Employees::post};
+    search.initialField = Employees::number;
     search.rules = RuleSet::WholeValue;
-    search.orderForAll = Order::by(kKey);
-    search.orderForOthers = Order::by(kKey);
+    search.orderForAll = Order::by(Employees::number);
+    search.orderForOthers = Order::by(Employees::number);
     search.notFound = QStringLiteral("员工不存在");
     s.search = search;
     return s;
@@ -72,7 +71,7 @@ protected:
     // every screen for the rest of the run.
     void afterAdd() override
     {
-        if (static_cast<QLineEdit *>(box(kKey))->text() == NumberedKey::after(kPrefix, QString()))
+        if (static_cast<QLineEdit *>(box(Employees::number))->text() == NumberedKey::after(kPrefix, QString()))
             RunState::instance().switchToFourDigitYears();
     }
 };

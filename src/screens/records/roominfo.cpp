@@ -4,6 +4,8 @@
 // changed, removed or put under repair.
 #include "screens/patterns/recordmaintenance.h"
 #include "store/sql/store.h"
+#include "store/tables/rooms.h"
+#include "store/tables/roomtypes.h"
 #include "widgets/boxes.h"
 #include "widgets/listbox.h"
 #include "widgets/messages.h"
@@ -13,9 +15,6 @@ namespace vestrolo {
 
 namespace {
 
-const QString kType = QStringLiteral("房间类型");
-const QString kPrice = QStringLiteral("价格");
-
 RecordSettings roomSettings()
 {
     RecordSettings s;
@@ -23,36 +22,35 @@ RecordSettings roomSettings()
     s.caption = QStringLiteral("客房管理");
     s.recordPage = QStringLiteral("客房基本信息");
     s.listPage = QStringLiteral("客房基本信息列表");
-    s.table = Tables::rooms;
-    s.keyColumn = QStringLiteral("房间号");
+    s.table = Rooms::table;
+    s.keyColumn = Rooms::number;
     s.fields = {
-        {.label = QStringLiteral("房间号"), .column = QStringLiteral("房间号")},
-        {.label = QStringLiteral("房间类型"), .column = kType, .kind = FieldKind::List,
-         .itemsTable = Tables::roomTypes, .itemsColumn = QStringLiteral("客房类型")},
+        {.label = QStringLiteral("房间号"), .column = Rooms::number},
+        {.label = QStringLiteral("房间类型"), .column = Rooms::type, .kind = FieldKind::List,
+         .itemsTable = RoomTypes::table, .itemsColumn = RoomTypes::type},
         // The price comes from the type when a room is added.
-        {.label = QStringLiteral("价格"), .column = kPrice, .kind = FieldKind::Amount, .readOnlyInAdd = true},
-        {.label = QStringLiteral("房态"), .column = QStringLiteral("房态"), .kind = FieldKind::List,
-         .items = {QStringLiteral("空闲"), QStringLiteral("入住"), QStringLiteral("维修")}},
-        {.label = QStringLiteral("营业时间"), .column = QStringLiteral("营业时间"), .kind = FieldKind::DateTime},
-        {.label = QStringLiteral("使用设置"), .column = QStringLiteral("使用设置")},
-        {.label = QStringLiteral("备注"), .column = QStringLiteral("备注"), .wide = true},
-        {.label = QStringLiteral("配置"), .column = QStringLiteral("配置"), .kind = FieldKind::MultiLine, .wide = true},
+        {.label = QStringLiteral("价格"), .column = Rooms::price, .kind = FieldKind::Amount, .readOnlyInAdd = true},
+        {.label = QStringLiteral("房态"), .column = Rooms::status, .kind = FieldKind::List, .items = RoomStatus::all()},
+        {.label = QStringLiteral("营业时间"), .column = Rooms::openSince, .kind = FieldKind::DateTime},
+        {.label = QStringLiteral("使用设置"), .column = Rooms::use},
+        {.label = QStringLiteral("备注"), .column = Rooms::remarks, .wide = true},
+        {.label = QStringLiteral("配置"), .column = Rooms::equipment, .kind = FieldKind::MultiLine, .wide = true},
     };
     s.fieldsPerLine = 2;
-    s.focusOnAdd = QStringLiteral("房间号");
-    s.updateColumns = {kPrice, kType, QStringLiteral("房态"), QStringLiteral("营业时间"), QStringLiteral("使用设置"),
-                       QStringLiteral("备注"), QStringLiteral("配置")};
+    s.focusOnAdd = Rooms::number;
+    s.updateColumns = {Rooms::price, Rooms::type,    Rooms::status,   Rooms::openSince,
+                       Rooms::use,   Rooms::remarks, Rooms::equipment};
     s.title = QStringLiteral("Vestrolo");
-    s.requiredColumn = QStringLiteral("房间号");
+    s.requiredColumn = Rooms::number;
     s.requiredMessage = QStringLiteral("房间号不能为空");
     s.existsQuestion = QStringLiteral("客房已经存在，要修改吗？");
 
     SearchSettings search;
-    search.table = Tables::rooms;
-    search.fields = {QStringLiteral("房间号"), kType, QStringLiteral("房态")};
-    search.initialField = QStringLiteral("房间号");
+    search.table = Rooms::table;
+    search.fields = {Rooms::number, Rooms::type, Rooms::status};
+    search.initialField = Rooms::number;
     search.rules = RuleSet::Prefix;
-    search.orderForAll = Order::by(QStringLiteral("房间号"));
+    search.orderForAll = Order::by(Rooms::number);
     search.notFound = QStringLiteral("客房不存在");
     s.search = search;
     return s;
@@ -64,7 +62,7 @@ class RoomRecords : public RecordMaintenance {
 public:
     RoomRecords() : RecordMaintenance(roomSettings())
     {
-        connect(static_cast<ListBox *>(box(kType)), &QComboBox::activated, this, [this] { priceFollowsType(); });
+        connect(static_cast<ListBox *>(box(Rooms::type)), &QComboBox::activated, this, [this] { priceFollowsType(); });
     }
 
 private:
@@ -73,11 +71,11 @@ private:
     void priceFollowsType()
     {
         guarded(this, [this] {
-            const QString name = static_cast<ListBox *>(box(kType))->value();
-            const Table types = Store::current().table(Tables::roomTypes);
-            if (const std::optional<Row> type = types.first(Condition::whole(types.def(), QStringLiteral("客房类型"), name),
-                                                            Order::by(QStringLiteral("类型编号"))))
-                setBoxValue(kPrice, QVariant::fromValue(type->fixed(kPrice)));
+            const QString name = static_cast<ListBox *>(box(Rooms::type))->value();
+            const Table types = Store::current().table(RoomTypes::table);
+            if (const std::optional<Row> type = types.first(Condition::whole(types.def(), RoomTypes::type, name),
+                                                            Order::by(RoomTypes::number)))
+                setBoxValue(Rooms::price, QVariant::fromValue(type->fixed(RoomTypes::price)));
         });
     }
 };

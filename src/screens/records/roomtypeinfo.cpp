@@ -3,6 +3,7 @@
 // their prices, which rooms, reservations and check-in take over.
 #include "screens/patterns/recordmaintenance.h"
 #include "store/sql/schema.h"
+#include "store/tables/roomtypes.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {
@@ -14,20 +15,20 @@ RecordSettings roomTypeSettings()
     RecordSettings s;
     s.formName = QStringLiteral("kflxmanage");
     s.caption = QStringLiteral("客房类型管理");
-    s.table = Tables::roomTypes;
-    s.keyColumn = QStringLiteral("类型编号");
+    s.table = RoomTypes::table;
+    s.keyColumn = RoomTypes::number;
     s.keyPrefix = QStringLiteral("LX");
     s.fields = {
-        {.label = QStringLiteral("类型编号"), .column = QStringLiteral("类型编号")},
-        {.label = QStringLiteral("客房类型"), .column = QStringLiteral("客房类型")},
-        {.label = QStringLiteral("价格"), .column = QStringLiteral("价格"), .kind = FieldKind::Amount},
-        {.label = QStringLiteral("备注"), .column = QStringLiteral("备注"), .storedAsTyped = true},
+        {.label = QStringLiteral("类型编号"), .column = RoomTypes::number},
+        {.label = QStringLiteral("客房类型"), .column = RoomTypes::type},
+        {.label = QStringLiteral("价格"), .column = RoomTypes::price, .kind = FieldKind::Amount},
+        {.label = QStringLiteral("备注"), .column = RoomTypes::remarks, .storedAsTyped = true},
     };
-    s.focusOnAdd = QStringLiteral("客房类型");
-    s.updateColumns = {QStringLiteral("价格"), QStringLiteral("客房类型"), QStringLiteral("备注")};
+    s.focusOnAdd = RoomTypes::type;
+    s.updateColumns = {RoomTypes::price, RoomTypes::type, RoomTypes::remarks};
     s.title = QStringLiteral("客房类型管理");
     // Type names need not be unique; only the type number is looked up.
-    s.requiredColumn = QStringLiteral("客房类型");
+    s.requiredColumn = RoomTypes::type;
     s.requiredMessage = QStringLiteral("客房类型不能为空");
     s.existsQuestion = QStringLiteral("该客房类型已经存在，要修改吗？");
     s.exitInEdit = false;

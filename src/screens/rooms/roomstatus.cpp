@@ -1,8 +1,10 @@
 // fangtaiquery — 房态查看
 #include "screens/rooms/roomstatus.h"
 
+#include "house/roomboard.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/stays.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
@@ -30,25 +32,14 @@
 namespace vestrolo {
 
 namespace {
-QString col(const char16_t *name) { return QString::fromUtf16(name); }
-
-// The three statuses in the order the view lists them, with their pictures.
-struct Status {
-    const char16_t *word;
-    const char16_t *picture;
-    const char16_t *countName;
-};
-constexpr Status kStatuses[] = {
-    {u"入住", u":/images/入住.bmp", u"occupiedCount"},
-    {u"空闲", u":/images/空闲大.bmp", u"freeCount"},
-    {u"维修", u":/images/维修.bmp", u"repairCount"},
-};
+// The pictures of the three statuses, in the order of RoomBoard::statuses().
+constexpr const char16_t *kPictures[] = {u":/images/入住.bmp", u":/images/空闲大.bmp", u":/images/维修.bmp"};
 
 // A status picture at a size, read and scaled once a run: every opening
 // of the view gives a thousand rooms their icons.
 QPixmap statusPicture(int status, int size)
 {
-    const QString path = QString::fromUtf16(kStatuses[status].picture);
+    const QString path = QString::fromUtf16(kPictures[status]);
     const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(size).arg(qApp ? qApp->devicePixelRatio() : 1.0);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
@@ -126,9 +117,9 @@ LodgingWindow::LodgingWindow()
 {
     setObjectName(QStringLiteral("lodging"));
     setWindowTitle(QStringLiteral("住宿信息"));
-    m_grid = new ResultGrid(Schema::table(Tables::stays), QStringLiteral("stays"));
+    m_grid = new ResultGrid(Schema::table(Stays::table), QStringLiteral("stays"));
     m_grid->setMinimumSize(760, 200);
-    m_name = new TextBox(Tables::stays, col(u"姓名"));
+    m_name = new TextBox(Stays::table, Stays::name);
     auto *search = new QPushButton(QStringLiteral("查询"));
     auto *hideButton = new QPushButton(QStringLiteral("退出"));
     search->setAutoDefault(false);
@@ -160,11 +151,10 @@ LodgingWindow::LodgingWindow()
 void LodgingWindow::showRoom(const QString &roomNumber)
 {
     m_lastListing = [this, roomNumber] {
-        Table stays = Store::current().table(Tables::stays);
-        const QString room = col(u"房间号");
-        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), room, roomNumber)
-                                             && Condition::equals(stays.def(), col(u"是否结帐"), false),
-                                         Order::by(room)));
+        Table stays = Store::current().table(Stays::table);
+        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), Stays::room, roomNumber)
+                                             && Condition::equals(stays.def(), Stays::settled, false),
+                                         Order::by(Stays::room)));
         GridOutput::of(m_grid)->setConditions(QStringLiteral("房间号 %1，未结帐").arg(roomNumber));
     };
     guarded(this, m_lastListing);
@@ -173,9 +163,8 @@ void LodgingWindow::showRoom(const QString &roomNumber)
 void LodgingWindow::searchName()
 {
     m_lastListing = [this, typed = m_name->text().trimmed()] {
-        Table stays = Store::current().table(Tables::stays);
-        const QString name = col(u"姓名");
-        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), name, typed), Order::by(name)));
+        Table stays = Store::current().table(Stays::table);
+        m_grid->setResultSet(stays.query(Condition::whole(stays.def(), Stays::name, typed), Order::by(Stays::name)));
         GridOutput::of(m_grid)->setConditions(QStringLiteral("姓名 %1").arg(typed));
     };
     guarded(this, m_lastListing);
@@ -220,12 +209,13 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     m_rooms->setMinimumSize(640, 200);
 
     auto *legend = new QHBoxLayout;
+    const QStringList statuses = RoomBoard::statuses();
     for (int i = 0; i < 3; ++i) {
         auto *picture = new QLabel;
-        picture->setObjectName(QStringLiteral("legend") + QString::fromUtf16(kStatuses[i].word));
+        picture->setObjectName(QStringLiteral("legend") + statuses[i]);
         picture->setPixmap(statusPicture(i, 24));
         legend->addWidget(picture);
-        legend->addWidget(new QLabel(QString::fromUtf16(kStatuses[i].word)));
+        legend->addWidget(new QLabel(statuses[i]));
         legend->addSpacing(16);
     }
     legend->addStretch();
@@ -262,7 +252,7 @@ RoomStatus::RoomStatus() : Screen(QStringLiteral("fangtaiquery"), QStringLiteral
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     guarded(this, [this] { load(); });
     // What other desks check in and out shows without reopening the view.
-    followOtherDesks({Tables::rooms, Tables::stays}, [this] {
+    followOtherDesks({Tables::rooms, Stays::table}, [this] {
         reload();
         if (m_lodging && m_lodgingFrame && m_lodgingFrame->isVisible())
             m_lodging->refresh();
@@ -282,39 +272,13 @@ RoomStatus::~RoomStatus()
 
 QString RoomStatus::usageRate(qint64 occupied, qint64 total)
 {
-    if (total <= 0)
-        return QString();
-    return Fixed2::fromHundredths(roundedQuotient(occupied * 10000, total)).toShortString();
+    const std::optional<Fixed2> rate = RoomBoard::usageRate(occupied, total);
+    return rate ? rate->toShortString() : QString();
 }
 
 void RoomStatus::load()
 {
-    // One pass along the index on status and room number: each status's
-    // rooms come in number order (text order, ties in stored order). A room
-    // of another status counts only in the total. Trailing blanks of a
-    // status do not count: "空闲 " rooms are free too, read after the plain
-    // "空闲" ones, and put into number order among them.
-    Table rooms = Store::current().table(Tables::rooms);
-    const QString status = col(u"房态");
-    const QString number = col(u"房间号");
-    const std::vector<QStringList> all =
-        rooms.texts({status, number}, Condition::all(), Order{{status, number}});
-    std::vector<QString> groups[3];
-    QString readAs[3];
-    bool mixed[3] = {false, false, false};
-    for (const QStringList &room : all) {
-        const QString &stored = room[0];
-        QStringView word(stored);
-        while (word.endsWith(u' '))
-            word.chop(1);
-        for (int i = 0; i < 3; ++i) {
-            if (word != QStringView(kStatuses[i].word))
-                continue;
-            mixed[i] = mixed[i] || (!groups[i].empty() && readAs[i] != stored);
-            readAs[i] = stored;
-            groups[i].push_back(room[1]);
-        }
-    }
+    const RoomBoard::Board board = RoomBoard::read(Store::current());
     // The list is empty (just made, or cleared for a reload): it takes in
     // its items at once afterwards, instead of laying itself out anew for
     // each.
@@ -322,17 +286,14 @@ void RoomStatus::load()
     const bool wasBlocked = items->blockSignals(true);
     const QList<QLineEdit *> countBoxes{m_occupied, m_free, m_repair};
     for (int i = 0; i < 3; ++i) {
-        if (mixed[i]) // in number order as the database orders text: by its UTF-8 bytes
-            std::stable_sort(groups[i].begin(), groups[i].end(),
-                             [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
         const QIcon icon(statusPicture(i, 48));
-        for (const QString &room : groups[i])
-            m_rooms->addItem(new QListWidgetItem(icon, room.trimmed()));
-        countBoxes[i]->setText(QString::number(groups[i].size()));
+        for (const QString &room : board.groups[size_t(i)])
+            m_rooms->addItem(new QListWidgetItem(icon, room));
+        countBoxes[i]->setText(QString::number(board.groups[size_t(i)].size()));
     }
     items->blockSignals(wasBlocked);
     m_rooms->reset();
-    m_rate->setText(usageRate(qint64(groups[0].size()), qint64(all.size())));
+    m_rate->setText(usageRate(board.occupied(), board.total));
 }
 
 LodgingWindow *RoomStatus::lodging()

@@ -3,14 +3,12 @@
 // their telephone and the person in charge.
 #include "screens/patterns/recordmaintenance.h"
 #include "store/sql/schema.h"
+#include "store/tables/departments.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {
 
 namespace {
-
-const QString kKey = QStringLiteral("部门编号");
-const QString kName = QStringLiteral("部门名称");
 
 RecordSettings departmentSettings()
 {
@@ -19,19 +17,19 @@ RecordSettings departmentSettings()
     s.caption = QStringLiteral("业务部门定义管理");
     s.recordPage = QStringLiteral("业务部门基本信息");
     s.listPage = QStringLiteral("业务部门信息列表");
-    s.table = Tables::departments;
-    s.keyColumn = kKey;
+    s.table = Departments::table;
+    s.keyColumn = Departments::number;
     s.keyPrefix = QStringLiteral("BM");
     s.fields = {
-        {.label = QStringLiteral("部门编号"), .column = kKey},
-        {.label = QStringLiteral("部门名称"), .column = kName},
-        {.label = QStringLiteral("部门电话"), .column = QStringLiteral("部门电话")},
-        {.label = QStringLiteral("部门负责人"), .column = QStringLiteral("负责人")},
+        {.label = QStringLiteral("部门编号"), .column = Departments::number},
+        {.label = QStringLiteral("部门名称"), .column = Departments::name},
+        {.label = QStringLiteral("部门电话"), .column = Departments::phone},
+        {.label = QStringLiteral("部门负责人"), .column = Departments::head},
     };
-    s.focusOnAdd = kName;
-    s.updateColumns = {kName, QStringLiteral("部门电话"), QStringLiteral("负责人")};
+    s.focusOnAdd = Departments::name;
+    s.updateColumns = {Departments::name, Departments::phone, Departments::head};
     s.title = QStringLiteral("部门管理系统");
-    s.requiredColumn = kKey;
+    s.requiredColumn = Departments::number;
     s.requiredMessage = QStringLiteral("部门编号不能为空");
     s.existsQuestion = QStringLiteral("部门已经存在，要修改吗？");
     // Coming back to the window (also from one of its message boxes) shows
@@ -39,25 +37,25 @@ RecordSettings departmentSettings()
     s.refill = RecordSettings::Refill::OnActivation;
 
     SearchSettings search;
-    search.table = Tables::departments;
-    search.fields = {kKey, kName};
-    search.initialField = kKey;
+    search.table = Departments::table;
+    search.fields = {Departments::number, Departments::name};
+    search.initialField = Departments::number;
     search.rules = RuleSet::Prefix;
-    search.orderForAll = Order::by(kKey);
+    search.orderForAll = Order::by(Departments::number);
     search.notFound = QStringLiteral("部门不存在");
     s.search = search;
     return s;
 }
 
-class Departments : public RecordScreen {
+class DepartmentInfo : public RecordScreen {
     Q_OBJECT
 public:
-    Departments() : RecordScreen(new RecordMaintenance(departmentSettings())) {}
+    DepartmentInfo() : RecordScreen(new RecordMaintenance(departmentSettings())) {}
 };
 
 } // namespace
 
-VESTROLO_REGISTER_SCREEN("bmdy", Departments)
+VESTROLO_REGISTER_SCREEN("bmdy", DepartmentInfo)
 
 } // namespace vestrolo
 

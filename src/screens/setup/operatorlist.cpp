@@ -4,6 +4,7 @@
 #include "store/password.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
+#include "store/tables/purview.h"
 #include "widgets/messages.h"
 
 #include <QPushButton>
@@ -11,10 +12,6 @@
 namespace vestrolo {
 
 namespace {
-const QString kNumber = QStringLiteral("操作员编号");
-const QString kName = QStringLiteral("操作员姓名");
-const QString kPassword = QStringLiteral("密码");
-const QString kLevel = QStringLiteral("权限级别");
 const QString kFailed = QStringLiteral("操作失败！");
 
 // The area flags an operator gets with his level when he is created.
@@ -35,19 +32,19 @@ RecordSettings OperatorList::operatorSettings()
     RecordSettings s;
     s.formName = QStringLiteral("operatorlist");
     s.caption = QStringLiteral("增删用户");
-    s.table = Tables::purview;
-    s.keyColumn = kNumber;
+    s.table = Purview::table;
+    s.keyColumn = Purview::number;
     s.keyPrefix = QStringLiteral("CZY");
     s.fields = {
-        {.label = QStringLiteral("操作员编号："), .column = kNumber},
-        {.label = QStringLiteral("权限级别："), .column = kLevel, .readOnlyInModify = true},
-        {.label = QStringLiteral("操作员姓名："), .column = kName},
-        {.label = QStringLiteral("密码："), .column = kPassword, .kind = FieldKind::Password},
+        {.label = QStringLiteral("操作员编号："), .column = Purview::number},
+        {.label = QStringLiteral("权限级别："), .column = Purview::level, .readOnlyInModify = true},
+        {.label = QStringLiteral("操作员姓名："), .column = Purview::name},
+        {.label = QStringLiteral("密码："), .column = Purview::password, .kind = FieldKind::Password},
     };
-    s.focusOnAdd = kLevel;
-    s.updateColumns = {kNumber, kLevel, kName, kPassword};
+    s.focusOnAdd = Purview::level;
+    s.updateColumns = {Purview::number, Purview::level, Purview::name, Purview::password};
     s.title = QStringLiteral("操作员管理");
-    s.requiredColumn = kNumber;
+    s.requiredColumn = Purview::number;
     s.requiredMessage = QStringLiteral("操作员编号编号不能为空");
     s.existsQuestion = QStringLiteral("该操作员已经存在，要修改吗？");
     s.exitInEdit = false;
@@ -88,7 +85,7 @@ bool OperatorList::allowsChanges()
 
 bool OperatorList::isEditable(const RecordField &field, State state) const
 {
-    if (field.column == kLevel && state == State::Add) {
+    if (field.column == Purview::level && state == State::Add) {
         bool first = false;
         guarded(const_cast<OperatorList *>(this), [&] { first = noOperatorYet(); });
         return !first;
@@ -100,20 +97,20 @@ void OperatorList::afterAdd()
 {
     // The first operator is the system administrator.
     if (noOperatorYet()) {
-        setBoxValue(kLevel, QStringLiteral("1"));
-        if (QWidget *name = box(kName))
+        setBoxValue(Purview::level, QStringLiteral("1"));
+        if (QWidget *name = box(Purview::name))
             name->setFocus(Qt::OtherFocusReason);
     }
 }
 
 Row OperatorList::newRow(const Row &values) const
 {
-    const QString level = values.text(kLevel);
+    const QString level = values.text(Purview::level);
     Row row;
-    row.set(kNumber, values.text(kNumber));
-    row.set(kName, values.text(kName));
-    row.set(kPassword, Password::hash(values.text(kPassword)));
-    row.set(kLevel, level);
+    row.set(Purview::number, values.text(Purview::number));
+    row.set(Purview::name, values.text(Purview::name));
+    row.set(Purview::password, Password::hash(values.text(Purview::password)));
+    row.set(Purview::level, level);
     const std::array<bool, 7> flags = flagsOfLevel(level);
     for (int i = 0; i < 7; ++i)
         row.set(RunState::areaFlagNames()[i], flags[size_t(i)]);
@@ -123,19 +120,19 @@ Row OperatorList::newRow(const Row &values) const
 Row OperatorList::changedColumns(const Row &values) const
 {
     Row changes;
-    changes.set(kNumber, values.text(kNumber));
-    changes.set(kLevel, values.text(kLevel));
-    changes.set(kName, values.text(kName));
+    changes.set(Purview::number, values.text(Purview::number));
+    changes.set(Purview::level, values.text(Purview::level));
+    changes.set(Purview::name, values.text(Purview::name));
     // An empty password box when changing an operator keeps his password.
-    if (state() == State::Add || !values.text(kPassword).isEmpty())
-        changes.set(kPassword, Password::hash(values.text(kPassword)));
+    if (state() == State::Add || !values.text(Purview::password).isEmpty())
+        changes.set(Purview::password, Password::hash(values.text(Purview::password)));
     return changes;
 }
 
 void OperatorList::refuseLevel(const QString &message)
 {
     Messages::notice(this, kFailed, message);
-    if (QWidget *level = box(kLevel))
+    if (QWidget *level = box(Purview::level))
         level->setFocus(Qt::OtherFocusReason);
 }
 
@@ -151,7 +148,7 @@ void OperatorList::save()
         // The system administrator: stored at once, with every area.
         guarded(this, [&] {
             Row administrator = values;
-            administrator.set(kLevel, QStringLiteral("1"));
+            administrator.set(Purview::level, QStringLiteral("1"));
             qint64 id = 0;
             // Two desks making the first operator at once: one of them is
             // the administrator.
@@ -172,12 +169,12 @@ void OperatorList::save()
         cancel();
         return;
     }
-    if (values.text(kNumber).isEmpty()) {
+    if (values.text(Purview::number).isEmpty()) {
         Messages::notice(this, kFailed, QStringLiteral("操作员编号编号不能为空"));
         cancel();
         return;
     }
-    const QString level = values.text(kLevel);
+    const QString level = values.text(Purview::level);
     if (level == u"1") {
         refuseLevel(QStringLiteral("级别1为系统管理员，不能有多个，请重新输入！"));
         return;

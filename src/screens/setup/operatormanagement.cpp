@@ -6,6 +6,7 @@
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/purview.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"
@@ -26,7 +27,6 @@ namespace vestrolo {
 
 namespace {
 const QString kTitle = QStringLiteral("操作员管理");
-const QString kName = QStringLiteral("操作员姓名");
 
 WindowTraits passwordTraits()
 {
@@ -36,15 +36,15 @@ WindowTraits passwordTraits()
     return traits;
 }
 
-Table operators() { return Store::current().table(Tables::purview); }
+Table operators() { return Store::current().table(Purview::table); }
 } // namespace
 
 OperatorManagement::OperatorManagement() : Screen(QStringLiteral("modifypassword"), kTitle, passwordTraits())
 {
     // Page Down and Page Up step through the operators as in the login.
-    m_operator = new StepCombo(kName, true);
+    m_operator = new StepCombo(Purview::name, true);
     m_operator->setMinimumWidth(180);
-    m_operator->lineEdit()->setMaxLength(Schema::width(Tables::purview, kName));
+    m_operator->lineEdit()->setMaxLength(Schema::width(Purview::table, Purview::name));
 
     m_oldPassword = new PasswordBox(QStringLiteral("oldpassword"));
     m_newPassword = new PasswordBox(QStringLiteral("newpassword"));
@@ -124,7 +124,7 @@ void OperatorManagement::reloadOperators()
 {
     const QString typed = m_operator->currentText();
     m_operator->clear();
-    m_operator->addItems(operators().texts(kName));
+    m_operator->addItems(operators().texts(Purview::name));
     m_operator->setCurrentIndex(-1);
     m_operator->setEditText(typed);
     m_operator->resetPosition();
@@ -179,12 +179,12 @@ void OperatorManagement::checkOperator()
 {
     guarded(this, [this] {
         const QString name = m_operator->currentText().trimmed();
-        const std::optional<Row> row = operators().findByKey(kName, name);
+        const std::optional<Row> row = operators().findByKey(Purview::name, name);
         if (!row) {
             refuse(QStringLiteral("操作员错误，请重新输入！"), m_operator->lineEdit(), false);
             return;
         }
-        if (!Password::verify(row->text(QStringLiteral("密码")), m_oldPassword->text())) {
+        if (!Password::verify(row->text(Purview::password), m_oldPassword->text())) {
             refuse(QStringLiteral("原密码错误，请重新输入！"), m_oldPassword, true);
             return;
         }
@@ -220,7 +220,7 @@ void OperatorManagement::changePassword()
         // The operator whose password was proven, and no other of the same
         // name or of a name that only begins alike.
         Row changes;
-        changes.set(QStringLiteral("密码"), Password::hash(newPassword));
+        changes.set(Purview::password, Password::hash(newPassword));
         operators().update(Condition::raw(QStringLiteral("rowid = ?"), {m_checkedOperator}), changes);
         Messages::notice(this, kTitle, QStringLiteral("密码修改成功！"));
         m_oldPassword->clear();

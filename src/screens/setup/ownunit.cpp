@@ -5,6 +5,7 @@
 #include "screens/patterns/formgrid.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/ownunit.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"
@@ -21,7 +22,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("本单位信息");
 
-// The boxes in their order on the window; a wide one has a line of its own.
+// The boxes in their order on the window, each labelled with its column's
+// name; a wide one has a line of its own.
 struct OwnUnitBox {
     QString column;
     bool wide;
@@ -29,9 +31,9 @@ struct OwnUnitBox {
 const std::vector<OwnUnitBox> &ownUnitBoxes()
 {
     static const std::vector<OwnUnitBox> boxes{
-        {QStringLiteral("单位名称"), true}, {QStringLiteral("电话"), false},     {QStringLiteral("传真"), false},
-        {QStringLiteral("地址"), true},     {QStringLiteral("电子邮件"), true}, {QStringLiteral("网址"), true},
-        {QStringLiteral("邮政编码"), false}, {QStringLiteral("财务主管"), false},
+        {OwnUnit::name, true},      {OwnUnit::phone, false},   {OwnUnit::fax, false},
+        {OwnUnit::address, true},   {OwnUnit::email, true},    {OwnUnit::website, true},
+        {OwnUnit::postcode, false}, {OwnUnit::financeHead, false},
     };
     return boxes;
 }
@@ -43,17 +45,17 @@ WindowTraits ownUnitTraits()
     return traits;
 }
 
-class OwnUnit : public Screen {
+class OwnUnitInfo : public Screen {
     Q_OBJECT
 public:
-    OwnUnit() : Screen(QStringLiteral("bdwdy"), QStringLiteral("本单位定义"), ownUnitTraits())
+    OwnUnitInfo() : Screen(QStringLiteral("bdwdy"), QStringLiteral("本单位定义"), ownUnitTraits())
     {
         auto *grid = new FormGrid;
         const int character = fontMetrics().horizontalAdvance(QStringLiteral("中"));
         int line = 0;
         int place = 0;
         for (const OwnUnitBox &spec : ownUnitBoxes()) {
-            auto *box = new TextBox(Tables::ownUnit, spec.column);
+            auto *box = new TextBox(OwnUnit::table, spec.column);
             box->setMinimumWidth(character * (spec.wide ? 32 : 12));
             m_boxes.push_back(box);
             if (spec.wide) {
@@ -79,9 +81,9 @@ public:
             b->setAutoDefault(false);
             buttons->addWidget(b);
         }
-        connect(save, &QPushButton::clicked, this, &OwnUnit::save);
-        connect(cancel, &QPushButton::clicked, this, &OwnUnit::cancel);
-        connect(exit, &QPushButton::clicked, this, &OwnUnit::closeScreen);
+        connect(save, &QPushButton::clicked, this, &OwnUnitInfo::save);
+        connect(cancel, &QPushButton::clicked, this, &OwnUnitInfo::cancel);
+        connect(exit, &QPushButton::clicked, this, &OwnUnitInfo::closeScreen);
 
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 16, 16, 12);
@@ -95,7 +97,7 @@ public:
     }
 
 private:
-    Table table() const { return Store::current().table(Tables::ownUnit); }
+    Table table() const { return Store::current().table(OwnUnit::table); }
 
     // The boxes show the stored row; what was typed is dropped.
     void fillFromStore()
@@ -148,7 +150,7 @@ private:
 
 } // namespace
 
-VESTROLO_REGISTER_SCREEN("bdwdy", OwnUnit)
+VESTROLO_REGISTER_SCREEN("bdwdy", OwnUnitInfo)
 
 } // namespace vestrolo
 

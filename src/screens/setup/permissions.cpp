@@ -4,6 +4,7 @@
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/purview.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"
@@ -21,8 +22,6 @@ namespace vestrolo {
 
 namespace {
 const QString kTitle = QStringLiteral("权限管理");
-const QString kLevel = QStringLiteral("权限级别");
-const QString kName = QStringLiteral("操作员姓名");
 
 WindowTraits permissionTraits()
 {
@@ -39,7 +38,7 @@ std::array<bool, 7> fixedFlags(const QString &level)
     return {true, true, true, true, false, false, false};
 }
 
-Table operators() { return Store::current().table(Tables::purview); }
+Table operators() { return Store::current().table(Purview::table); }
 } // namespace
 
 Permissions::Permissions() : Screen(QStringLiteral("fpurview"), kTitle, permissionTraits())
@@ -53,10 +52,10 @@ Permissions::Permissions() : Screen(QStringLiteral("fpurview"), kTitle, permissi
     heading->setFont(big);
 
     m_operator = new QComboBox;
-    m_operator->setObjectName(kName);
+    m_operator->setObjectName(Purview::name);
     m_operator->setEditable(false);
     m_operator->setMinimumWidth(160);
-    m_level = new TextBox(Tables::purview, kLevel);
+    m_level = new TextBox(Purview::table, Purview::level);
     m_level->setMaximumWidth(60);
 
     auto *who = new QGridLayout;
@@ -98,7 +97,7 @@ Permissions::Permissions() : Screen(QStringLiteral("fpurview"), kTitle, permissi
 
     guarded(this, [this] {
         for (const Row &row : operators().select()) {
-            m_operator->addItem(row.text(kName));
+            m_operator->addItem(row.text(Purview::name));
             m_rowIds << row.rowId();
         }
     });
@@ -130,7 +129,7 @@ void Permissions::fillFrom(const Row &row)
 {
     for (int i = 0; i < 7; ++i)
         m_flags[i]->setChecked(row.logical(RunState::areaFlagNames()[i]));
-    m_level->setText(row.text(kLevel).trimmed());
+    m_level->setText(row.text(Purview::level).trimmed());
 }
 
 void Permissions::setTicksEnabled(bool enabled)
@@ -160,7 +159,7 @@ void Permissions::chooseOperator(int index)
             return;
         fillFrom(*row);
         setSaveEnabled(false);
-        const QString level = row->text(kLevel).trimmed();
+        const QString level = row->text(Purview::level).trimmed();
         enableForLevel(level);
         if (level == u"1" || level == u"2" || level == u"3")
             Messages::notice(this, kTitle, QStringLiteral("权限不可修改"));
@@ -187,7 +186,7 @@ void Permissions::levelTyped()
         Messages::notice(this, QStringLiteral("操作失败！"), QStringLiteral("级别不能大于4，请重新输入"));
         guarded(this, [this] {
             const std::optional<Row> row = storedOperator();
-            m_level->setText(row ? row->text(kLevel).trimmed() : QString());
+            m_level->setText(row ? row->text(Purview::level).trimmed() : QString());
         });
         m_level->setFocus();
     }
@@ -216,7 +215,7 @@ void Permissions::save()
     guarded(this, [&] {
         const std::array<bool, 7> flags = level == u"4" ? ticks : fixedFlags(level);
         Row changes;
-        changes.set(kLevel, level);
+        changes.set(Purview::level, level);
         for (int i = 0; i < 7; ++i)
             changes.set(RunState::areaFlagNames()[i], flags[size_t(i)]);
         // The chosen operator alone: another one of the same name, or one
@@ -225,7 +224,7 @@ void Permissions::save()
         Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
         if (const std::optional<Row> row = storedOperator()) {
             fillFrom(*row);
-            enableForLevel(row->text(kLevel).trimmed());
+            enableForLevel(row->text(Purview::level).trimmed());
         }
         setSaveEnabled(false);
         m_operator->setFocus(Qt::OtherFocusReason); // the next operator, not a button that went off
@@ -238,7 +237,7 @@ void Permissions::cancel()
         const std::optional<Row> row = storedOperator();
         if (row) {
             fillFrom(*row);
-            const QString level = row->text(kLevel).trimmed();
+            const QString level = row->text(Purview::level).trimmed();
             if (level == u"2" || level == u"3")
                 setTicksEnabled(false);
             if (level == u"4") {

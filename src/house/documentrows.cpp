@@ -1,0 +1,43 @@
+#include "house/documentrows.h"
+
+#include "house/ledger.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
+#include "store/tables/checkouts.h"
+#include "store/tables/ledgerlines.h"
+#include "store/tables/ownunit.h"
+#include "store/tables/stays.h"
+
+namespace vestrolo {
+
+Row DocumentRows::ownUnit(Store &store)
+{
+    return store.table(OwnUnit::table).first(Condition::all()).value_or(Row());
+}
+
+std::optional<DocumentRows::Bill> DocumentRows::bill(Store &store, const QString &checkoutVoucher)
+{
+    std::optional<Row> record = store.table(Checkouts::table).findByKey(Checkouts::voucher, checkoutVoucher);
+    if (!record)
+        return std::nullopt;
+    Bill bill;
+    bill.checkout = std::move(*record);
+    const QString voucher = bill.checkout.text(Checkouts::voucher).trimmed();
+    // The record's key is "T" and the stay's voucher.
+    bill.stayVoucher = voucher.startsWith(u'T') ? voucher.mid(1) : voucher;
+    if (bill.checkout.text(Checkouts::kind).trimmed() == SettlementKind::credit) {
+        if (const std::optional<Row> charge = Ledger::chargeOf(store, bill.stayVoucher))
+            bill.creditUnit = charge->text(LedgerLines::unit).trimmed();
+    }
+    const Fixed2 refund = bill.checkout.fixed(Checkouts::refund);
+    if (refund < Fixed2())
+        bill.stillToPay = -refund;
+    return bill;
+}
+
+std::optional<Row> DocumentRows::stay(Store &store, const QString &voucher)
+{
+    return store.table(Stays::table).findByKey(Stays::voucher, voucher);
+}
+
+} // namespace vestrolo
