@@ -72,7 +72,7 @@ House::Outcome<House::CheckedIn> House::checkIn(Store &store, const CheckInInput
             refusal = Refusal{QStringLiteral("无此房间号，请重新输入！"), Stays::room};
             return;
         }
-        if (room->text(Rooms::status).trimmed() != RoomStatus::free || stays.first(openStayInRoom)) {
+        if (room->text(Rooms::status).trimmed() != RoomState::free || stays.first(openStayInRoom)) {
             refusal = Refusal{QStringLiteral("房间%1不是空闲房间，不能登记入住！").arg(in.room), Stays::room};
             return;
         }
@@ -106,7 +106,7 @@ House::Outcome<House::CheckedIn> House::checkIn(Store &store, const CheckInInput
             .set(Stays::reminderTime, in.reminderTime)
             .set(Stays::operatorName, in.operatorName);
         stays.insert(stay);
-        rooms.updateByKey(Rooms::number, in.room, Row().set(Rooms::status, RoomStatus::occupied));
+        rooms.updateByKey(Rooms::number, in.room, Row().set(Rooms::status, RoomState::occupied));
         transaction.commit();
     });
     if (refusal)

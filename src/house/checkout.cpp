@@ -164,7 +164,7 @@ House::Outcome<House::CheckedOut> House::checkOut(Store &store, const CheckOutIn
         checkouts.insert(checkoutRecord(in, bill));
         // The room the stay holds now: a room change may have moved it.
         store.table(Rooms::table)
-            .updateByKey(Rooms::number, stay->text(Stays::room).trimmed(), Row().set(Rooms::status, RoomStatus::free));
+            .updateByKey(Rooms::number, stay->text(Stays::room).trimmed(), Row().set(Rooms::status, RoomState::free));
         stays.updateByKey(Stays::voucher, in.stayVoucher, Row().set(Stays::settled, true));
         if (done.charged)
             store.table(LedgerLines::table).insert(chargeLine(in, bill, *done.charged));

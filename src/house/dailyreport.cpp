@@ -108,7 +108,7 @@ HouseRooms roomsOf(Store &store)
     while (q.next()) {
         const QString number = c.text(q, 0);
         rooms.all.insert(number);
-        if (c.text(q, 1) == RoomStatus::repair)
+        if (c.text(q, 1) == RoomState::repair)
             rooms.repair.insert(number);
     }
     return rooms;

@@ -11,7 +11,7 @@ namespace vestrolo {
 
 QStringList RoomBoard::statuses()
 {
-    return {RoomStatus::occupied, RoomStatus::free, RoomStatus::repair};
+    return {RoomState::occupied, RoomState::free, RoomState::repair};
 }
 
 RoomBoard::Board RoomBoard::read(Store &store)

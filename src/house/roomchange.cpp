@@ -46,7 +46,7 @@ House::Outcome<House::RoomChanged> House::changeRoom(Store &store, const RoomCha
             return;
         }
         const std::optional<Row> target = rooms.findByKey(Rooms::number, in.target);
-        if (!target || target->text(Rooms::status).trimmed() != RoomStatus::free
+        if (!target || target->text(Rooms::status).trimmed() != RoomState::free
             || stays.first(openStaysIn(stays, in.target))) {
             refusal = Refusal{QStringLiteral("目标房间%1已经不是空闲房间，请重新选择！").arg(in.target),
                               RoomChangeField::target};
@@ -55,8 +55,8 @@ House::Outcome<House::RoomChanged> House::changeRoom(Store &store, const RoomCha
         stays.updateByKey(Stays::voucher, in.voucher, Row().set(Stays::room, in.target).set(Stays::remarks, done.remarks));
         // The old room is free unless another open stay is still in it.
         if (!stays.first(openStaysIn(stays, in.source)))
-            rooms.updateByKey(Rooms::number, in.source, Row().set(Rooms::status, RoomStatus::free));
-        rooms.updateByKey(Rooms::number, in.target, Row().set(Rooms::status, RoomStatus::occupied));
+            rooms.updateByKey(Rooms::number, in.source, Row().set(Rooms::status, RoomState::free));
+        rooms.updateByKey(Rooms::number, in.target, Row().set(Rooms::status, RoomState::occupied));
         transaction.commit();
     });
     if (refusal)
@@ -86,7 +86,7 @@ QStringList House::freeRoomsAt(Store &store, Fixed2 price)
 {
     Table rooms = store.table(Rooms::table);
     QStringList free = rooms.texts(Rooms::number,
-                                   Condition::whole(rooms.def(), Rooms::status, RoomStatus::free)
+                                   Condition::whole(rooms.def(), Rooms::status, RoomState::free)
                                        && Condition::equals(rooms.def(), Rooms::price, QVariant::fromValue(price)),
                                    Order::by(Rooms::number));
     for (QString &number : free)

@@ -66,7 +66,7 @@ private slots:
         TestHost::Options options;
         options.startShell = false;
         host = std::make_unique<TestHost>(options);
-        addRoom(u"101"_qs, RoomStatus::free);
+        addRoom(u"101"_qs, RoomState::free);
     }
     void cleanup()
     {
@@ -99,8 +99,8 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, text);
         QFETCH(QString, field);
-        addRoom(u"102"_qs, RoomStatus::repair);
-        addRoom(u"103"_qs, RoomStatus::free);
+        addRoom(u"102"_qs, RoomState::repair);
+        addRoom(u"103"_qs, RoomState::free);
         addStay(u"2003-07-16ZSD0007"_qs, u"103"_qs, false);
         House::CheckInInput in = registration();
         if (change == u"name")
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(outcome.refusal().text, text);
         QCOMPARE(outcome.refusal().field, field);
         QCOMPARE(host->table(Stays::table).count(), qint64(1));
-        QCOMPARE(status(u"101"_qs), RoomStatus::free);
+        QCOMPARE(status(u"101"_qs), RoomState::free);
     }
 
     void registersTheStayAndOccupiesTheRoom()
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(stay.date(Stays::startDate), in.startDate);
         QCOMPARE(stay.logical(Stays::settled), false);
         QCOMPARE(stay.text(Stays::operatorName), in.operatorName);
-        QCOMPARE(status(in.room), RoomStatus::occupied);
+        QCOMPARE(status(in.room), RoomState::occupied);
         // The room is taken now: a second registration for it is refused.
         House::CheckInInput again = registration();
         again.voucher = again.proposedVoucher = u"2003-07-17ZSD0002"_qs;

@@ -33,7 +33,7 @@ class CheckOutRulesTest : public QObject {
 
     void addRoom(const QString &number)
     {
-        host->insert(Rooms::table, Row().set(Rooms::number, number).set(Rooms::status, RoomStatus::occupied));
+        host->insert(Rooms::table, Row().set(Rooms::number, number).set(Rooms::status, RoomState::occupied));
     }
     void addStay(const QString &voucher, const QString &room, bool settled = false)
     {
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(outcome.refusal().field, field);
         QCOMPARE(host->table(Checkouts::table).count(), qint64(change == u"recorded" ? 1 : 0));
         QCOMPARE(host->table(LedgerLines::table).count(), qint64(0));
-        QCOMPARE(status(u"101"_qs), RoomStatus::occupied);
+        QCOMPARE(status(u"101"_qs), RoomState::occupied);
         if (change != u"gone")
             QCOMPARE(settled(kStay), change == u"settled");
     }
@@ -277,8 +277,8 @@ private slots:
                               u"-49.50"_qs, u"0.00"_qs, u"-49.50"_qs, u"王小明"_qs, u"身份证"_qs,
                               u"330102198001011234"_qs, kStay, u"11:30:00"_qs, u"标准间"_qs, u"120.00"_qs,
                               u"false"_qs}));
-        QCOMPARE(status(u"101"_qs), RoomStatus::free);
-        QCOMPARE(status(u"102"_qs), RoomStatus::occupied);
+        QCOMPARE(status(u"101"_qs), RoomState::free);
+        QCOMPARE(status(u"102"_qs), RoomState::occupied);
         QVERIFY(settled(kStay));
         QVERIFY(!settled(u"2003-07-18ZSD0002"_qs));
         QCOMPARE(House::checkOutStays(Store::current()), QStringList{u"2003-07-18ZSD0002"_qs});
@@ -314,8 +314,8 @@ private slots:
                                            u"VALUES ('2003-07-19ZSD0002', '101', FALSE)"_qs}),
                  QString());
         QVERIFY(House::checkOut(Store::current(), in).isDone());
-        QCOMPARE(status(u"103"_qs), RoomStatus::free);
-        QCOMPARE(status(u"101"_qs), RoomStatus::occupied);
+        QCOMPARE(status(u"103"_qs), RoomState::free);
+        QCOMPARE(status(u"101"_qs), RoomState::occupied);
         QCOMPARE(host->rows(Checkouts::table).front().text(Checkouts::room), u"101"_qs);
     }
 };

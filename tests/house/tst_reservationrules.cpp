@@ -80,7 +80,7 @@ private slots:
     // reserve again. No room is held.
     void writesOneRowAndReturnsItsPlace()
     {
-        host->insert(Rooms::table, Row().set(Rooms::number, u"101"_qs).set(Rooms::status, RoomStatus::free));
+        host->insert(Rooms::table, Row().set(Rooms::number, u"101"_qs).set(Rooms::status, RoomState::free));
         const House::Outcome<House::Reserved> first = House::reserve(Store::current(), reservation());
         QVERIFY(first.isDone());
         House::ReservationInput bare;
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(without.text(Reservations::idKind), QString());
         QCOMPARE(without.fixed(Reservations::prepayment), Fixed2());
         QCOMPARE(host->table(Rooms::table).findByKey(Rooms::number, u"101"_qs)->text(Rooms::status).trimmed(),
-                 RoomStatus::free);
+                 RoomState::free);
     }
 };
 

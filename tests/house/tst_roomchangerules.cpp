@@ -63,13 +63,13 @@ private slots:
         TestHost::Options options;
         options.startShell = false;
         host = std::make_unique<TestHost>(options);
-        addRoom(u"203"_qs, 150, RoomStatus::free);
-        addRoom(u"101"_qs, 150, RoomStatus::occupied);
-        addRoom(u"102"_qs, 260, RoomStatus::occupied);
-        addRoom(u"201"_qs, 150, RoomStatus::free);
-        addRoom(u"202"_qs, 150, RoomStatus::repair);
-        addRoom(u"204"_qs, 120, RoomStatus::free);
-        addRoom(u"205"_qs, 150, RoomStatus::free); // marked free, yet an open stay is in it
+        addRoom(u"203"_qs, 150, RoomState::free);
+        addRoom(u"101"_qs, 150, RoomState::occupied);
+        addRoom(u"102"_qs, 260, RoomState::occupied);
+        addRoom(u"201"_qs, 150, RoomState::free);
+        addRoom(u"202"_qs, 150, RoomState::repair);
+        addRoom(u"204"_qs, 120, RoomState::free);
+        addRoom(u"205"_qs, 150, RoomState::free); // marked free, yet an open stay is in it
         addStay(kGone, u"101"_qs, true);
         addStay(kLi, u"102"_qs);
         addStay(kWang, u"101"_qs);

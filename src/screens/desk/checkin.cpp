@@ -137,7 +137,7 @@ QStringList CheckIn::freeRooms() const
     // The free rooms by number; the room box admits other numbers as well.
     Table rooms = Store::current().table(Rooms::table);
     QStringList free =
-        rooms.texts(Rooms::number, Condition::whole(rooms.def(), Rooms::status, RoomStatus::free), Order::by(Rooms::number));
+        rooms.texts(Rooms::number, Condition::whole(rooms.def(), Rooms::status, RoomState::free), Order::by(Rooms::number));
     for (QString &n : free)
         n = n.trimmed();
     return free;

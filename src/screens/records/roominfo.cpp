@@ -30,7 +30,7 @@ RecordSettings roomSettings()
          .itemsTable = RoomTypes::table, .itemsColumn = RoomTypes::type},
         // The price comes from the type when a room is added.
         {.label = QStringLiteral("价格"), .column = Rooms::price, .kind = FieldKind::Amount, .readOnlyInAdd = true},
-        {.label = QStringLiteral("房态"), .column = Rooms::status, .kind = FieldKind::List, .items = RoomStatus::all()},
+        {.label = QStringLiteral("房态"), .column = Rooms::status, .kind = FieldKind::List, .items = RoomState::all()},
         {.label = QStringLiteral("营业时间"), .column = Rooms::openSince, .kind = FieldKind::DateTime},
         {.label = QStringLiteral("使用设置"), .column = Rooms::use},
         {.label = QStringLiteral("备注"), .column = Rooms::remarks, .wide = true},

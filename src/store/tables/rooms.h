@@ -24,12 +24,12 @@ inline const QString remarks = QStringLiteral("备注");
 } // namespace Rooms
 
 // The three states of a room (`房态`).
-namespace RoomStatus {
+namespace RoomState {
 inline const QString free = QStringLiteral("空闲");
 inline const QString occupied = QStringLiteral("入住");
 inline const QString repair = QStringLiteral("维修");
 // In the order the room lists offer them.
 inline QStringList all() { return {free, occupied, repair}; }
-} // namespace RoomStatus
+} // namespace RoomState
 
 } // namespace vestrolo
