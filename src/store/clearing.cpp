@@ -171,7 +171,7 @@ void DataClearing::workOnSqlite()
             std::vector<Plan> plans;
             for (const Item &item : m_items) {
                 Plan plan;
-                plan.table = Schema::table(item.table).qualifiedName();
+                plan.table = Schema::table(item.table).qualifiedName(Backend::SQLite);
                 plan.rows = single(db, QStringLiteral("SELECT count(*) FROM %1").arg(plan.table));
                 if (!item.freesRooms) {
                     Statement q(db, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
@@ -294,7 +294,7 @@ void DataClearing::workOnServer()
             open = true;
             std::vector<qint64> rows;
             for (const Item &item : m_items) {
-                const QString table = Schema::table(item.table).qualifiedName();
+                const QString table = Schema::table(item.table).qualifiedName(Backend::Postgres);
                 run(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
                 QSqlQuery count = run(QStringLiteral("SELECT count(*) FROM %1").arg(table));
                 rows.push_back(count.next() ? count.value(0).toLongLong() : 0);
@@ -303,11 +303,11 @@ void DataClearing::workOnServer()
             for (size_t i = 0; i < m_items.size(); ++i) {
                 checkStopped();
                 post([this, i] { emit itemStarted(int(i)); });
-                const TableDef &def = Schema::table(m_items[i].table);
+                const QString table = Schema::table(m_items[i].table).qualifiedName(Backend::Postgres);
                 if (m_items[i].freesRooms)
-                    run(QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(def.qualifiedName()), {QStringLiteral("空闲")});
+                    run(QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(table), {QStringLiteral("空闲")});
                 else
-                    run(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+                    run(QStringLiteral("DELETE FROM %1").arg(table));
                 advance(rows[i]);
             }
             checkStopped();

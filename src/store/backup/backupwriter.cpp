@@ -37,12 +37,12 @@ bool hasLongText(const TableDef &table)
 }
 
 // The planning size of a row as SQL over the table's columns.
-QString rowCostSql(const TableDef &table)
+QString rowCostSql(Backend backend, const TableDef &table)
 {
     QString sql = QString::number(BackupFiles::rowSize(table) + BackupFiles::kRowReserve);
     for (const ColumnDef &c : table.columns)
         if (c.type == ColumnType::LongText)
-            sql += QStringLiteral(" + ") + Dialect::byteLength(quoted(c.name));
+            sql += QStringLiteral(" + ") + Dialect::byteLength(quoted(c.name), backend);
     return sql;
 }
 
@@ -155,6 +155,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
         if (cursor.final)
             continue;
         const TableDef &def = tables[i];
+        const QString table = def.qualifiedName(m_store.backend());
         const qint64 leastCost = BackupFiles::rowSize(def) + BackupFiles::kRowReserve;
         const qint64 most = budget / leastCost;
         qint64 rows = 0;
@@ -168,14 +169,14 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
             // tree.
             qint64 remaining = 0, greatest = 0;
             if (cursor.lastRowId == 0) {
-                QSqlQuery count = m_snapshot->exec(QStringLiteral("SELECT count(*) FROM %1").arg(def.qualifiedName()));
+                QSqlQuery count = m_snapshot->exec(QStringLiteral("SELECT count(*) FROM %1").arg(table));
                 count.next();
                 remaining = count.value(0).toLongLong();
-                QSqlQuery end = m_snapshot->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(def.qualifiedName()));
+                QSqlQuery end = m_snapshot->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
                 end.next();
                 greatest = end.value(0).toLongLong();
             } else {
-                QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
+                QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(table),
                                                   {cursor.lastRowId});
                 left.next();
                 remaining = left.value(0).toLongLong();
@@ -187,7 +188,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                 last = greatest;
             } else if (rows > 0) {
                 QSqlQuery end = m_snapshot->exec(
-                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(def.qualifiedName()),
+                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(table),
                     {cursor.lastRowId, rows - 1});
                 end.next();
                 last = end.value(0).toLongLong();
@@ -202,7 +203,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                                    " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
                                    "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?) AS costs"
                                    ") AS sums WHERE used <= ?")
-                        .arg(rowCostSql(def), def.qualifiedName()),
+                        .arg(rowCostSql(m_store.backend(), def), table),
                     {cursor.lastRowId, most, budget});
                 q.next();
                 rows = q.value(0).toLongLong();
@@ -210,7 +211,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                     last = q.value(1).toLongLong();
                 used = q.value(2).toLongLong();
             }
-            QSqlQuery more = m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()),
+            QSqlQuery more = m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(table),
                                           {last});
             more.next();
             final = !more.value(0).toBool();
@@ -241,7 +242,7 @@ qint64 BackupWriter::bytesNeeded() const
         if (m_cursors[i].final)
             continue;
         QSqlQuery q = m_snapshot->exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
-                                       .arg(rowCostSql(tables[i]), tables[i].qualifiedName()),
+                                       .arg(rowCostSql(m_store.backend(), tables[i]), tables[i].qualifiedName(m_store.backend())),
                                    {m_cursors[i].lastRowId});
         q.next();
         total += q.value(0).toLongLong();
@@ -547,7 +548,7 @@ void BackupWriter::startCheck()
         return;
     std::vector<qint64> rows;
     for (const TableDef &def : Schema::tables()) {
-        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName()));
+        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName(m_store.backend())));
         rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
     }
     m_check = std::make_unique<ReadJobs>();
@@ -630,12 +631,13 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
 
 qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
 {
+    const Backend server = m_store.backend();
     const TableDef &def = *part.table;
     QStringList marks(qsizetype(def.columns.size()) + 1, QStringLiteral("?"));
     QSqlQuery insert = m_files->prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
                                             .arg(inFile(def.name), quoted(kPlace), columnList(def), marks.join(u',')));
     const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %3")
-                               .arg(columnList(def), def.qualifiedName())
+                               .arg(columnList(def), def.qualifiedName(server))
                                .arg(kCopyBatch);
     RowChecksum sum;
     copied = 0;
@@ -648,8 +650,7 @@ qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
             QVariantList values{rows.value(0).toLongLong()};
             for (size_t i = 0; i < def.columns.size(); ++i) {
                 const ColumnDef &c = def.columns[i];
-                values << Dialect::toStored(Backend::SQLite, c,
-                                            Dialect::fromStored(Backend::Postgres, c, rows.value(int(i) + 1)));
+                values << Dialect::toStored(Backend::SQLite, c, Dialect::fromStored(server, c, rows.value(int(i) + 1)));
             }
             sum.add(values);
             for (qsizetype i = 0; i < values.size(); ++i)

@@ -164,13 +164,15 @@ QStringList TableDef::columnNames() const
     return names;
 }
 
-QString TableDef::qualifiedName() const
+QString TableDef::qualifiedName(Backend backend) const
 {
     // The server's tables are in the connection's own schema.
-    if (schemaName == u"main" && Dialect::current() == Backend::Postgres)
+    if (schemaName == u"main" && backend == Backend::Postgres)
         return quoted(name);
     return quoted(schemaName) + u'.' + quoted(name);
 }
+
+QString TableDef::qualifiedName() const { return qualifiedName(Dialect::current()); }
 
 const std::vector<TableDef> &Schema::tables()
 {
