@@ -1,5 +1,6 @@
 #include "store/backup/restorestaging.h"
 
+#include "store/backup/backupimage.h"
 #include "store/backup/backupmedia.h"
 #include "store/backup/restorechecks.h"
 #include "store/sql/sqlitelink.h"
@@ -375,32 +376,10 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
     checkpoint.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
 }
 
-namespace {
-
-// What of a database file decides whether the pages of one may take the
-// place of the other's: the page size and the other settings of its header,
-// and every table and index as SQL (the header and list of parts of a
-// backup file aside).
-QStringList shapeOf(const QString &path)
-{
-    SqliteLink db(path, SqliteLink::Mode::Read);
-    QStringList shape;
-    for (const char *setting : {"page_size", "auto_vacuum", "encoding", "user_version", "application_id"})
-        shape << QString::fromLatin1(setting) + u'=' + db.single(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(setting))).toString();
-    Statement entries(db.handle(), QStringLiteral("SELECT type, name, tbl_name, coalesce(sql, '') FROM main.sqlite_master "
-                                                  "WHERE name NOT IN (?, ?) ORDER BY type, name"));
-    entries.bind(1, kHeader);
-    entries.bind(2, kParts);
-    while (entries.step())
-        shape << QStringList{entries.text(0), entries.text(1), entries.text(2), entries.text(3)}.join(u'\x1f');
-    return shape;
-}
-
-} // namespace
-
 bool RestoreStaging::imageMatches() const
 {
-    return m_kept && m_kept->header.version == kImageVersion && shapeOf(m_kept->copy->fileName()) == shapeOf(m_store.databasePath());
+    return m_kept && m_kept->header.version == kImageVersion
+        && BackupImage::takesThePlaceOf(m_kept->copy->fileName(), m_store.databasePath());
 }
 
 void RestoreStaging::replaceFromImage(TaskProgress *progress)
