@@ -4,6 +4,7 @@
 #include "store/sql/statement.h"
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
+#include "store/tables/rooms.h"
 
 #include <QMetaObject>
 #include <QSqlDatabase>
@@ -190,8 +191,8 @@ void DataClearing::workOnSqlite()
                 post([this, i] { emit itemStarted(int(i)); });
                 const Plan &plan = plans[i];
                 if (m_items[i].freesRooms) {
-                    Statement freeRooms(db, QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(plan.table));
-                    freeRooms.bind(1, QStringLiteral("空闲"));
+                    Statement freeRooms(db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(plan.table, quoted(Rooms::status)));
+                    freeRooms.bind(1, RoomStatus::free);
                     freeRooms.step();
                     advance(plan.rows);
                     continue;
@@ -305,7 +306,7 @@ void DataClearing::workOnServer()
                 post([this, i] { emit itemStarted(int(i)); });
                 const QString table = Schema::table(m_items[i].table).qualifiedName(Backend::Postgres);
                 if (m_items[i].freesRooms)
-                    run(QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(table), {QStringLiteral("空闲")});
+                    run(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, quoted(Rooms::status)), {RoomStatus::free});
                 else
                     run(QStringLiteral("DELETE FROM %1").arg(table));
                 advance(rows[i]);

@@ -32,7 +32,7 @@ struct ColumnDef {
 };
 
 struct IndexDef {
-    QString name;    // the index tag, named after its column
+    QString name;    // the table's name and the first column's: "tabdjb_房间号"
     QStringList columns;
 };
 
