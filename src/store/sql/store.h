@@ -42,6 +42,10 @@ class Table;
 // refuses every save until a restore replaces it. A file that nothing can be
 // read from is set aside under another name, untouched, and a new database
 // takes its place, so that the clerk can log in and restore.
+//
+// What both databases share is store.cpp, which takes what differs from
+// Dialect; what only one of them does is storesqlite.cpp and
+// storeserver.cpp, the care of a damaged file integrity/storedamage.cpp.
 class Store {
 public:
     struct Options {
@@ -208,7 +212,7 @@ private:
     static void drop(QSqlDatabase &db, const QString &name);
     void openIn(const DatabaseLocation &location, const Options &options);
 
-    // --- SQLite (storesqlite.cpp) ---------------------------------------------
+    // --- SQLite (storesqlite.cpp; its damage in integrity/storedamage.cpp) ---
     void openSqlite(const Options &options);
     // The SQLite connection of the data folder with the catalogue attached,
     // and what it is set to once the file is found sound.
