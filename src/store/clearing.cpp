@@ -4,6 +4,7 @@
 #include "store/sql/statement.h"
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
+#include "store/tables/rooms.h"
 
 #include <QMetaObject>
 #include <QSqlDatabase>
@@ -171,7 +172,7 @@ void DataClearing::workOnSqlite()
             std::vector<Plan> plans;
             for (const Item &item : m_items) {
                 Plan plan;
-                plan.table = Schema::table(item.table).qualifiedName();
+                plan.table = Schema::table(item.table).qualifiedName(Backend::SQLite);
                 plan.rows = single(db, QStringLiteral("SELECT count(*) FROM %1").arg(plan.table));
                 if (!item.freesRooms) {
                     Statement q(db, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
@@ -190,8 +191,8 @@ void DataClearing::workOnSqlite()
                 post([this, i] { emit itemStarted(int(i)); });
                 const Plan &plan = plans[i];
                 if (m_items[i].freesRooms) {
-                    Statement freeRooms(db, QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(plan.table));
-                    freeRooms.bind(1, QStringLiteral("空闲"));
+                    Statement freeRooms(db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(plan.table, quoted(Rooms::status)));
+                    freeRooms.bind(1, RoomStatus::free);
                     freeRooms.step();
                     advance(plan.rows);
                     continue;
@@ -294,7 +295,7 @@ void DataClearing::workOnServer()
             open = true;
             std::vector<qint64> rows;
             for (const Item &item : m_items) {
-                const QString table = Schema::table(item.table).qualifiedName();
+                const QString table = Schema::table(item.table).qualifiedName(Backend::Postgres);
                 run(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
                 QSqlQuery count = run(QStringLiteral("SELECT count(*) FROM %1").arg(table));
                 rows.push_back(count.next() ? count.value(0).toLongLong() : 0);
@@ -303,11 +304,11 @@ void DataClearing::workOnServer()
             for (size_t i = 0; i < m_items.size(); ++i) {
                 checkStopped();
                 post([this, i] { emit itemStarted(int(i)); });
-                const TableDef &def = Schema::table(m_items[i].table);
+                const QString table = Schema::table(m_items[i].table).qualifiedName(Backend::Postgres);
                 if (m_items[i].freesRooms)
-                    run(QStringLiteral("UPDATE %1 SET \"房态\" = ?").arg(def.qualifiedName()), {QStringLiteral("空闲")});
+                    run(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, quoted(Rooms::status)), {RoomStatus::free});
                 else
-                    run(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+                    run(QStringLiteral("DELETE FROM %1").arg(table));
                 advance(rows[i]);
             }
             checkStopped();

@@ -1,6 +1,7 @@
 #include "store/runstate.h"
 
 #include "store/clock.h"
+#include "store/tables/purview.h"
 
 #include <QRegularExpression>
 
@@ -14,9 +15,8 @@ RunState &RunState::instance()
 
 const QStringList &RunState::areaFlagNames()
 {
-    static const QStringList names{QStringLiteral("前台管理"), QStringLiteral("客房管理"), QStringLiteral("查询统计"),
-                                   QStringLiteral("挂帐管理"), QStringLiteral("基础信息设置"),
-                                   QStringLiteral("系统初始化"), QStringLiteral("系统维护")};
+    static const QStringList names{Purview::desk,    Purview::rooms, Purview::queries,    Purview::credit,
+                                   Purview::records, Purview::setup, Purview::maintenance};
     return names;
 }
 

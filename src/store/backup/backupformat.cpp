@@ -92,6 +92,33 @@ QString columnList(const TableDef &table)
 
 QString columnRecord(const TableDef &table) { return table.columnNames().join(u','); }
 
+QString headerTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
+                          "last INTEGER, written TEXT)")
+        .arg(inFile(kHeader));
+}
+
+QString headerRowSql() { return QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)); }
+
+QString partsTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
+                          "rows INTEGER, final INTEGER, checksum INTEGER)")
+        .arg(inFile(kParts));
+}
+
+QString partRowSql()
+{
+    return QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
+        .arg(inFile(kParts));
+}
+
+QString partDataTableSql(const TableDef &table)
+{
+    return QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)").arg(inFile(table.name), quoted(kPlace), columnList(table));
+}
+
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 namespace {

@@ -96,6 +96,15 @@ inline const QString kParts = QStringLiteral("vestrolo_parts");
 
 // A table of the attached file, as SQL.
 QString inFile(const QString &name);
+// The file's own tables as the writer makes them in the attached file: the
+// header (one row: format, version, backup, name, disk, last, written) and
+// the list of parts (one row a table part: table, columns, part, rows,
+// final, checksum), and a table part's rows under their places.
+QString headerTableSql();
+QString headerRowSql();
+QString partsTableSql();
+QString partRowSql();
+QString partDataTableSql(const TableDef &table);
 // The table's columns, quoted and separated by commas.
 QString columnList(const TableDef &table);
 // The header's record of the columns, to tell a file of another layout.

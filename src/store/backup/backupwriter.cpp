@@ -1,5 +1,11 @@
+// The backup writer: the plan of each disk, the file of each disk written,
+// read back and named, the rows of a part (or the image of the database)
+// copied on SQLite while the database is checked, and the catalogue. The
+// rows of a server are copied in backupwriterserver.cpp, the image in
+// backupimage.cpp.
 #include "store/backup/backupwriter.h"
 
+#include "store/backup/backupimage.h"
 #include "store/backup/backupmedia.h"
 #include "store/integrity/databasecheck.h"
 #include "store/sql/readjobs.h"
@@ -19,7 +25,6 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
-#include <optional>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -37,58 +42,14 @@ bool hasLongText(const TableDef &table)
 }
 
 // The planning size of a row as SQL over the table's columns.
-QString rowCostSql(const TableDef &table)
+QString rowCostSql(Backend backend, const TableDef &table)
 {
     QString sql = QString::number(BackupFiles::rowSize(table) + BackupFiles::kRowReserve);
     for (const ColumnDef &c : table.columns)
         if (c.type == ColumnType::LongText)
-            sql += QStringLiteral(" + ") + Dialect::byteLength(quoted(c.name));
+            sql += QStringLiteral(" + ") + Dialect::byteLength(quoted(c.name), backend);
     return sql;
 }
-
-// Rows copied from a server at a time.
-constexpr int kCopyBatch = 2000;
-
-// The one transaction in which a file is written: the store's own on SQLite
-// (the file is attached to its connection), the private connection's when
-// the data live on a server.
-class FileTransaction {
-public:
-    FileTransaction(Store &store, FileConnection &files)
-    {
-        if (files.holdsTheTables()) {
-            m_transaction.emplace(store);
-        } else {
-            files.exec(QStringLiteral("BEGIN"));
-            m_files = &files;
-        }
-    }
-    ~FileTransaction()
-    {
-        if (m_files && !m_done) {
-            try {
-                m_files->exec(QStringLiteral("ROLLBACK"));
-            } catch (const StoreError &) {
-                // Gone with the connection at the latest.
-            }
-        }
-    }
-    FileTransaction(const FileTransaction &) = delete;
-    FileTransaction &operator=(const FileTransaction &) = delete;
-    void commit()
-    {
-        if (m_transaction)
-            m_transaction->commit();
-        else
-            m_files->exec(QStringLiteral("COMMIT"));
-        m_done = true;
-    }
-
-private:
-    std::optional<Transaction> m_transaction;
-    FileConnection *m_files = nullptr;
-    bool m_done = false;
-};
 
 // Flushes a file, or the entry of a folder, to the disk.
 bool syncToDisk(const QString &path, bool folder)
@@ -100,32 +61,6 @@ bool syncToDisk(const QString &path, bool folder)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
-}
-
-// The file's own tables, its header and the list of its parts, whichever
-// connection writes the file.
-QString headerTableSql()
-{
-    return QStringLiteral("CREATE TABLE %1 (format TEXT, version INTEGER, backup TEXT, name TEXT, disk INTEGER, "
-                          "last INTEGER, written TEXT)")
-        .arg(inFile(kHeader));
-}
-QString headerRowSql() { return QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(inFile(kHeader)); }
-QString partsTableSql()
-{
-    return QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
-                          "rows INTEGER, final INTEGER, checksum INTEGER)")
-        .arg(inFile(kParts));
-}
-// A table part's rows, under their place in the table.
-QString partDataTableSql(const TableDef &def)
-{
-    return QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)").arg(inFile(def.name), quoted(kPlace), columnList(def));
-}
-QString partRowSql()
-{
-    return QStringLiteral("INSERT INTO %1 (tablename, columns, part, rows, final, checksum) VALUES (?, ?, ?, ?, ?, ?)")
-        .arg(inFile(kParts));
 }
 
 } // namespace
@@ -155,6 +90,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
         if (cursor.final)
             continue;
         const TableDef &def = tables[i];
+        const QString table = def.qualifiedName(m_store.backend());
         const qint64 leastCost = BackupFiles::rowSize(def) + BackupFiles::kRowReserve;
         const qint64 most = budget / leastCost;
         qint64 rows = 0;
@@ -168,14 +104,14 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
             // tree.
             qint64 remaining = 0, greatest = 0;
             if (cursor.lastRowId == 0) {
-                QSqlQuery count = m_snapshot->exec(QStringLiteral("SELECT count(*) FROM %1").arg(def.qualifiedName()));
+                QSqlQuery count = m_snapshot->exec(QStringLiteral("SELECT count(*) FROM %1").arg(table));
                 count.next();
                 remaining = count.value(0).toLongLong();
-                QSqlQuery end = m_snapshot->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(def.qualifiedName()));
+                QSqlQuery end = m_snapshot->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
                 end.next();
                 greatest = end.value(0).toLongLong();
             } else {
-                QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(def.qualifiedName()),
+                QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(table),
                                                   {cursor.lastRowId});
                 left.next();
                 remaining = left.value(0).toLongLong();
@@ -187,7 +123,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                 last = greatest;
             } else if (rows > 0) {
                 QSqlQuery end = m_snapshot->exec(
-                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(def.qualifiedName()),
+                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(table),
                     {cursor.lastRowId, rows - 1});
                 end.next();
                 last = end.value(0).toLongLong();
@@ -202,7 +138,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                                    " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
                                    "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?) AS costs"
                                    ") AS sums WHERE used <= ?")
-                        .arg(rowCostSql(def), def.qualifiedName()),
+                        .arg(rowCostSql(m_store.backend(), def), table),
                     {cursor.lastRowId, most, budget});
                 q.next();
                 rows = q.value(0).toLongLong();
@@ -210,7 +146,7 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                     last = q.value(1).toLongLong();
                 used = q.value(2).toLongLong();
             }
-            QSqlQuery more = m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(def.qualifiedName()),
+            QSqlQuery more = m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(table),
                                           {last});
             more.next();
             final = !more.value(0).toBool();
@@ -241,7 +177,7 @@ qint64 BackupWriter::bytesNeeded() const
         if (m_cursors[i].final)
             continue;
         QSqlQuery q = m_snapshot->exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
-                                       .arg(rowCostSql(tables[i]), tables[i].qualifiedName()),
+                                       .arg(rowCostSql(m_store.backend(), tables[i]), tables[i].qualifiedName(m_store.backend())),
                                    {m_cursors[i].lastRowId});
         q.next();
         total += q.value(0).toLongLong();
@@ -360,43 +296,9 @@ constexpr int kCopyStep = 20000;
 
 } // namespace
 
-namespace {
-
-// Copies every page of the database `schema` of `from` into the new file
-// `to`, in the moment of the read transaction that `from` holds.
-void copyPages(SqliteLink &from, const QString &schema, const QString &to, TaskProgress *progress, const QString &doing)
-{
-    {
-        SqliteLink file(to, SqliteLink::Mode::Own);
-        file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
-        file.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        file.copyPagesFrom(from, schema, [&](qint64 copied, qint64 pages, bool) {
-            if (progress) {
-                progress->checkStopped();
-                progress->report(doing, int(75 * copied / pages));
-            }
-        });
-    }
-    // The pages are those of a database kept with a write-ahead log; the
-    // image holds every page itself, so it is marked as a database of an
-    // ordinary journal, which opens read-only wherever it lies.
-    QFile file(to);
-    if (!file.open(QIODevice::ReadWrite) || !file.seek(18) || file.write("\x01\x01", 2) != 2 || !file.flush())
-        throw StoreError(StoreError::Kind::DiskError, QStringLiteral("不能写入文件 %1。").arg(shown(to)),
-                         StoreError::reasonOf(StoreError::Kind::DiskError));
-}
-
-} // namespace
-
 bool BackupWriter::imageFits(const DiskPlan &plan, int disk, const QString &part) const
 {
-    if (!plan.finishesBackup || disk != 1)
-        return false;
-    SqliteLink data(m_databasePath, SqliteLink::Mode::Read);
-    const qint64 bytes = data.single(QStringLiteral("PRAGMA page_count")).toLongLong()
-        * data.single(QStringLiteral("PRAGMA page_size")).toLongLong();
-    // Room for the image, its header and a margin.
-    return BackupMedia::current().freeBytes(QFileInfo(part).absolutePath()) > bytes + (1 << 20);
+    return plan.finishesBackup && disk == 1 && BackupImage::fits(m_databasePath, QFileInfo(part).absolutePath());
 }
 
 void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress)
@@ -442,7 +344,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
             // The pages and the sums in one moment of the database.
             link.exec(QStringLiteral("BEGIN"));
             link.single(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoted(kData)));
-            copyPages(link, kData, part, progress, QStringLiteral("正在备份全部数据表……"));
+            BackupImage::copy(link, kData, part, progress, QStringLiteral("正在备份全部数据表……"));
             for (size_t i = 0; i < plan.parts.size(); ++i)
                 sum(i);
             link.exec(QStringLiteral("COMMIT"));
@@ -547,7 +449,7 @@ void BackupWriter::startCheck()
         return;
     std::vector<qint64> rows;
     for (const TableDef &def : Schema::tables()) {
-        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName()));
+        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName(m_store.backend())));
         rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
     }
     m_check = std::make_unique<ReadJobs>();
@@ -599,70 +501,6 @@ void BackupWriter::finishCheck(TaskProgress *progress, int firstPercent, int las
     // A damaged database would take the place of the last good backup.
     if (!damage.isEmpty())
         throw BackupError(BackupError::Damaged, damage);
-}
-
-void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *)
-{
-    FileConnection &files = *m_files;
-    Attached file(files, part);
-    files.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
-    files.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
-    files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
-    FileTransaction transaction(m_store, files);
-    files.exec(headerTableSql());
-    files.exec(headerRowSql(),
-               {kFormat, kRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
-    files.exec(partsTableSql());
-    for (const TablePart &p : plan.parts) {
-        qint64 sum = 0;
-        if (p.rows > 0) {
-            files.exec(partDataTableSql(*p.table));
-            qint64 copied = 0;
-            sum = copyFromServer(p, copied);
-            if (copied != p.rows)
-                throw BackupError(BackupError::WriteFailed, QStringLiteral("数据在备份时改变了。"));
-        }
-        files.exec(partRowSql(),
-                   {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
-    }
-    transaction.commit();
-}
-
-qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
-{
-    const TableDef &def = *part.table;
-    QStringList marks(qsizetype(def.columns.size()) + 1, QStringLiteral("?"));
-    QSqlQuery insert = m_files->prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                                            .arg(inFile(def.name), quoted(kPlace), columnList(def), marks.join(u',')));
-    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %3")
-                               .arg(columnList(def), def.qualifiedName())
-                               .arg(kCopyBatch);
-    RowChecksum sum;
-    copied = 0;
-    // The file holds each value as SQLite stores it, whichever database
-    // wrote the backup.
-    for (qint64 after = part.afterRowId;;) {
-        QSqlQuery rows = m_snapshot->exec(select, {after, part.lastRowId});
-        int read = 0;
-        while (rows.next()) {
-            QVariantList values{rows.value(0).toLongLong()};
-            for (size_t i = 0; i < def.columns.size(); ++i) {
-                const ColumnDef &c = def.columns[i];
-                values << Dialect::toStored(Backend::SQLite, c,
-                                            Dialect::fromStored(Backend::Postgres, c, rows.value(int(i) + 1)));
-            }
-            sum.add(values);
-            for (qsizetype i = 0; i < values.size(); ++i)
-                insert.bindValue(int(i), values[i]);
-            FileConnection::run(insert);
-            after = values.front().toLongLong();
-            ++read;
-            ++copied;
-        }
-        if (read < kCopyBatch)
-            break;
-    }
-    return sum.value();
 }
 
 void BackupWriter::record(const QString &target)

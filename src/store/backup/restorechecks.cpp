@@ -4,6 +4,14 @@
 #include "store/sql/sqlitelink.h"
 #include "store/sql/statement.h"
 #include "store/sql/storeerror.h"
+#include "store/tables/checkouts.h"
+#include "store/tables/creditunits.h"
+#include "store/tables/departments.h"
+#include "store/tables/employees.h"
+#include "store/tables/purview.h"
+#include "store/tables/rooms.h"
+#include "store/tables/roomtypes.h"
+#include "store/tables/stays.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,19 +42,27 @@ Rule ruleOf(const TableDef &table, const ColumnDef &column)
     Rule rule;
     rule.type = column.type;
     rule.width = column.width;
-    auto set = [&](std::initializer_list<const char16_t *> values, const QString &what) {
+    // The column holds one of the values or '', or else its value is
+    // "不是“空闲”“入住”“维修”之一".
+    auto set = [&](const QStringList &values) {
         rule.extra = Extra::ValueSet;
-        for (const char16_t *v : values)
-            rule.values.push_back(QString::fromUtf16(v).toStdString());
-        rule.what = what;
+        QString named;
+        for (const QString &v : values) {
+            rule.values.push_back(v.toStdString());
+            named += u'“' + v + u'”';
+        }
+        rule.what = QStringLiteral("不是%1之一").arg(named);
     };
-    if (table.name == Tables::rooms && column.name == u"房态")
-        set({u"空闲", u"入住", u"维修"}, QStringLiteral("不是“空闲”“入住”“维修”之一"));
-    else if ((table.name == Tables::stays || table.name == Tables::checkouts) && column.name == u"结款方式")
-        set({u"折扣", u"招待", u"挂帐"}, QStringLiteral("不是“折扣”“招待”“挂帐”之一"));
-    else if ((table.name == Tables::stays || table.name == Tables::checkouts) && column.name == u"凭证号码") {
+    auto is = [&](const QString &tableName, const QString &columnName) {
+        return table.name == tableName && column.name == columnName;
+    };
+    if (is(Rooms::table, Rooms::status))
+        set(RoomStatus::all());
+    else if (is(Stays::table, Stays::kind) || is(Checkouts::table, Checkouts::kind))
+        set(SettlementKind::all());
+    else if (is(Stays::table, Stays::voucher) || is(Checkouts::table, Checkouts::voucher)) {
         rule.extra = Extra::Voucher;
-        rule.checkOut = table.name == Tables::checkouts;
+        rule.checkOut = table.name == Checkouts::table;
         rule.what = QStringLiteral("不是凭证号码（%1日期加ZSD和四位序号）").arg(rule.checkOut ? QStringLiteral("T加") : QString());
     }
     return rule;
@@ -55,20 +71,22 @@ Rule ruleOf(const TableDef &table, const ColumnDef &column)
 // The keys that no two rows share.
 QString uniqueColumn(const TableDef &table)
 {
-    if (table.name == Tables::stays || table.name == Tables::checkouts)
-        return QStringLiteral("凭证号码");
-    if (table.name == Tables::rooms)
-        return QStringLiteral("房间号");
-    if (table.name == Tables::purview)
-        return QStringLiteral("操作员编号");
-    if (table.name == Tables::employees)
-        return QStringLiteral("员工编号");
-    if (table.name == Tables::roomTypes)
-        return QStringLiteral("类型编号");
-    if (table.name == Tables::creditUnits)
-        return QStringLiteral("单位编号");
-    if (table.name == Tables::departments)
-        return QStringLiteral("部门编号");
+    if (table.name == Stays::table)
+        return Stays::voucher;
+    if (table.name == Checkouts::table)
+        return Checkouts::voucher;
+    if (table.name == Rooms::table)
+        return Rooms::number;
+    if (table.name == Purview::table)
+        return Purview::number;
+    if (table.name == Employees::table)
+        return Employees::number;
+    if (table.name == RoomTypes::table)
+        return RoomTypes::number;
+    if (table.name == CreditUnits::table)
+        return CreditUnits::number;
+    if (table.name == Departments::table)
+        return Departments::number;
     return {};
 }
 
@@ -271,10 +289,10 @@ RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef 
         pass.rules.push_back(ruleOf(table, c));
         if (c.name == key)
             pass.keyColumn = int(i);
-        if (table.name == Tables::purview && c.name == u"权限级别")
+        if (table.name == Purview::table && c.name == Purview::level)
             pass.levelColumn = int(i);
     }
-    pass.voucherKey = key == u"凭证号码";
+    pass.voucherKey = key == Stays::voucher || key == Checkouts::voucher;
 
     QStringList columns{QStringLiteral("rowid")};
     for (const ColumnDef &c : table.columns)

@@ -1,5 +1,6 @@
 #include "store/backup/restorestaging.h"
 
+#include "store/backup/backupimage.h"
 #include "store/backup/backupmedia.h"
 #include "store/backup/restorechecks.h"
 #include "store/sql/sqlitelink.h"
@@ -23,7 +24,11 @@ using namespace BackupFormat;
 
 namespace {
 
-QString staged(const TableDef &table) { return Dialect::temporary(quoted(QStringLiteral("vestrolo_restore_") + table.name)); }
+// The staging table of a table, a temporary table of the store's connection.
+QString staged(Backend backend, const TableDef &table)
+{
+    return Dialect::temporary(quoted(QStringLiteral("vestrolo_restore_") + table.name), backend);
+}
 
 // Rows put into a server's staging table by one statement.
 constexpr int kStageBatch = 200;
@@ -54,14 +59,15 @@ RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &
     : m_store(store), m_catalogue(catalogue), m_files(std::make_unique<FileConnection>(store)),
       m_cursors(Schema::tables().size())
 {
-    const bool server = store.backend() == Backend::Postgres;
+    const Backend backend = store.backend();
+    const bool server = backend == Backend::Postgres;
     m_direct = !server && !store.isDamaged() && catalogue.size() == 1;
     for (const TableDef &def : Schema::tables()) {
-        m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(def)));
+        m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(backend, def)));
         // On the server the staging table has the table's own columns and
         // types, and the place of each row.
-        m_store.exec(server ? QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(staged(def), def.qualifiedName())
-                            : QStringLiteral("CREATE TABLE %1 (%2)").arg(staged(def), columnList(def)));
+        m_store.exec(server ? QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(staged(backend, def), def.qualifiedName(backend))
+                            : QStringLiteral("CREATE TABLE %1 (%2)").arg(staged(backend, def), columnList(def)));
     }
 }
 
@@ -69,7 +75,7 @@ RestoreStaging::~RestoreStaging()
 {
     for (const TableDef &def : Schema::tables()) {
         QSqlQuery drop(m_store.connection());
-        drop.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(def)));
+        drop.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(m_store.backend(), def)));
     }
 }
 
@@ -237,7 +243,7 @@ void RestoreStaging::stageRows(const FileHeader &header)
         const TableDef &def = Schema::table(part.table);
         if (m_files->holdsTheTables())
             m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                             .arg(staged(def), columnList(def), inFile(part.table)));
+                             .arg(staged(m_store.backend(), def), columnList(def), inFile(part.table)));
         else
             stageOnServer(def);
     }
@@ -246,6 +252,7 @@ void RestoreStaging::stageRows(const FileHeader &header)
 
 void RestoreStaging::stageOnServer(const TableDef &def)
 {
+    const Backend server = m_store.backend();
     const int width = int(def.columns.size()) + 1;
     QSqlQuery rows = m_files->prepare(
         QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columnList(def), inFile(def.name)));
@@ -256,7 +263,7 @@ void RestoreStaging::stageOnServer(const TableDef &def)
             return;
         const QString row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
         m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES %3")
-                         .arg(staged(def), columnList(def), QStringList(values.size() / width, row).join(u',')),
+                         .arg(staged(server, def), columnList(def), QStringList(values.size() / width, row).join(u',')),
                      values);
         values.clear();
     };
@@ -265,7 +272,7 @@ void RestoreStaging::stageOnServer(const TableDef &def)
         values << rows.value(0).toLongLong();
         for (size_t i = 0; i < def.columns.size(); ++i) {
             const ColumnDef &c = def.columns[i];
-            values << Dialect::toStored(Backend::Postgres, c, Dialect::fromStored(Backend::SQLite, c, rows.value(int(i) + 1)));
+            values << Dialect::toStored(server, c, Dialect::fromStored(Backend::SQLite, c, rows.value(int(i) + 1)));
         }
         if (values.size() >= kStageBatch * width)
             flush();
@@ -275,6 +282,7 @@ void RestoreStaging::stageOnServer(const TableDef &def)
 
 void RestoreStaging::replaceOnServer()
 {
+    const Backend server = m_store.backend();
     try {
         m_store.retrying([&] {
             Transaction transaction(m_store);
@@ -283,14 +291,15 @@ void RestoreStaging::replaceOnServer()
             for (const TableDef &def : Schema::tables())
                 m_store.table(def.name).takeForSoleUse();
             for (const TableDef &def : Schema::tables()) {
-                m_store.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+                const QString table = def.qualifiedName(server);
+                m_store.exec(QStringLiteral("DELETE FROM %1").arg(table));
                 m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                                 .arg(def.qualifiedName(), columnList(def), staged(def)));
+                                 .arg(table, columnList(def), staged(server, def)));
                 // New rows are stored after the restored ones.
                 m_store.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
                                             "coalesce((SELECT max(rowid) FROM %1), 0) + 1, false)")
-                                 .arg(def.qualifiedName()),
-                             {def.qualifiedName()});
+                                 .arg(table),
+                             {table});
             }
             transaction.commit();
         });
@@ -330,7 +339,7 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
         m_store.rebuild([this](const QString &schema) {
             for (const TableDef &def : Schema::tables())
                 m_store.exec(QStringLiteral("INSERT INTO %1.%2 (rowid, %3) SELECT rowid, %3 FROM %4 ORDER BY rowid")
-                                 .arg(quoted(schema), quoted(def.name), columnList(def), staged(def)));
+                                 .arg(quoted(schema), quoted(def.name), columnList(def), staged(m_store.backend(), def)));
         });
         return;
     }
@@ -354,9 +363,10 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
         }
         for (const QString &name : names)
             m_store.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
-        m_store.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+        const QString table = def.qualifiedName(m_store.backend());
+        m_store.exec(QStringLiteral("DELETE FROM %1").arg(table));
         m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                         .arg(def.qualifiedName(), columnList(def), staged(def)));
+                         .arg(table, columnList(def), staged(m_store.backend(), def)));
         for (const QString &index : indexes)
             m_store.exec(index);
     }
@@ -366,32 +376,10 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
     checkpoint.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
 }
 
-namespace {
-
-// What of a database file decides whether the pages of one may take the
-// place of the other's: the page size and the other settings of its header,
-// and every table and index as SQL (the header and list of parts of a
-// backup file aside).
-QStringList shapeOf(const QString &path)
-{
-    SqliteLink db(path, SqliteLink::Mode::Read);
-    QStringList shape;
-    for (const char *setting : {"page_size", "auto_vacuum", "encoding", "user_version", "application_id"})
-        shape << QString::fromLatin1(setting) + u'=' + db.single(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(setting))).toString();
-    Statement entries(db.handle(), QStringLiteral("SELECT type, name, tbl_name, coalesce(sql, '') FROM main.sqlite_master "
-                                                  "WHERE name NOT IN (?, ?) ORDER BY type, name"));
-    entries.bind(1, kHeader);
-    entries.bind(2, kParts);
-    while (entries.step())
-        shape << QStringList{entries.text(0), entries.text(1), entries.text(2), entries.text(3)}.join(u'\x1f');
-    return shape;
-}
-
-} // namespace
-
 bool RestoreStaging::imageMatches() const
 {
-    return m_kept && m_kept->header.version == kImageVersion && shapeOf(m_kept->copy->fileName()) == shapeOf(m_store.databasePath());
+    return m_kept && m_kept->header.version == kImageVersion
+        && BackupImage::takesThePlaceOf(m_kept->copy->fileName(), m_store.databasePath());
 }
 
 void RestoreStaging::replaceFromImage(TaskProgress *progress)
@@ -493,11 +481,12 @@ void RestoreStaging::replaceFromFile(TaskProgress *progress)
             }
             for (const QString &name : names)
                 link.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
-            link.exec(QStringLiteral("DELETE FROM %1").arg(def.qualifiedName()));
+            const QString table = def.qualifiedName(Backend::SQLite);
+            link.exec(QStringLiteral("DELETE FROM %1").arg(table));
             advance(rows);
             if (rows > 0)
                 link.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                              .arg(def.qualifiedName(), columnList(def), inFile(def.name)));
+                              .arg(table, columnList(def), inFile(def.name)));
             advance(rows);
             for (const QString &index : indexes) {
                 link.exec(index);

@@ -259,7 +259,7 @@ QString DatabaseCheck::fullProblem(Store &store)
 {
     std::vector<qint64> rows;
     for (const TableDef &def : Schema::tables()) {
-        QSqlQuery q = store.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(def.qualifiedName()));
+        QSqlQuery q = store.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(def.qualifiedName(store.backend())));
         rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
     }
     ReadJobs jobs;

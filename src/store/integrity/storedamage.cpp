@@ -7,6 +7,7 @@
 #include "store/integrity/layout.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/tables/catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,8 +228,11 @@ void Store::rebuild(const std::function<void(const QString &schema)> &fill)
 std::optional<Store::BackupNote> Store::lastBackup()
 {
     // Read past exec(): this is asked while a failure is being told.
-    QSqlQuery q(linkFor(Schema::backupInfo()).db);
-    if (!q.exec(QStringLiteral("SELECT written, target FROM bakdb.%1 LIMIT 1").arg(quoted(Tables::backupInfo))) || !q.next())
+    const TableDef &info = Schema::backupInfo();
+    QSqlQuery q(linkFor(info).db);
+    if (!q.exec(QStringLiteral("SELECT %1, %2 FROM %3 LIMIT 1")
+                    .arg(quoted(BackupInfo::written), quoted(BackupInfo::target), info.qualifiedName(backendFor(info))))
+        || !q.next())
         return std::nullopt;
     return BackupNote{QDateTime::fromString(q.value(0).toString(), kDateTimeFormat), q.value(1).toString()};
 }
@@ -236,8 +240,10 @@ std::optional<Store::BackupNote> Store::lastBackup()
 void Store::noteBackup(Store &store, const QDateTime &written, const QString &target)
 {
     const TableDef &info = Schema::backupInfo();
-    store.execFor(info, QStringLiteral("DELETE FROM bakdb.%1").arg(quoted(Tables::backupInfo)));
-    store.execFor(info, QStringLiteral("INSERT INTO bakdb.%1 (written, target) VALUES (?, ?)").arg(quoted(Tables::backupInfo)),
+    const QString table = info.qualifiedName(store.backendFor(info));
+    store.execFor(info, QStringLiteral("DELETE FROM %1").arg(table));
+    store.execFor(info, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                            .arg(table, quoted(BackupInfo::written), quoted(BackupInfo::target)),
                   {written.toString(kDateTimeFormat), target});
 }
 

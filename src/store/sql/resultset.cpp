@@ -34,13 +34,13 @@ QString columnList(const TableDef &table)
     return parts.join(QStringLiteral(", "));
 }
 
-Row rowFrom(const TableDef &table, const Statement &q)
+Row rowFrom(Backend backend, const TableDef &table, const Statement &q)
 {
     Row row;
     row.setRowId(q.integer(0));
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnDef &c = table.columns[i];
-        row.set(c.name, Store::fromStored(c, q.value(int(i) + 1)));
+        row.set(c.name, Dialect::fromStored(backend, c, q.value(int(i) + 1)));
     }
     return row;
 }
@@ -84,7 +84,7 @@ qint64 ResultSet::Places::at(qint64 index) const
 }
 
 ResultSet::ResultSet(Store &store, const TableDef &table, const Condition &condition, const Order &order, Values values)
-    : m_store(&store), m_table(&table), m_condition(condition), m_order(order), m_values(values)
+    : m_store(&store), m_backend(store.backendFor(table)), m_table(&table), m_condition(condition), m_order(order), m_values(values)
 {
     find();
 }
@@ -131,7 +131,7 @@ void ResultSet::findPlaces()
     m_run = false;
     m_firstRowId = 0;
     m_size = 0;
-    const QString table = m_table->qualifiedName();
+    const QString table = m_table->qualifiedName(m_backend);
     if (wholeTableInStoredOrder()) {
         // Rows that were only ever appended (or emptied all at once) have
         // consecutive rowids: a row's place in the list gives its rowid.
@@ -151,7 +151,7 @@ void ResultSet::findPlaces()
     }
     Statement q(db, QStringLiteral("SELECT rowid FROM %1%2%3")
                         .arg(table, m_condition.isAll() ? QString() : QStringLiteral(" WHERE ") + m_condition.sql,
-                             m_order.sql()));
+                             m_order.sql({}, false, m_backend)));
     q.bind(m_condition.values);
     while (q.step())
         m_places.push(q.integer(0));
@@ -169,14 +169,14 @@ std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
     const QSqlDatabase db = reader();
     if (!db.isValid())
         return result; // the store is gone: nothing to show
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columnList(*m_table), m_table->qualifiedName());
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columnList(*m_table), m_table->qualifiedName(m_backend));
     if (m_run) {
         const qint64 low = m_firstRowId + first;
         Statement q(db, select + QStringLiteral("rowid BETWEEN ? AND ?"));
         q.bind(1, low);
         q.bind(2, low + wanted - 1);
         while (q.step()) {
-            Row row = rowFrom(*m_table, q);
+            Row row = rowFrom(m_backend, *m_table, q);
             result[size_t(row.rowId() - low)] = std::move(row);
         }
         return result;
@@ -193,7 +193,7 @@ std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
         for (qint64 i = 0; i < n; ++i)
             q.bind(int(i) + 1, m_places.at(first + start + i));
         while (q.step()) {
-            Row row = rowFrom(*m_table, q);
+            Row row = rowFrom(m_backend, *m_table, q);
             const auto at = place.find(row.rowId());
             if (at != place.end())
                 result[at->second] = std::move(row);
@@ -234,7 +234,7 @@ ResultSet::Change ResultSet::refresh()
     const QSqlDatabase db = reader();
     if (!db.isValid())
         throw StoreError(QStringLiteral("数据库没有打开"));
-    const QString table = m_table->qualifiedName();
+    const QString table = m_table->qualifiedName(m_backend);
     const qint64 last = m_firstRowId + m_size - 1;
     const qint64 low = single(db, QStringLiteral("SELECT min(rowid) FROM %1").arg(table));
     const qint64 high = single(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(table));

@@ -66,6 +66,9 @@ private:
     bool wholeTableInStoredOrder() const;
 
     Store *m_store;
+    // Of the database that holds the table, kept: rows are read through the
+    // snapshot also when the store is gone.
+    Backend m_backend;
     const TableDef *m_table;
     Condition m_condition;
     Order m_order;

@@ -23,8 +23,10 @@ using T = ColumnType;
 
 ColumnDef text(const QString &name, int width) { return {name, T::Text, width}; }
 ColumnDef col(const QString &name, ColumnType type) { return {name, type, type == T::Clock ? 8 : 0}; }
+// An index is named after its first column here, and after its table too
+// once the table is built.
 IndexDef tag(const QString &column) { return {column, {column}}; }
-IndexDef index(const char16_t *name, const QStringList &columns) { return {QString::fromUtf16(name), columns}; }
+IndexDef index(const QStringList &columns) { return {columns.first(), columns}; }
 
 std::vector<TableDef> buildTables()
 {
@@ -44,12 +46,12 @@ std::vector<TableDef> buildTables()
     t.push_back({Tables::roomTypes,
                  {text(RoomTypes::number, 10), text(RoomTypes::type, 20), col(RoomTypes::price, T::Amount), text(RoomTypes::remarks, 50)},
                  {tag(RoomTypes::number)},
-                 {index(u"tabkflx_客房类型", {RoomTypes::type, RoomTypes::number})}});
+                 {index({RoomTypes::type, RoomTypes::number})}});
     t.push_back({Tables::rooms,
                  {text(Rooms::number, 10), text(Rooms::type, 20), col(Rooms::price, T::Amount), text(Rooms::status, 4),
                   col(Rooms::equipment, T::LongText), text(Rooms::use, 40), col(Rooms::openSince, T::DateTime), text(Rooms::remarks, 50)},
                  {tag(Rooms::number)},
-                 {index(u"tabkfinfo_房态", {Rooms::status, Rooms::number}), index(u"tabkfinfo_房间类型", {Rooms::type})}});
+                 {index({Rooms::status, Rooms::number}), index({Rooms::type})}});
     t.push_back({Tables::creditUnits,
                  {text(CreditUnits::number, 10), text(CreditUnits::fullName, 50), text(CreditUnits::shortName, 20), text(CreditUnits::address, 60),
                   text(CreditUnits::postcode, 10), text(CreditUnits::phone, 20), text(CreditUnits::fax, 20), text(CreditUnits::contact, 20),
@@ -71,7 +73,7 @@ std::vector<TableDef> buildTables()
                   col(Reservations::arrival, T::Date), col(Reservations::daysBooked, T::Days), col(Reservations::prepayment, T::Amount), text(Reservations::remarks, 50),
                   col(Reservations::date, T::Date), text(Reservations::operatorName, 20), col(Reservations::time, T::Clock)},
                  {tag(Reservations::idNumber)},
-                 {index(u"tabkfyd_姓名", {Reservations::name, Reservations::idNumber}), index(u"tabkfyd_预住日期", {Reservations::arrival})}});
+                 {index({Reservations::name, Reservations::idNumber}), index({Reservations::arrival})}});
     t.push_back({Tables::stays,
                  {text(Stays::voucher, 17), text(Stays::name, 20), text(Stays::idKind, 6), text(Stays::idNumber, 20),
                   text(Stays::address, 60), text(Stays::reason, 40), text(Stays::room, 10), text(Stays::roomType, 20),
@@ -82,9 +84,9 @@ std::vector<TableDef> buildTables()
                   col(Stays::date, T::Date), col(Stays::time, T::Clock), text(Stays::kind, 4), col(Stays::leaveTime, T::Clock),
                   col(Stays::reminderTime, T::Clock), text(Stays::operatorName, 20)},
                  {tag(Stays::voucher)},
-                 {index(u"tabdjb_房间号", {Stays::room, Stays::settled}), index(u"tabdjb_是否结帐", {Stays::settled, Stays::voucher}),
-                  index(u"tabdjb_姓名", {Stays::name}), index(u"tabdjb_提醒日期", {Stays::reminderDate, Stays::settled}),
-                  index(u"tabdjb_证件号码", {Stays::idNumber}), index(u"tabdjb_住宿日期", {Stays::startDate})}});
+                 {index({Stays::room, Stays::settled}), index({Stays::settled, Stays::voucher}),
+                  index({Stays::name}), index({Stays::reminderDate, Stays::settled}),
+                  index({Stays::idNumber}), index({Stays::startDate})}});
     t.push_back({Tables::checkouts,
                  {text(Checkouts::voucher, 18), text(Checkouts::name, 20), text(Checkouts::idKind, 6), text(Checkouts::idNumber, 20),
                   text(Checkouts::address, 60), text(Checkouts::employer, 50), text(Checkouts::reason, 40), text(Checkouts::room, 10),
@@ -96,10 +98,10 @@ std::vector<TableDef> buildTables()
                   col(Checkouts::refund, T::Amount), col(Checkouts::leaveDate, T::Date), col(Checkouts::leaveTime, T::Clock), text(Checkouts::remarks, 50),
                   text(Checkouts::phone, 20), text(Checkouts::operatorName, 20)},
                  {tag(Checkouts::voucher)},
-                 {index(u"tabtfd_姓名", {Checkouts::name}), index(u"tabtfd_证件号码", {Checkouts::idNumber}),
+                 {index({Checkouts::name}), index({Checkouts::idNumber}),
                   // The daily report reads the check-outs of a span of days
                   // with their start dates and rooms from this index alone.
-                  index(u"tabtfd_退房日期", {Checkouts::leaveDate, Checkouts::startDate, Checkouts::room})}});
+                  index({Checkouts::leaveDate, Checkouts::startDate, Checkouts::room})}});
     t.push_back({Tables::ledger,
                  {col(LedgerLines::date, T::Date), text(LedgerLines::unit, 50), text(LedgerLines::summary, 60), col(LedgerLines::lodging, T::Amount),
                   col(LedgerLines::owed, T::Amount), col(LedgerLines::repaid, T::Amount), col(LedgerLines::balance, T::Amount),
@@ -107,13 +109,14 @@ std::vector<TableDef> buildTables()
                   col(LedgerLines::time, T::Clock), text(LedgerLines::roomType, 20), col(LedgerLines::roomPrice, T::Amount),
                   col(LedgerLines::cleared, T::Logical)},
                  {},
-                 {index(u"tabgzmx_挂帐单位", {LedgerLines::unit, LedgerLines::date, LedgerLines::time}), index(u"tabgzmx_是否结清", {LedgerLines::cleared, LedgerLines::unit}),
-                  index(u"tabgzmx_日期", {LedgerLines::date})}});
-    // Index names are global in a database: tags of the same column in two
-    // tables get the table name in front.
+                 {index({LedgerLines::unit, LedgerLines::date, LedgerLines::time}), index({LedgerLines::cleared, LedgerLines::unit}),
+                  index({LedgerLines::date})}});
+    // Index names are global in a database: indexes on the same column in
+    // two tables get the table name in front.
     for (TableDef &def : t)
-        for (IndexDef &i : def.indexTags)
-            i.name = def.name + u'_' + i.name;
+        for (std::vector<IndexDef> *indexes : {&def.indexTags, &def.extraIndexes})
+            for (IndexDef &i : *indexes)
+                i.name = def.name + u'_' + i.name;
     return t;
 }
 
@@ -164,13 +167,15 @@ QStringList TableDef::columnNames() const
     return names;
 }
 
-QString TableDef::qualifiedName() const
+QString TableDef::qualifiedName(Backend backend) const
 {
     // The server's tables are in the connection's own schema.
-    if (schemaName == u"main" && Dialect::current() == Backend::Postgres)
+    if (schemaName == u"main" && backend == Backend::Postgres)
         return quoted(name);
     return quoted(schemaName) + u'.' + quoted(name);
 }
+
+QString TableDef::qualifiedName() const { return qualifiedName(Dialect::current()); }
 
 const std::vector<TableDef> &Schema::tables()
 {

@@ -6,6 +6,8 @@
 
 namespace vestrolo {
 
+enum class Backend; // store/sql/dialect.h
+
 // The kinds of value a column holds.
 enum class ColumnType {
     Text,     // fixed width text; width = the most characters a box admits
@@ -30,7 +32,7 @@ struct ColumnDef {
 };
 
 struct IndexDef {
-    QString name;    // the index tag, named after its column
+    QString name;    // the table's name and the first column's: "tabdjb_房间号"
     QStringList columns;
 };
 
@@ -45,6 +47,9 @@ struct TableDef {
     const ColumnDef &columnOrThrow(const QString &name) const;
     int columnIndex(const QString &name) const;
     QStringList columnNames() const;
+    // The table as the SQL of that backend's database names it; without a
+    // backend, as the open store's does (Dialect::current()).
+    QString qualifiedName(Backend backend) const;
     QString qualifiedName() const;
 };
 

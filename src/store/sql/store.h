@@ -19,8 +19,6 @@
 class QSqlError;
 struct sqlite3;
 
-struct sqlite3;
-
 class QTimer;
 
 namespace vestrolo {
@@ -44,6 +42,10 @@ class Table;
 // refuses every save until a restore replaces it. A file that nothing can be
 // read from is set aside under another name, untouched, and a new database
 // takes its place, so that the clerk can log in and restore.
+//
+// What both databases share is store.cpp, which takes what differs from
+// Dialect; what only one of them does is storesqlite.cpp and
+// storeserver.cpp, the care of a damaged file integrity/storedamage.cpp.
 class Store {
 public:
     struct Options {
@@ -101,8 +103,6 @@ public:
     // The database that holds the table (on a server the backup catalogue
     // is this desk's SQLite file).
     Backend backendFor(const TableDef &table);
-    // The backend of the store that is open or being opened.
-    static Backend activeBackend();
 
     // Runs one save: `save` makes its Transaction, checks what it must and
     // writes. The saves of all desks take turns: on a server each waits for
@@ -181,9 +181,11 @@ public:
 
     // A date that can be stored and read back: years 1 to 9999.
     static bool isStorableDate(const QDate &date);
-    // Conversions between a row's values and what the open database stores.
-    // A value out of range (an amount beyond ±999,999,999,999.99, a date
-    // beyond the year 9999) is refused with StoreError.
+    // Conversions between a row's values and what the database of the open
+    // store (Store::current()) stores; for another store, or a table of its
+    // catalogue, Dialect::toStored(store.backendFor(table), ...). A value out
+    // of range (an amount beyond ±999,999,999,999.99, a date beyond the year
+    // 9999) is refused with StoreError.
     static QVariant toStored(const ColumnDef &column, const QVariant &value);
     static QVariant fromStored(const ColumnDef &column, const QVariant &stored);
     static QVariant emptyValue(const ColumnDef &column);
@@ -196,6 +198,7 @@ public:
         Backend backend = Backend::SQLite;
         int depth = 0;        // nesting of transactions
         bool aborted = false; // the server ended the open transaction after an error
+        const Dialect::Conduct &conduct() const { return Dialect::conduct(backend); }
     };
 
 private:
@@ -203,7 +206,13 @@ private:
     friend class TableSnapshot;
     Store();
     ~Store();
+    // A save run again after that many serialization failures gives up.
+    static constexpr int kAttempts = 25;
+    static QString newConnectionName(const QString &what);
+    static void drop(QSqlDatabase &db, const QString &name);
     void openIn(const DatabaseLocation &location, const Options &options);
+
+    // --- SQLite (storesqlite.cpp; its damage in integrity/storedamage.cpp) ---
     void openSqlite(const Options &options);
     // The SQLite connection of the data folder with the catalogue attached,
     // and what it is set to once the file is found sound.
@@ -220,12 +229,21 @@ private:
     // Before a write: the first background check is over, and the file is
     // the one opened.
     void beforeWrite();
-    [[noreturn]] void fail(Link &link, const QSqlError &error, const QString &sql);
+    // The errno of the main connection's last failed call to the system.
+    int systemError();
+
+    // --- a server (storeserver.cpp) -------------------------------------------
     void openServer();
-    void openCatalogue(Link &link);
-    void createMissingTables();
+    void setUpServerSession();
+    // This desk's backup catalogue, a SQLite file of the data folder.
+    void openCatalogue();
     void createMissingServerTables();
     void listenToOtherDesks();
+    // retrying() of the outermost save on a server: in its turn, run again
+    // after a serialization failure.
+    void saveInTurn(const std::function<void()> &save);
+
+    [[noreturn]] void fail(Link &link, const QSqlError &error, const QString &sql);
     Link &linkFor(const TableDef &table);
     QSqlQuery run(Link &link, const QString &sql, const QVariantList &values);
 
@@ -234,7 +252,6 @@ private:
     Link m_catalogue;            // server only; on SQLite the catalogue is attached to the main link
     QSqlDatabase m_listener;     // server only: hears what other desks wrote
     std::unique_ptr<QTimer> m_listenCheck;
-    void setUpServerSession();
     qint64 m_serverProcess = 0;  // the server process of the main link, to tell our own writes
     std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<DamageWatch> m_watch;

@@ -2,7 +2,7 @@
 // alone, the leftovers of an interrupted restore removed, the file checked
 // for damage, the tables of an older layout brought up to date, and the
 // journal set once the file is found sound; and, before every save, the file
-// still the one that was opened.
+// still the one that was opened. The server's half is storeserver.cpp.
 #include "store/sql/store.h"
 
 #include "store/clock.h"
@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -37,12 +36,23 @@ quint64 fileId(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
 }
 
-QString newConnectionName(const QString &what)
+} // namespace
+
+QStringList Store::connectionSettings()
 {
-    return QStringLiteral("roommanage-%1-%2").arg(what, QUuid::createUuid().toString(QUuid::Id128));
+    // WAL with synchronous=FULL: a committed save survives a power cut.
+    // Deleted rows are overwritten at once.
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA secure_delete=ON"), QStringLiteral("PRAGMA foreign_keys=OFF")};
 }
 
-} // namespace
+sqlite3 *Store::handle() { return sqliteHandle(m_main.db); }
+
+int Store::systemError()
+{
+    sqlite3 *db = handle();
+    return db ? sqlite3_system_errno(db) : 0;
+}
 
 void Store::openSqlite(const Options &options)
 {

@@ -19,11 +19,11 @@ QString whereClause(const Condition &condition)
 }
 } // namespace
 
-Condition Condition::whole(const TableDef &table, const QString &column, const QString &value)
+Condition Condition::whole(const TableDef &table, const QString &column, const QString &value, Backend backend)
 {
     const ColumnDef &def = table.columnOrThrow(column);
     if (!def.isText())
-        return equals(table, column, value);
+        return equals(table, column, value, backend);
     QString key = value;
     while (key.endsWith(u' '))
         key.chop(1);
@@ -31,10 +31,10 @@ Condition Condition::whole(const TableDef &table, const QString &column, const Q
     return {QStringLiteral("(%1 >= ? AND %1 <= ? AND rtrim(%1, ' ') = ?)").arg(c), {QVariant(key), QVariant(QString(key + kBlankPad)), QVariant(key)}};
 }
 
-Condition Condition::equals(const TableDef &table, const QString &column, const QVariant &value)
+Condition Condition::equals(const TableDef &table, const QString &column, const QVariant &value, Backend backend)
 {
     const ColumnDef &def = table.columnOrThrow(column);
-    return {quoted(column) + QStringLiteral(" = ?"), {Store::toStored(def, value)}};
+    return {quoted(column) + QStringLiteral(" = ?"), {Dialect::toStored(backend, def, value)}};
 }
 
 Condition Condition::raw(const QString &sql, const QVariantList &values)
@@ -51,18 +51,22 @@ Condition Condition::operator&&(const Condition &other) const
     return {u'(' + sql + QStringLiteral(") AND (") + other.sql + u')', values + other.values};
 }
 
-QString Order::sql(const QString &alias, bool descending) const
+QString Order::sql(const QString &alias, bool descending, Backend backend) const
 {
     const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
     const QString direction = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
     // A unary plus keeps the value and its order but hides the index.
-    const QString unindexed = sortFound ? Dialect::unindexedMark() : QString();
+    const QString unindexed = sortFound ? Dialect::unindexedMark(backend) : QString();
     for (const QString &c : columns)
         parts << unindexed + prefix + quoted(c) + direction;
     parts << prefix + QStringLiteral("rowid") + direction;
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
+
+Backend Table::backend() const { return m_store->backendFor(*m_def); }
+
+QString Table::orderSql(const Order &order, bool descending) const { return order.sql({}, descending, backend()); }
 
 QString Table::selectColumnsSql(const QString &alias) const
 {
@@ -75,11 +79,12 @@ QString Table::selectColumnsSql(const QString &alias) const
 
 Row Table::rowFromQuery(const QSqlQuery &query, int firstColumn) const
 {
+    const Backend stored = backend();
     Row row;
     row.setRowId(query.value(firstColumn - 1).toLongLong());
     for (size_t i = 0; i < m_def->columns.size(); ++i) {
         const ColumnDef &c = m_def->columns[i];
-        row.set(c.name, Store::fromStored(c, query.value(firstColumn + int(i))));
+        row.set(c.name, Dialect::fromStored(stored, c, query.value(firstColumn + int(i))));
     }
     return row;
 }
@@ -87,7 +92,7 @@ Row Table::rowFromQuery(const QSqlQuery &query, int firstColumn) const
 std::optional<Row> Table::first(const Condition &condition, const Order &order) const
 {
     QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
-                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
                                 condition.values);
     if (!q.next())
         return std::nullopt;
@@ -96,9 +101,9 @@ std::optional<Row> Table::first(const Condition &condition, const Order &order) 
 
 std::optional<Row> Table::last(const Condition &condition, const Order &order) const
 {
-    const QString orderSql = order.sql({}, true);
     QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
-                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), orderSql),
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition),
+                                         orderSql(order, true)),
                                 condition.values);
     if (!q.next())
         return std::nullopt;
@@ -107,13 +112,13 @@ std::optional<Row> Table::last(const Condition &condition, const Order &order) c
 
 std::optional<Row> Table::findByKey(const QString &column, const QString &value) const
 {
-    return first(Condition::whole(*m_def, column, value));
+    return first(Condition::whole(*m_def, column, value, backend()));
 }
 
 std::vector<Row> Table::select(const Condition &condition, const Order &order) const
 {
     QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4")
-                                    .arg(selectColumnsSql(), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                    .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
                                 condition.values);
     std::vector<Row> rows;
     while (q.next())
@@ -157,7 +162,7 @@ QStringList Table::texts(const QString &column, const Condition &condition, cons
     QStringList values;
     for (QStringList &row : textRows(*m_store, *m_def,
                                      QStringLiteral("SELECT %1 FROM %2%3%4")
-                                         .arg(quoted(column), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                                         .arg(quoted(column), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
                                      condition.values, 1))
         values << std::move(row.first());
     return values;
@@ -172,14 +177,14 @@ std::vector<QStringList> Table::texts(const QStringList &columns, const Conditio
     }
     return textRows(*m_store, *m_def,
                     QStringLiteral("SELECT %1 FROM %2%3%4")
-                        .arg(names.join(u','), m_def->qualifiedName(), whereClause(condition), order.sql()),
+                        .arg(names.join(u','), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
                     condition.values, int(columns.size()));
 }
 
 qint64 Table::count(const Condition &condition) const
 {
     QSqlQuery q = m_store->execFor(*m_def, 
-        QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)),
+        QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(backend()), whereClause(condition)),
         condition.values);
     q.next();
     return q.value(0).toLongLong();
@@ -189,7 +194,7 @@ QString Table::maxText(const QString &column, const Condition &condition) const
 {
     m_def->columnOrThrow(column);
     QSqlQuery q = m_store->execFor(*m_def, 
-        QStringLiteral("SELECT max(%1) FROM %2%3").arg(quoted(column), m_def->qualifiedName(), whereClause(condition)),
+        QStringLiteral("SELECT max(%1) FROM %2%3").arg(quoted(column), m_def->qualifiedName(backend()), whereClause(condition)),
         condition.values);
     q.next();
     return q.value(0).toString();
@@ -199,19 +204,20 @@ qint64 Table::insert(const Row &row)
 {
     for (const QString &given : row.columns())
         m_def->columnOrThrow(given);
+    const Backend stored = backend();
     QStringList names;
     QStringList marks;
     QVariantList values;
     for (const ColumnDef &c : m_def->columns) {
         names << quoted(c.name);
         marks << QStringLiteral("?");
-        values << Store::toStored(c, row.has(c.name) ? row.value(c.name) : Store::emptyValue(c));
+        values << Dialect::toStored(stored, c, row.has(c.name) ? row.value(c.name) : Dialect::emptyValue(c));
     }
     // The server says the new row's place itself; SQLite keeps it for the
     // connection.
-    const bool server = m_store->backendFor(*m_def) == Backend::Postgres;
+    const bool server = stored == Backend::Postgres;
     QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                                               .arg(m_def->qualifiedName(), names.join(u','), marks.join(u','),
+                                               .arg(m_def->qualifiedName(stored), names.join(u','), marks.join(u','),
                                                     server ? QStringLiteral(" RETURNING rowid") : QString()),
                                    values);
     if (server)
@@ -221,45 +227,46 @@ qint64 Table::insert(const Row &row)
 
 int Table::update(const Condition &condition, const Row &changes)
 {
+    const Backend stored = backend();
     QStringList sets;
     QVariantList values;
     for (const ColumnDef &c : m_def->columns) {
         if (!changes.has(c.name))
             continue;
         sets << quoted(c.name) + QStringLiteral(" = ?");
-        values << Store::toStored(c, changes.value(c.name));
+        values << Dialect::toStored(stored, c, changes.value(c.name));
     }
     for (const QString &given : changes.columns())
         m_def->columnOrThrow(given);
     if (sets.isEmpty())
         return 0;
     QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("UPDATE %1 SET %2%3")
-                                    .arg(m_def->qualifiedName(), sets.join(QStringLiteral(", ")), whereClause(condition)),
+                                    .arg(m_def->qualifiedName(stored), sets.join(QStringLiteral(", ")), whereClause(condition)),
                                 values + condition.values);
     return q.numRowsAffected();
 }
 
 int Table::updateByKey(const QString &column, const QString &value, const Row &changes)
 {
-    return update(Condition::whole(*m_def, column, value), changes);
+    return update(Condition::whole(*m_def, column, value, backend()), changes);
 }
 
 int Table::remove(const Condition &condition)
 {
     QSqlQuery q = m_store->execFor(*m_def, 
-        QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(), whereClause(condition)), condition.values);
+        QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(backend()), whereClause(condition)), condition.values);
     return q.numRowsAffected();
 }
 
 void Table::empty()
 {
-    m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName()));
+    m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName(backend())));
 }
 
 void Table::takeForSoleUse()
 {
-    if (m_store->backendFor(*m_def) == Backend::Postgres)
-        m_store->execFor(*m_def, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(m_def->qualifiedName()));
+    if (backend() == Backend::Postgres)
+        m_store->execFor(*m_def, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(m_def->qualifiedName(backend())));
 }
 
 std::shared_ptr<ResultSet> Table::query(const Condition &condition, const Order &order) const

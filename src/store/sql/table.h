@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/sql/dialect.h"
 #include "store/sql/row.h"
 #include "store/sql/schema.h"
 
@@ -27,9 +28,12 @@ struct Condition {
     static Condition all() { return {}; }
     // The column equals the value as a whole; trailing blanks of the stored
     // value never count and a prefix never matches. Uses the column's index.
-    static Condition whole(const TableDef &table, const QString &column, const QString &value);
-    // Plain equality with a value of the column's own kind (logical, date, ...).
-    static Condition equals(const TableDef &table, const QString &column, const QVariant &value);
+    static Condition whole(const TableDef &table, const QString &column, const QString &value,
+                           Backend backend = Dialect::current());
+    // Plain equality with a value of the column's own kind (logical, date, ...),
+    // stored as the backend's database stores it.
+    static Condition equals(const TableDef &table, const QString &column, const QVariant &value,
+                            Backend backend = Dialect::current());
     // A condition written by the code, with bound values.
     static Condition raw(const QString &sql, const QVariantList &values = {});
 
@@ -47,7 +51,7 @@ struct Order {
     static Order stored() { return {}; }
     static Order by(const QString &column) { return {{column}}; }
     static Order sortedBy(const QString &column) { return {{column}, true}; }
-    QString sql(const QString &tableAlias = {}, bool descending = false) const;
+    QString sql(const QString &tableAlias = {}, bool descending = false, Backend backend = Dialect::current()) const;
 };
 
 // Access to one table: find, insert, update, delete, empty and query. Every
@@ -105,6 +109,10 @@ public:
     QString selectColumnsSql(const QString &alias = {}) const;
 
 private:
+    // The backend of the database that holds the table.
+    Backend backend() const;
+    QString orderSql(const Order &order, bool descending = false) const;
+
     Store *m_store;
     const TableDef *m_def;
 };
