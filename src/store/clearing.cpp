@@ -192,7 +192,7 @@ void DataClearing::workOnSqlite()
                 const Plan &plan = plans[i];
                 if (m_items[i].freesRooms) {
                     Statement freeRooms(db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(plan.table, quoted(Rooms::status)));
-                    freeRooms.bind(1, RoomStatus::free);
+                    freeRooms.bind(1, RoomState::free);
                     freeRooms.step();
                     advance(plan.rows);
                     continue;
@@ -306,7 +306,7 @@ void DataClearing::workOnServer()
                 post([this, i] { emit itemStarted(int(i)); });
                 const QString table = Schema::table(m_items[i].table).qualifiedName(Backend::Postgres);
                 if (m_items[i].freesRooms)
-                    run(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, quoted(Rooms::status)), {RoomStatus::free});
+                    run(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, quoted(Rooms::status)), {RoomState::free});
                 else
                     run(QStringLiteral("DELETE FROM %1").arg(table));
                 advance(rows[i]);

@@ -57,7 +57,7 @@ Rule ruleOf(const TableDef &table, const ColumnDef &column)
         return table.name == tableName && column.name == columnName;
     };
     if (is(Rooms::table, Rooms::status))
-        set(RoomStatus::all());
+        set(RoomState::all());
     else if (is(Stays::table, Stays::kind) || is(Checkouts::table, Checkouts::kind))
         set(SettlementKind::all());
     else if (is(Stays::table, Stays::voucher) || is(Checkouts::table, Checkouts::voucher)) {
