@@ -37,7 +37,7 @@ QString StayRules::greatestVoucher(const Table &stays)
     // The greatest voucher by text, from the key's index; only when it is of
     // another form are the vouchers of the right form looked through, from
     // the greatest down, to the first whose date is a real one.
-    const QString column = QStringLiteral("凭证号码");
+    const QString &column = Stays::voucher;
     QString greatest = stays.maxText(column);
     const QString c = quoted(column);
     const Condition shaped = Condition::raw(Dialect::hasShape(c), {Dialect::shapeValue(QStringLiteral("####-##-##ZSD####"))});
