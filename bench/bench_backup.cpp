@@ -198,9 +198,9 @@ int main(int argc, char **argv)
                 "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
                 kRuns);
     for (const auto &[stays, f] : figures)
-        std::printf("| %lld | %.1f | %.0f | %.0f | %.2f | %.0f | %.0f | %.2f | %.0f / %.0f | %.1f | %.0f |\n", stays, f.databaseMb,
-                    f.backup.ms, f.vacuum, f.backup.ms / f.vacuum, f.restore.ms, f.toolRestore, f.restore.ms / f.toolRestore,
-                    f.backup.longestWait, f.restore.longestWait, f.fileMb, f.peakMb);
+        std::printf("| %lld | %.1f | %.0f | %.0f | %.2f | %.0f | %.0f | %.2f | %.0f / %.0f | %.1f | %.0f |\n", stays,
+                    f.databaseMb, f.backup.ms, f.vacuum, f.backup.ms / f.vacuum, f.restore.ms, f.toolRestore,
+                    f.restore.ms / f.toolRestore, f.backup.longestWait, f.restore.longestWait, f.fileMb, f.peakMb);
     if (const auto at = figures.find(1000000); at != figures.end()) {
         std::printf("\n");
         goal(QStringLiteral("backup-ratio"), at->second.backup.ms / at->second.vacuum, 1.5);

@@ -10,12 +10,12 @@
 // are named; the goals are judged at 1,000,000 lines)
 #include "benchkit.h"
 #include "house.h"
-#include "shell/shell.h"
-#include "store/clock.h"
 #include "house/ledger.h"
 #include "house/repayment.h"
-#include "store/sql/resultset.h"
+#include "shell/shell.h"
+#include "store/clock.h"
 #include "store/runstate.h"
+#include "store/sql/resultset.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 #include "widgets/messages.h"
@@ -68,14 +68,22 @@ void build(Store &store, qint64 lines)
         const qint64 unit = i % kUnits;
         const int day = int(i * kDays / lines);
         const bool open = unit % 4 == 0 && day > kDays - 365;
-        const QVariantList values{kFirstDay.addDays(day).toString(QStringLiteral("yyyy-MM-dd")),
-                                  unitName(unit),
-                                  QStringLiteral("住宿时间:00.01.01 住宿天数:2.00"),
-                                  qint64(36000), qint64(26000), qint64(0), qint64(26000 + i % 1000 * 100),
-                                  QStringLiteral("王小明"), QStringLiteral("身份证"), QStringLiteral("330100000000000000"),
-                                  QStringLiteral("2000-01-01ZSD0001"),
-                                  QStringLiteral("%1:%2:00").arg(8 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')),
-                                  QStringLiteral("标准间"), qint64(18000), qint64(open ? 0 : 1)};
+        const QVariantList values{
+            kFirstDay.addDays(day).toString(QStringLiteral("yyyy-MM-dd")),
+            unitName(unit),
+            QStringLiteral("住宿时间:00.01.01 住宿天数:2.00"),
+            qint64(36000),
+            qint64(26000),
+            qint64(0),
+            qint64(26000 + i % 1000 * 100),
+            QStringLiteral("王小明"),
+            QStringLiteral("身份证"),
+            QStringLiteral("330100000000000000"),
+            QStringLiteral("2000-01-01ZSD0001"),
+            QStringLiteral("%1:%2:00").arg(8 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')),
+            QStringLiteral("标准间"),
+            qint64(18000),
+            qint64(open ? 0 : 1)};
         for (int c = 0; c < values.size(); ++c)
             insert.bindValue(c, values[c]);
         if (!insert.exec())
@@ -119,13 +127,28 @@ void showPlans(Store &store)
     const QString unit = unitName(8);
     const QString flag = QStringLiteral("\"是否结清\"");
     const std::vector<Probe> probes{
-        {"the next unit", QStringLiteral("SELECT \"挂帐单位\" FROM tabgzmx WHERE \"挂帐单位\" > ? ORDER BY \"挂帐单位\" LIMIT 1"), {unit}},
-        {"the next unit owing", QStringLiteral("SELECT \"挂帐单位\" FROM tabgzmx WHERE %1 = ? AND \"挂帐单位\" > ? ORDER BY %1, \"挂帐单位\" LIMIT 1").arg(flag), {0, unit}},
-        {"a unit's last line", QStringLiteral("SELECT rowid, \"日期\" FROM tabgzmx WHERE %1 = ? AND \"挂帐单位\" = ? ORDER BY rowid DESC LIMIT 1").arg(flag), {0, unit}},
-        {"a unit's latest line", QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"), {unit}},
-        {"an open line of a unit", QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? AND %1 = 0 LIMIT 1").arg(flag), {unit}},
+        {"the next unit",
+         QStringLiteral("SELECT \"挂帐单位\" FROM tabgzmx WHERE \"挂帐单位\" > ? ORDER BY \"挂帐单位\" LIMIT 1"),
+         {unit}},
+        {"the next unit owing",
+         QStringLiteral("SELECT \"挂帐单位\" FROM tabgzmx WHERE %1 = ? AND \"挂帐单位\" > ? ORDER BY %1, \"挂帐单位\" LIMIT 1")
+             .arg(flag),
+         {0, unit}},
+        {"a unit's last line",
+         QStringLiteral("SELECT rowid, \"日期\" FROM tabgzmx WHERE %1 = ? AND \"挂帐单位\" = ? ORDER BY rowid DESC LIMIT 1")
+             .arg(flag),
+         {0, unit}},
+        {"a unit's latest line",
+         QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"),
+         {unit}},
+        {"an open line of a unit",
+         QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? AND %1 = 0 LIMIT 1").arg(flag),
+         {unit}},
         {"clearing a unit", QStringLiteral("UPDATE tabgzmx SET %1 = 1 WHERE \"挂帐单位\" = ? AND %1 = 0").arg(flag), {unit}},
-        {"a unit in a range", QStringLiteral("SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"日期\" >= ? AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"), {unit, QStringLiteral("2009-01-01"), QStringLiteral("2009-12-31")}},
+        {"a unit in a range",
+         QStringLiteral(
+             "SELECT rowid FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"日期\" >= ? AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"),
+         {unit, QStringLiteral("2009-01-01"), QStringLiteral("2009-12-31")}},
     };
     std::printf("\nquery plans (at the largest ledger):\n");
     for (const Probe &p : probes) {
@@ -178,30 +201,35 @@ int main(int argc, char **argv)
 
         // The credit ledger query.
         Screen *query = nullptr;
-        time("open 挂帐查询 (units, whole ledger)",
-             [&] {
-                 if (query)
-                     query->closeScreen();
-                 settle();
-             },
-             [&] {
-                 query = Screen::openForm(QStringLiteral("gzquery"));
-                 QCoreApplication::processEvents();
-             });
-        time("  the units by their last line", [] {}, [&] { Ledger::units(store); });
+        time(
+            "open 挂帐查询 (units, whole ledger)",
+            [&] {
+                if (query)
+                    query->closeScreen();
+                settle();
+            },
+            [&] {
+                query = Screen::openForm(QStringLiteral("gzquery"));
+                QCoreApplication::processEvents();
+            });
+        time(
+            "  the units by their last line", [] {}, [&] { Ledger::units(store); });
         tool("    sqlite3 tool: SELECT DISTINCT unit", store, {{QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx")}});
-        time("  the whole ledger as a result set", [] {}, [&] { store.table(Tables::ledger).query(Condition::all()); });
+        time(
+            "  the whole ledger as a result set", [] {}, [&] { store.table(Tables::ledger).query(Condition::all()); });
         tool("    sqlite3 tool: the lines counted, the first page read", store,
              {{QStringLiteral("SELECT count(*) FROM tabgzmx")}, {QStringLiteral("SELECT rowid, * FROM tabgzmx LIMIT 200")}});
         auto *unitBox = child<QComboBox>(query, QStringLiteral("挂帐单位"));
         const QString from = kFirstDay.addDays(kDays - 30).toString(QStringLiteral("yyyy-MM-dd"));
         const QString to = kFirstDay.addDays(kDays).toString(QStringLiteral("yyyy-MM-dd"));
-        time("查询 one unit, 30 days", [&] { choose(unitBox, 100); }, [&] { press(query, QStringLiteral("查询")); });
+        time(
+            "查询 one unit, 30 days", [&] { choose(unitBox, 100); }, [&] { press(query, QStringLiteral("查询")); });
         tool("  sqlite3 tool: the same lines", store,
              {{QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"日期\" >= ? AND \"日期\" <= ? ORDER BY rowid"),
                {unitName(100), from, to}}});
-        time("查询 a name's beginning (100 units), 30 days",
-             [&] { unitBox->setEditText(QStringLiteral("协作单位1")); }, [&] { press(query, QStringLiteral("查询")); });
+        time(
+            "查询 a name's beginning (100 units), 30 days", [&] { unitBox->setEditText(QStringLiteral("协作单位1")); },
+            [&] { press(query, QStringLiteral("查询")); });
         tool("  sqlite3 tool: those lines ", store,
              {{QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" >= ? AND \"挂帐单位\" < ? AND \"日期\" >= ? "
                               "AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"),
@@ -211,17 +239,19 @@ int main(int argc, char **argv)
 
         // The guest account settlement.
         Screen *settlement = nullptr;
-        time("open 客人结帐 (units owing, whole ledger)",
-             [&] {
-                 if (settlement)
-                     settlement->closeScreen();
-                 settle();
-             },
-             [&] {
-                 settlement = Screen::openForm(QStringLiteral("kerenjz"));
-                 QCoreApplication::processEvents();
-             });
-        time("  the units owing", [] {}, [&] { Ledger::unitsOwing(store); });
+        time(
+            "open 客人结帐 (units owing, whole ledger)",
+            [&] {
+                if (settlement)
+                    settlement->closeScreen();
+                settle();
+            },
+            [&] {
+                settlement = Screen::openForm(QStringLiteral("kerenjz"));
+                QCoreApplication::processEvents();
+            });
+        time(
+            "  the units owing", [] {}, [&] { Ledger::unitsOwing(store); });
         tool("    sqlite3 tool: SELECT DISTINCT unit WHERE open", store,
              {{QStringLiteral("SELECT DISTINCT \"挂帐单位\" FROM tabgzmx WHERE \"是否结清\" = 0")}});
         auto *owing = child<QComboBox>(settlement, QStringLiteral("挂帐单位"));
@@ -232,14 +262,17 @@ int main(int argc, char **argv)
             amount->setText(repayment);
             payer->setText(QStringLiteral("李四"));
         };
-        time("结帐 a repayment (the screen refreshed)", [&] { fill(QStringLiteral("1")); },
-             [&] { press(settlement, QStringLiteral("结帐")); });
+        time(
+            "结帐 a repayment (the screen refreshed)", [&] { fill(QStringLiteral("1")); },
+            [&] { press(settlement, QStringLiteral("结帐")); });
         goals["settle-repayment-ms@" + std::to_string(lines)] = table["结帐 a repayment (the screen refreshed)"].back();
         int next = 0;
-        time("  the booking alone (latest line, new line)", [] {}, [&] {
-            House::repay(store, {unitName(4 * (next++ % 50)), Fixed2::fromHundredths(1), QStringLiteral("李四"),
-                                 Clock::today(), QStringLiteral("10:00:00")});
-        });
+        time(
+            "  the booking alone (latest line, new line)", [] {},
+            [&] {
+                House::repay(store, {unitName(4 * (next++ % 50)), Fixed2::fromHundredths(1), QStringLiteral("李四"),
+                                     Clock::today(), QStringLiteral("10:00:00")});
+            });
         // The same booking by the sqlite3 tool: the latest line found, the
         // settlement line added (and, clearing, the unit's lines cleared) in
         // one transaction, the new line read back. Each run books against
@@ -253,13 +286,19 @@ int main(int argc, char **argv)
                 std::vector<ToolStatement> work{
                     {QStringLiteral("BEGIN IMMEDIATE")},
                     {QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0 LIMIT 1"), {unit}},
-                    {QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"), {unit}},
-                    {QStringLiteral("INSERT INTO tabgzmx SELECT ?, ?, '客人结帐', \"住宿金额\", \"欠款金额\", 100, \"余额累计\" - 100, '李四', "
-                                    "\"证件名称\", \"证件号码\", \"凭证号码\", '10:00:00', \"客房类型\", \"客房价格\", 0 FROM tabgzmx "
-                                    "WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"),
+                    {QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, "
+                                    "rowid LIMIT 1"),
+                     {unit}},
+                    {QStringLiteral(
+                         "INSERT INTO tabgzmx SELECT ?, ?, '客人结帐', \"住宿金额\", \"欠款金额\", 100, \"余额累计\" - 100, "
+                         "'李四', "
+                         "\"证件名称\", \"证件号码\", \"凭证号码\", '10:00:00', \"客房类型\", \"客房价格\", 0 FROM tabgzmx "
+                         "WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"),
                      {Clock::today().toString(Qt::ISODate), unit, unit}}};
                 if (clearing)
-                    work.push_back({QStringLiteral("UPDATE tabgzmx SET \"是否结清\" = 1 WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0"), {unit}});
+                    work.push_back(
+                        {QStringLiteral("UPDATE tabgzmx SET \"是否结清\" = 1 WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0"),
+                         {unit}});
                 work.push_back({QStringLiteral("COMMIT")});
                 work.push_back({QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE rowid = (SELECT max(rowid) FROM tabgzmx)")});
                 runs.push_back(sqliteToolMs(store.databasePath(), work, 1));
@@ -268,8 +307,9 @@ int main(int argc, char **argv)
             table[row].push_back(runs[runs.size() / 2]);
         };
         toolBooking("  sqlite3 tool: the same booking, the new line read", false);
-        time("结帐 clearing a unit (the screen refreshed)", [&] { fill(QStringLiteral("999999.99")); },
-             [&] { press(settlement, QStringLiteral("结帐")); });
+        time(
+            "结帐 clearing a unit (the screen refreshed)", [&] { fill(QStringLiteral("999999.99")); },
+            [&] { press(settlement, QStringLiteral("结帐")); });
         goals["settle-clearing-ms@" + std::to_string(lines)] = table["结帐 clearing a unit (the screen refreshed)"].back();
         toolBooking("  sqlite3 tool: the same booking clearing the unit, the new line read", true);
         settlement->closeScreen();

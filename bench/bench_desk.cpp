@@ -72,8 +72,10 @@ void showPlans(Store &store)
     };
     const std::vector<Probe> probes{
         {"greatest voucher", QStringLiteral("SELECT max(\"凭证号码\") FROM tabdjb"), Condition::all(), {}},
-        {"stay by voucher", QStringLiteral("SELECT rowid FROM tabdjb"),
-         Condition::whole(stays, QStringLiteral("凭证号码"), QStringLiteral("2003-07-17ZSD0001")), {}},
+        {"stay by voucher",
+         QStringLiteral("SELECT rowid FROM tabdjb"),
+         Condition::whole(stays, QStringLiteral("凭证号码"), QStringLiteral("2003-07-17ZSD0001")),
+         {}},
         {"open stay in a room", QStringLiteral("SELECT rowid FROM tabdjb"),
          Condition::whole(stays, QStringLiteral("房间号"), QStringLiteral("1001"))
              && Condition::equals(stays, QStringLiteral("是否结帐"), false),
@@ -82,8 +84,10 @@ void showPlans(Store &store)
          Order::by(QStringLiteral("凭证号码")).sql()},
         {"stays by name", QStringLiteral("SELECT rowid FROM tabdjb"),
          Condition::whole(stays, QStringLiteral("姓名"), QStringLiteral("王伟")), Order::by(QStringLiteral("姓名")).sql()},
-        {"check-out by voucher", QStringLiteral("SELECT rowid FROM tabtfd"),
-         Condition::whole(outs, QStringLiteral("凭证号码"), QStringLiteral("T2003-07-17ZSD0001")), {}},
+        {"check-out by voucher",
+         QStringLiteral("SELECT rowid FROM tabtfd"),
+         Condition::whole(outs, QStringLiteral("凭证号码"), QStringLiteral("T2003-07-17ZSD0001")),
+         {}},
         {"rooms by status", QStringLiteral("SELECT \"房间号\" FROM tabkfinfo"),
          Condition::whole(rooms, QStringLiteral("房态"), QStringLiteral("空闲")), Order::by(QStringLiteral("房间号")).sql()},
     };
@@ -109,19 +113,25 @@ int main(int argc, char **argv)
     Messages::setBackend(std::make_unique<AnswerYes>());
     const std::vector<qint64> sizes = sizesFrom(argc, argv);
     std::map<std::string, std::vector<double>> table;
-    const std::vector<std::string> rows{"登记 (free rooms, next voucher)", "check-in save", "结帐 (open stays)",
-                                        "choose a stay to check out", "check-out save", "open the room status view",
-                                        "click a room", "  sqlite3 tool: the rooms counted, listed by status"};
+    const std::vector<std::string> rows{"登记 (free rooms, next voucher)",
+                                        "check-in save",
+                                        "结帐 (open stays)",
+                                        "choose a stay to check out",
+                                        "check-out save",
+                                        "open the room status view",
+                                        "click a room",
+                                        "  sqlite3 tool: the rooms counted, listed by status"};
     constexpr int kRepeat = 9;
 
     for (qint64 stays : sizes) {
         Store &store = bench::openHouse({1000, stays});
         // The synthetic vouchers run through all four digits within a day;
         // yesterday's last registration restarts the sequence for the bench.
-        store.table(Tables::stays).insert(Row()
-                                              .set(QStringLiteral("凭证号码"), QStringLiteral("2026-12-19ZSD0001"))
-                                              .set(QStringLiteral("房间号"), QStringLiteral("1001"))
-                                              .set(QStringLiteral("是否结帐"), true));
+        store.table(Tables::stays)
+            .insert(Row()
+                        .set(QStringLiteral("凭证号码"), QStringLiteral("2026-12-19ZSD0001"))
+                        .set(QStringLiteral("房间号"), QStringLiteral("1001"))
+                        .set(QStringLiteral("是否结帐"), true));
         RunState::instance().resetToStartup();
         RunState::instance().login(3, {true, true, true, true, false, false, false}, QStringLiteral("张三"));
         Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
@@ -134,7 +144,8 @@ int main(int argc, char **argv)
         Screen *zsdj = Screen::openForm(QStringLiteral("zsdj"));
         settle();
         table[rows[0]].push_back(medianMs(
-            kRepeat, [] {}, [&] {
+            kRepeat, [] {},
+            [&] {
                 button(zsdj, QStringLiteral("登记"))->click();
                 button(zsdj, QStringLiteral("取消"))->click();
             }));
@@ -155,13 +166,15 @@ int main(int argc, char **argv)
         settle();
         auto *stayList = child<QComboBox>(tsjz, QStringLiteral("stays"));
         table[rows[2]].push_back(medianMs(
-            kRepeat, [] {}, [&] {
+            kRepeat, [] {},
+            [&] {
                 button(tsjz, QStringLiteral("结帐"))->click();
                 button(tsjz, QStringLiteral("取消"))->click();
             }));
         button(tsjz, QStringLiteral("结帐"))->click();
         int next = 0;
-        table[rows[3]].push_back(medianMs(kRepeat, [] {}, [&] { choose(stayList, next++ % stayList->count()); }));
+        table[rows[3]].push_back(medianMs(
+            kRepeat, [] {}, [&] { choose(stayList, next++ % stayList->count()); }));
         button(tsjz, QStringLiteral("取消"))->click();
         table[rows[4]].push_back(medianMs(
             kRepeat,
@@ -196,7 +209,8 @@ int main(int argc, char **argv)
         table[rows[7]].push_back(sqliteToolMs(store.databasePath(), reading, kRepeat));
         int clicked = 0;
         table[rows[6]].push_back(medianMs(
-            kRepeat, [] {}, [&] {
+            kRepeat, [] {},
+            [&] {
                 QListWidget *list = view->roomList();
                 emit list->itemClicked(list->item(clicked++ % 400));
                 QCoreApplication::processEvents();

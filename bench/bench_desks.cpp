@@ -70,8 +70,8 @@ public:
 struct Timings {
     std::vector<double> checkIn;
     std::vector<double> checkOut;
-    int roomTaken = 0;   // told that the room is no longer free
-    int renumbered = 0;  // the proposed voucher went to another desk
+    int roomTaken = 0;  // told that the room is no longer free
+    int renumbered = 0; // the proposed voucher went to another desk
     QStringList failures;
 
     QJsonObject toJson() const
@@ -208,12 +208,14 @@ void buildHouse(Store &store)
 {
     Transaction transaction(store);
     store.table(Tables::roomTypes)
-        .insert(Row().set(QStringLiteral("类型编号"), QStringLiteral("LX00001"))
+        .insert(Row()
+                    .set(QStringLiteral("类型编号"), QStringLiteral("LX00001"))
                     .set(QStringLiteral("客房类型"), QStringLiteral("标准间"))
                     .set(QStringLiteral("价格"), Fixed2::fromUnits(120)));
     Table rooms = store.table(Tables::rooms);
     for (int i = 1; i <= kRooms; ++i)
-        rooms.insert(Row().set(QStringLiteral("房间号"), QString::number(1000 + i))
+        rooms.insert(Row()
+                         .set(QStringLiteral("房间号"), QString::number(1000 + i))
                          .set(QStringLiteral("房间类型"), QStringLiteral("标准间"))
                          .set(QStringLiteral("价格"), Fixed2::fromUnits(120))
                          .set(QStringLiteral("房态"), QStringLiteral("空闲")));
@@ -255,8 +257,8 @@ QString sourceDir() { return QStringLiteral(VESTROLO_SOURCE_DIR); }
 std::pair<QString, QString> startCluster()
 {
     QProcess script;
-    script.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/pgcluster.sh"), QStringLiteral("start"),
-                                          QStringLiteral("--durable")});
+    script.start(QStringLiteral("bash"),
+                 {sourceDir() + QStringLiteral("/scripts/pgcluster.sh"), QStringLiteral("start"), QStringLiteral("--durable")});
     if (!script.waitForFinished(120000) || script.exitCode() != 0)
         qFatal("cannot start the cluster: %s", script.readAllStandardError().constData());
     const QStringList lines = QString::fromUtf8(script.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -265,7 +267,8 @@ std::pair<QString, QString> startCluster()
 
 void stopCluster(const QString &folder)
 {
-    QProcess::execute(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/pgcluster.sh"), QStringLiteral("stop"), folder});
+    QProcess::execute(QStringLiteral("bash"),
+                      {sourceDir() + QStringLiteral("/scripts/pgcluster.sh"), QStringLiteral("stop"), folder});
 }
 
 void administer(const QString &connection, const QString &sql)
@@ -315,9 +318,9 @@ int deskProgram(const QStringList &args)
     const int count = args.value(3).toInt();
     const QString connection = args.value(4);
     QTemporaryDir folder;
-    const DatabaseLocation location = connection.isEmpty()
-        ? DatabaseLocation::sqlite(folder.filePath(QStringLiteral("database")))
-        : DatabaseLocation::server(connection, folder.filePath(QStringLiteral("database")), kDatabase);
+    const DatabaseLocation location =
+        connection.isEmpty() ? DatabaseLocation::sqlite(folder.filePath(QStringLiteral("database")))
+                             : DatabaseLocation::server(connection, folder.filePath(QStringLiteral("database")), kDatabase);
     Store &store = Store::open(location);
     if (connection.isEmpty())
         buildHouse(store);
@@ -340,7 +343,9 @@ void row(const QString &what, const std::vector<double> &values)
 void freshServerHouse(const QString &connection, const DatabaseLocation &server)
 {
     administer(connection, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
-    administer(connection, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(kDatabase));
+    administer(
+        connection,
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(kDatabase));
     buildHouse(Store::open(server));
     Store::close();
 }
@@ -368,8 +373,7 @@ int main(int argc, char **argv)
     if (connection.isEmpty())
         std::tie(folder, connection) = startCluster();
     QTemporaryDir local;
-    const DatabaseLocation server =
-        DatabaseLocation::server(connection, local.filePath(QStringLiteral("database")), kDatabase);
+    const DatabaseLocation server = DatabaseLocation::server(connection, local.filePath(QStringLiteral("database")), kDatabase);
     std::printf("one desk on PostgreSQL ...\n");
     std::fflush(stdout);
     freshServerHouse(connection, server);

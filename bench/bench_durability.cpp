@@ -12,8 +12,8 @@
 #include "store/backup/backupformat.h"
 #include "store/backup/backupmedia.h"
 #include "store/backup/backupwriter.h"
-#include "store/clock.h"
 #include "store/backup/restorestaging.h"
+#include "store/clock.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 
@@ -49,10 +49,12 @@ int saveWorker(qint64 first)
     for (qint64 n = first;; ++n) {
         const QString room = QString::number(100 + n % 50);
         const QString voucher = QStringLiteral("2003-07-17ZSD") + QString::number(n).rightJustified(4, u'0').right(4)
-            + QStringLiteral("-") + QString::number(n);
+                                + QStringLiteral("-") + QString::number(n);
         {
             Transaction checkIn(store);
-            stays.insert(Row().set(QStringLiteral("凭证号码"), voucher).set(QStringLiteral("房间号"), room)
+            stays.insert(Row()
+                             .set(QStringLiteral("凭证号码"), voucher)
+                             .set(QStringLiteral("房间号"), room)
                              .set(QStringLiteral("姓名"), QStringLiteral("住客%1").arg(n)));
             rooms.updateByKey(QStringLiteral("房间号"), room, Row().set(QStringLiteral("房态"), QStringLiteral("入住")));
             checkIn.commit();
@@ -207,8 +209,11 @@ void restores(int kills, Tally &tally)
         Transaction fill(store);
         Table stays = store.table(Tables::stays);
         for (int i = 1; i <= 20000; ++i)
-            stays.insert(Row().set(QStringLiteral("凭证号码"), QStringLiteral("2003-07-17ZSD%1").arg(i % 10000, 4, 10, QLatin1Char('0')))
-                             .set(QStringLiteral("姓名"), QStringLiteral("住客%1").arg(i)).set(QStringLiteral("详细地址"), QString(50, u'址')));
+            stays.insert(
+                Row()
+                    .set(QStringLiteral("凭证号码"), QStringLiteral("2003-07-17ZSD%1").arg(i % 10000, 4, 10, QLatin1Char('0')))
+                    .set(QStringLiteral("姓名"), QStringLiteral("住客%1").arg(i))
+                    .set(QStringLiteral("详细地址"), QString(50, u'址')));
         fill.commit();
         // Unique vouchers: the sequence and a day for each ten thousand.
         store.exec(QStringLiteral("UPDATE tabdjb SET 凭证号码 = date('2003-07-17', '+' || (rowid / 10000) || ' days') || "
@@ -260,8 +265,10 @@ int main(int argc, char **argv)
     {
         Store &store = Store::open(data());
         for (int r = 0; r < 50; ++r)
-            store.table(Tables::rooms).insert(Row().set(QStringLiteral("房间号"), QString::number(100 + r))
-                                                  .set(QStringLiteral("房态"), QStringLiteral("空闲")));
+            store.table(Tables::rooms)
+                .insert(Row()
+                            .set(QStringLiteral("房间号"), QString::number(100 + r))
+                            .set(QStringLiteral("房态"), QStringLiteral("空闲")));
         Store::close();
     }
     Tally saving;

@@ -90,7 +90,8 @@ int main(int argc, char **argv)
         QObject::connect(&findWindow, &QTimer::timeout, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->objectName() == u"progress" && w->isVisible())
-                    if (auto *bar = w->findChild<QProgressBar *>(QStringLiteral("progressBar")); bar && !bar->property("watched").toBool()) {
+                    if (auto *bar = w->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+                        bar && !bar->property("watched").toBool()) {
                         bar->setProperty("watched", true);
                         QObject::connect(bar, &QProgressBar::valueChanged, [&] { ++updates; });
                         sinceTick.start();

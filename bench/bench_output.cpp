@@ -9,15 +9,15 @@
 #include "benchkit.h"
 #include "house.h"
 
-#include "store/clock.h"
 #include "house/dailyreport.h"
-#include "store/sql/resultset.h"
+#include "store/clock.h"
 #include "store/runstate.h"
-#include "widgets/output/gridprint.h"
+#include "store/sql/resultset.h"
 #include "widgets/messages.h"
+#include "widgets/output/gridprint.h"
 #include "widgets/output/printing.h"
-#include "widgets/registry.h"
 #include "widgets/output/tableexport.h"
+#include "widgets/registry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,30 +77,36 @@ void exports(const QString &cache, const QString &out)
     const Table stays = store.table(Tables::stays);
     std::shared_ptr<ResultSet> all;
     // (Each time is taken before the line that shows it.)
-    double ms = medianMs(3, [] {}, [&] { all = stays.query(Condition::all(), Order::by(QStringLiteral("凭证号码"))); });
+    double ms = medianMs(
+        3, [] {}, [&] { all = stays.query(Condition::all(), Order::by(QStringLiteral("凭证号码"))); });
     line("the result set (全部, by voucher)", ms, QStringLiteral("%1 rows").arg(all->size()));
-    line("reading its rows, 2,000 at a time", medianMs(3, [] {}, [&] {
-             for (qint64 first = 0; first < all->size(); first += TableExport::kChunk)
-                 all->rows(first, TableExport::kChunk);
-         }));
-    line("SQLite alone: every column of every row", medianMs(3, [] {}, [&] {
-             stepThrough(handleOf(store), QStringLiteral("SELECT * FROM tabdjb ORDER BY \"凭证号码\""));
-         }));
+    line("reading its rows, 2,000 at a time", medianMs(
+                                                  3, [] {},
+                                                  [&] {
+                                                      for (qint64 first = 0; first < all->size(); first += TableExport::kChunk)
+                                                          all->rows(first, TableExport::kChunk);
+                                                  }));
+    line("SQLite alone: every column of every row",
+         medianMs(
+             3, [] {}, [&] { stepThrough(handleOf(store), QStringLiteral("SELECT * FROM tabdjb ORDER BY \"凭证号码\"")); }));
     const QString xlsx = out + QStringLiteral("/stays.xlsx");
     const QString csv = out + QStringLiteral("/stays.csv");
     TableExport::Outcome outcome;
-    ms = medianMs(3, [] {}, [&] { outcome = TableExport::write(*all, TableExport::Format::Xlsx, xlsx, QStringLiteral("住宿查询")); });
+    ms = medianMs(
+        3, [] {}, [&] { outcome = TableExport::write(*all, TableExport::Format::Xlsx, xlsx, QStringLiteral("住宿查询")); });
     line("export to XLSX (limit 5,000 ms)", ms, QStringLiteral("%1 rows, %2").arg(outcome.rows).arg(kb(xlsx)));
     if (!outcome.written)
         qFatal("the XLSX export failed: %s", qPrintable(outcome.error));
-    ms = medianMs(3, [] {}, [&] { outcome = TableExport::write(*all, TableExport::Format::Csv, csv, {}); });
+    ms = medianMs(
+        3, [] {}, [&] { outcome = TableExport::write(*all, TableExport::Format::Csv, csv, {}); });
     line("export to CSV", ms, QStringLiteral("%1 rows, %2").arg(outcome.rows).arg(kb(csv)));
 
     const std::shared_ptr<ResultSet> tenThousand =
         stays.query(Condition::raw(QStringLiteral("rowid <= 10000")), Order::by(QStringLiteral("凭证号码")));
     GridTablePrintable table(tenThousand, QStringLiteral("住宿查询"), QStringLiteral("全部"));
     const QString pdf = out + QStringLiteral("/stays.pdf");
-    ms = medianMs(1, [] {}, [&] { Printing::writePdf(nullptr, table, pdf); });
+    ms = medianMs(
+        1, [] {}, [&] { Printing::writePdf(nullptr, table, pdf); });
     line("10,000 stays printed as a table to PDF", ms, kb(pdf));
     std::printf("  peak memory %ld kB\n", peakKb());
     Store::close();
@@ -124,33 +130,46 @@ void report(const QString &cache)
         Clock::setFixed(QDateTime(day, QTime(9, 0)));
         std::printf(" %s, %s\n", what, qPrintable(day.toString(Qt::ISODate)));
         DailyReport::Figures figures;
-        line("opening 营业日报 (limit 1,000 ms)", medianMs(5, [] {}, [&] {
-                 Screen *screen = ScreenRegistry::instance().create(QStringLiteral("yyrb"));
-                 screen->show();
-                 settle();
-                 delete screen;
-             }));
-        const double ms = medianMs(5, [] {}, [&] { figures = DailyReport::figures(store, day); });
+        line("opening 营业日报 (limit 1,000 ms)", medianMs(
+                                                      5, [] {},
+                                                      [&] {
+                                                          Screen *screen =
+                                                              ScreenRegistry::instance().create(QStringLiteral("yyrb"));
+                                                          screen->show();
+                                                          settle();
+                                                          delete screen;
+                                                      }));
+        const double ms = medianMs(
+            5, [] {}, [&] { figures = DailyReport::figures(store, day); });
         line("the day's figures alone", ms,
-             QStringLiteral("in the house %1, rooms occupied %2, departures %3").arg(figures.inHouse).arg(figures.occupied).arg(figures.departures));
-        line("the 30 days' trend alone", medianMs(5, [] {}, [&] { DailyReport::trend(store, day); }));
+             QStringLiteral("in the house %1, rooms occupied %2, departures %3")
+                 .arg(figures.inHouse)
+                 .arg(figures.occupied)
+                 .arg(figures.departures));
+        line("the 30 days' trend alone", medianMs(
+                                             5, [] {}, [&] { DailyReport::trend(store, day); }));
         const QString d = day.toString(Qt::ISODate);
         const QString from = day.addDays(-29).toString(Qt::ISODate);
-        const QString settled = QStringLiteral("SELECT \"房间号\", \"住宿日期\", \"退房日期\" FROM tabtfd WHERE \"退房日期\" > '%1' "
-                                               "AND \"住宿日期\" > '' AND \"住宿日期\" <= '%2'").arg(from, d);
+        const QString settled =
+            QStringLiteral("SELECT \"房间号\", \"住宿日期\", \"退房日期\" FROM tabtfd WHERE \"退房日期\" > '%1' "
+                           "AND \"住宿日期\" > '' AND \"住宿日期\" <= '%2'")
+                .arg(from, d);
         line("SQLite alone: the check-outs in the house in those days",
-             medianMs(5, [] {}, [&] { stepThrough(handleOf(store), settled); }));
+             medianMs(
+                 5, [] {}, [&] { stepThrough(handleOf(store), settled); }));
         if (day == last) {
             std::printf("  plans without statistics:\n");
             std::printf("    in the house:   %s\n", qPrintable(planOf(store, settled, {})));
             std::printf("    arrivals:       %s\n",
                         qPrintable(planOf(store, QStringLiteral("SELECT \"预付金额\" FROM tabdjb WHERE \"住宿日期\" = ?"), {d})));
             std::printf("    open stays:     %s\n",
-                        qPrintable(planOf(store, QStringLiteral("SELECT \"房间号\", \"住宿日期\" FROM tabdjb WHERE \"是否结帐\" = ? "
-                                                                "AND \"住宿日期\" > ? AND \"住宿日期\" <= ?"),
+                        qPrintable(planOf(store,
+                                          QStringLiteral("SELECT \"房间号\", \"住宿日期\" FROM tabdjb WHERE \"是否结帐\" = ? "
+                                                         "AND \"住宿日期\" > ? AND \"住宿日期\" <= ?"),
                                           {0, QString(), d})));
             std::printf("    the day's check-outs: %s\n",
-                        qPrintable(planOf(store, QStringLiteral("SELECT \"结款方式\", \"实际宿费\" FROM tabtfd WHERE \"退房日期\" = ?"), {d})));
+                        qPrintable(planOf(
+                            store, QStringLiteral("SELECT \"结款方式\", \"实际宿费\" FROM tabtfd WHERE \"退房日期\" = ?"), {d})));
             std::printf("    credit:         %s\n",
                         qPrintable(planOf(store, QStringLiteral("SELECT \"还款金额\" FROM tabgzmx WHERE \"日期\" = ?"), {d})));
             std::printf("    reservations:   %s\n",

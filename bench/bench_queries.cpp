@@ -56,8 +56,7 @@ public:
 QString selectSql(const TableDef &table, const Condition &condition, const Order &order, const QString &tail = {})
 {
     return QStringLiteral("SELECT rowid FROM %1%2%3%4")
-        .arg(table.qualifiedName(), condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql,
-             order.sql(), tail);
+        .arg(table.qualifiedName(), condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql, order.sql(), tail);
 }
 
 // SQLite on its own: prepare, bind, step through every row id.
@@ -107,12 +106,21 @@ void addReservations(Store &store, qint64 count)
     store.exec(QStringLiteral("BEGIN"));
     for (qint64 i = 0; i < count; ++i) {
         const qint64 n = (i * 7907) % count;
-        const QVariantList values{bench::guestName(n), QStringLiteral("身份证"),
+        const QVariantList values{bench::guestName(n),
+                                  QStringLiteral("身份证"),
                                   QStringLiteral("3302%1").arg(n * 6151 % 100000000000000LL, 14, 10, QLatin1Char('0')),
-                                  QStringLiteral("13900000000"), QStringLiteral("宁波市海曙区"), QStringLiteral("某某公司"),
-                                  QStringLiteral("标准间"), 12000, QDate(2006, 1, 1).addDays(i % 700).toString(Qt::ISODate),
-                                  200, 24000, QStringLiteral(""), QDate(2006, 1, 1).addDays(i % 700).toString(Qt::ISODate),
-                                  QStringLiteral("张三"), QStringLiteral("09:30:00")};
+                                  QStringLiteral("13900000000"),
+                                  QStringLiteral("宁波市海曙区"),
+                                  QStringLiteral("某某公司"),
+                                  QStringLiteral("标准间"),
+                                  12000,
+                                  QDate(2006, 1, 1).addDays(i % 700).toString(Qt::ISODate),
+                                  200,
+                                  24000,
+                                  QStringLiteral(""),
+                                  QDate(2006, 1, 1).addDays(i % 700).toString(Qt::ISODate),
+                                  QStringLiteral("张三"),
+                                  QStringLiteral("09:30:00")};
         for (int c = 0; c < values.size(); ++c)
             insert.bindValue(c, values[c]);
         if (!insert.exec())
@@ -225,8 +233,7 @@ int main(int argc, char **argv)
         shell.start();
         settle();
 
-        const QString rooms = Tables::rooms, stayTable = Tables::stays, outs = Tables::checkouts,
-                      bookings = Tables::reservations;
+        const QString rooms = Tables::rooms, stayTable = Tables::stays, outs = Tables::checkouts, bookings = Tables::reservations;
         const QString number = QStringLiteral("房间号"), name = QStringLiteral("姓名"), id = QStringLiteral("证件号码"),
                       voucher = QStringLiteral("凭证号码"), settled = QStringLiteral("是否结帐"),
                       reminder = QStringLiteral("提醒日期");
@@ -240,8 +247,8 @@ int main(int argc, char **argv)
         };
         // The beginnings of the middle ID numbers: ">" finds about half.
         auto middleId = [&](const QString &table) {
-            QSqlQuery q = store.exec(QStringLiteral("SELECT \"证件号码\" FROM %1 ORDER BY \"证件号码\" LIMIT 1 OFFSET ?").arg(table),
-                                     {stays / 2});
+            QSqlQuery q = store.exec(
+                QStringLiteral("SELECT \"证件号码\" FROM %1 ORDER BY \"证件号码\" LIMIT 1 OFFSET ?").arg(table), {stays / 2});
             q.next();
             return q.value(0).toString().left(16);
         };
@@ -252,33 +259,51 @@ int main(int argc, char **argv)
         idProbe.finish();
 
         const std::vector<Listing> listings{
-            {QStringLiteral("kfquery"), QStringLiteral("opening: every room by number"), {}, {}, rooms, Condition::all(),
+            {QStringLiteral("kfquery"),
+             QStringLiteral("opening: every room by number"),
+             {},
+             {},
+             rooms,
+             Condition::all(),
              Order::by(number)},
             {QStringLiteral("kfquery"), QStringLiteral("All"), fillSearch({}, QStringLiteral("All"), {}), QStringLiteral("查询"),
              rooms, Condition::all(), Order::by(number)},
-            {QStringLiteral("kfquery"), QStringLiteral("房态 = 空闲"), fillSearch(QStringLiteral("房态"), QStringLiteral("="), QStringLiteral("空闲")),
-             QStringLiteral("查询"), rooms, search(rooms, QStringLiteral("房态"), Comparison::Equal, P, QStringLiteral("空闲")),
-             Order::stored()},
-            {QStringLiteral("kfquery"), QStringLiteral("房间号 = 15"), fillSearch(number, QStringLiteral("="), QStringLiteral("15")),
-             QStringLiteral("查询"), rooms, search(rooms, number, Comparison::Equal, P, QStringLiteral("15")), Order::stored()},
+            {QStringLiteral("kfquery"), QStringLiteral("房态 = 空闲"),
+             fillSearch(QStringLiteral("房态"), QStringLiteral("="), QStringLiteral("空闲")), QStringLiteral("查询"), rooms,
+             search(rooms, QStringLiteral("房态"), Comparison::Equal, P, QStringLiteral("空闲")), Order::stored()},
+            {QStringLiteral("kfquery"), QStringLiteral("房间号 = 15"),
+             fillSearch(number, QStringLiteral("="), QStringLiteral("15")), QStringLiteral("查询"), rooms,
+             search(rooms, number, Comparison::Equal, P, QStringLiteral("15")), Order::stored()},
 
-            {QStringLiteral("kfydquery"), QStringLiteral("opening: the first reservation, the table listed"), {}, {},
-             bookings, Condition::all(), Order::stored()},
+            {QStringLiteral("kfydquery"),
+             QStringLiteral("opening: the first reservation, the table listed"),
+             {},
+             {},
+             bookings,
+             Condition::all(),
+             Order::stored()},
             {QStringLiteral("kfydquery"), QStringLiteral("All by 证件号码"), fillSearch({}, QStringLiteral("All"), {}),
              QStringLiteral("查询"), bookings, Condition::all(), Order::by(id)},
             {QStringLiteral("kfydquery"), QStringLiteral("姓名 = ") + someone, fillSearch(name, QStringLiteral("="), someone),
              QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Equal, W, someone), Order::sortedBy(id)},
             {QStringLiteral("kfydquery"), QStringLiteral("证件号码 = one number"), fillSearch(id, QStringLiteral("="), someId),
              QStringLiteral("查询"), bookings, search(bookings, id, Comparison::Equal, W, someId), Order::sortedBy(id)},
-            {QStringLiteral("kfydquery"), QStringLiteral("姓名 < 王"), fillSearch(name, QStringLiteral("<"), QStringLiteral("王")),
-             QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Less, W, QStringLiteral("王")), Order::sortedBy(id)},
-            {QStringLiteral("kfydquery"), QStringLiteral("姓名 like 伟"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")),
-             QStringLiteral("查询"), bookings, search(bookings, name, Comparison::Like, W, QStringLiteral("伟")), Order::sortedBy(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("姓名 < 王"),
+             fillSearch(name, QStringLiteral("<"), QStringLiteral("王")), QStringLiteral("查询"), bookings,
+             search(bookings, name, Comparison::Less, W, QStringLiteral("王")), Order::sortedBy(id)},
+            {QStringLiteral("kfydquery"), QStringLiteral("姓名 like 伟"),
+             fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")), QStringLiteral("查询"), bookings,
+             search(bookings, name, Comparison::Like, W, QStringLiteral("伟")), Order::sortedBy(id)},
             {QStringLiteral("kfydquery"), QStringLiteral("证件号码 > ") + halfBookings,
              fillSearch(id, QStringLiteral(">"), halfBookings), QStringLiteral("查询"), bookings,
              search(bookings, id, Comparison::Greater, W, halfBookings), Order::sortedBy(id)},
 
-            {QStringLiteral("zsquery"), QStringLiteral("opening: the table as stored"), {}, {}, stayTable, Condition::all(),
+            {QStringLiteral("zsquery"),
+             QStringLiteral("opening: the table as stored"),
+             {},
+             {},
+             stayTable,
+             Condition::all(),
              Order::stored()},
             {QStringLiteral("zsquery"), QStringLiteral("已结帐"), chooseOption(QStringLiteral("已结帐")), QStringLiteral("查询"),
              stayTable, Condition::equals(Schema::table(stayTable), settled, true), Order::by(voucher)},
@@ -295,14 +320,19 @@ int main(int argc, char **argv)
              QStringLiteral("查询"), stayTable, search(stayTable, id, Comparison::Equal, P, QStringLiteral("33010000001")),
              Order::stored()},
             {QStringLiteral("zsquery"), QStringLiteral("证件号码 > ") + halfStays,
-             chooseOption(QStringLiteral("选择条件"), fillSearch(id, QStringLiteral(">"), halfStays)),
-             QStringLiteral("查询"), stayTable, search(stayTable, id, Comparison::Greater, P, halfStays), Order::stored()},
+             chooseOption(QStringLiteral("选择条件"), fillSearch(id, QStringLiteral(">"), halfStays)), QStringLiteral("查询"),
+             stayTable, search(stayTable, id, Comparison::Greater, P, halfStays), Order::stored()},
             {QStringLiteral("zsquery"), QStringLiteral("姓名 like 伟"),
              chooseOption(QStringLiteral("选择条件"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟"))),
              QStringLiteral("查询"), stayTable, search(stayTable, name, Comparison::Like, P, QStringLiteral("伟")),
              Order::stored()},
 
-            {QStringLiteral("tsquery"), QStringLiteral("opening: the table as stored"), {}, {}, outs, Condition::all(),
+            {QStringLiteral("tsquery"),
+             QStringLiteral("opening: the table as stored"),
+             {},
+             {},
+             outs,
+             Condition::all(),
              Order::stored()},
             {QStringLiteral("tsquery"), QStringLiteral("All by 凭证号码"), fillSearch({}, QStringLiteral("All"), {}),
              QStringLiteral("查询"), outs, Condition::all(), Order::by(voucher)},
@@ -311,22 +341,33 @@ int main(int argc, char **argv)
             {QStringLiteral("tsquery"), QStringLiteral("证件号码 = 33010000001"),
              fillSearch(id, QStringLiteral("="), QStringLiteral("33010000001")), QStringLiteral("查询"), outs,
              search(outs, id, Comparison::Equal, P, QStringLiteral("33010000001")), Order::stored()},
-            {QStringLiteral("tsquery"), QStringLiteral("姓名 like 伟"), fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")),
-             QStringLiteral("查询"), outs, search(outs, name, Comparison::Like, P, QStringLiteral("伟")), Order::stored()},
+            {QStringLiteral("tsquery"), QStringLiteral("姓名 like 伟"),
+             fillSearch(name, QStringLiteral("like"), QStringLiteral("伟")), QStringLiteral("查询"), outs,
+             search(outs, name, Comparison::Like, P, QStringLiteral("伟")), Order::stored()},
 
-            {QStringLiteral("sftx"), QStringLiteral("opening: due today"), {}, {}, stayTable,
-             Condition::equals(Schema::table(stayTable), reminder, due) && open, Order::by(voucher)},
+            {QStringLiteral("sftx"),
+             QStringLiteral("opening: due today"),
+             {},
+             {},
+             stayTable,
+             Condition::equals(Schema::table(stayTable), reminder, due) && open,
+             Order::by(voucher)},
             {QStringLiteral("sftx"), QStringLiteral("到时提醒, the open stays' day"), dueOn(due), QStringLiteral("到时提醒"),
              stayTable, Condition::equals(Schema::table(stayTable), reminder, due) && open, Order::by(voucher)},
             {QStringLiteral("sftx"), QStringLiteral("到时提醒, a day of settled stays only"), dueOn(quietDay),
-             QStringLiteral("到时提醒"), stayTable,
-             Condition::equals(Schema::table(stayTable), reminder, quietDay) && open, Order::by(voucher)},
-            {QStringLiteral("sftx"), QStringLiteral("所有被提醒"), {}, QStringLiteral("所有被提醒"), stayTable, open,
+             QStringLiteral("到时提醒"), stayTable, Condition::equals(Schema::table(stayTable), reminder, quietDay) && open,
+             Order::by(voucher)},
+            {QStringLiteral("sftx"),
+             QStringLiteral("所有被提醒"),
+             {},
+             QStringLiteral("所有被提醒"),
+             stayTable,
+             open,
              Order::by(voucher)},
         };
 
-        std::printf("\nquery screens, 1,000 rooms, %lld stays, check-outs and reservations (median of %d runs, ms)\n\n",
-                    stays, kRepeat);
+        std::printf("\nquery screens, 1,000 rooms, %lld stays, check-outs and reservations (median of %d runs, ms)\n\n", stays,
+                    kRepeat);
         std::printf("| screen | listing | rows | screen | sqlite3 tool | ratio |\n|---|---|---:|---:|---:|---:|\n");
         QStringList plans;
         std::map<QString, Screen *> openScreens;
@@ -371,10 +412,12 @@ int main(int argc, char **argv)
                 if (l.prepare)
                     l.prepare(screen);
                 QPushButton *b = button(screen, l.press);
-                ours = medianMs(kRepeat, [] {}, [&] {
-                    b->click();
-                    shown(screen);
-                });
+                ours = medianMs(
+                    kRepeat, [] {},
+                    [&] {
+                        b->click();
+                        shown(screen);
+                    });
             }
             const qint64 rowsShown = gridOf(screen)->model()->rowCount();
             const QString sql = selectSql(def, l.condition, l.order);
@@ -382,11 +425,11 @@ int main(int argc, char **argv)
                 work = {{sql, l.condition.values}};
             const qint64 plainFound = plainRows(db, sql, l.condition.values);
             if (plainFound != rowsShown)
-                std::fprintf(stderr, "rows differ for %s %s: %lld / %lld\n", qPrintable(l.form), qPrintable(l.what),
-                             rowsShown, plainFound);
+                std::fprintf(stderr, "rows differ for %s %s: %lld / %lld\n", qPrintable(l.form), qPrintable(l.what), rowsShown,
+                             plainFound);
             const double tool = sqliteToolMs(store.databasePath(), work, kRepeat);
-            std::printf("| %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(l.form), qPrintable(l.what), rowsShown,
-                        ours, tool, tool > 0 ? ours / tool : 0.0);
+            std::printf("| %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(l.form), qPrintable(l.what), rowsShown, ours,
+                        tool, tool > 0 ? ours / tool : 0.0);
             // An opening counts the table and reads its first page by place.
             const QString planned = work.front().sql == sql ? sql : work.front().sql;
             plans << QStringLiteral("%1 %2: %3").arg(l.form, l.what, planOf(store, planned, work.front().values));

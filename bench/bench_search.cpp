@@ -53,10 +53,7 @@ const char *comparisonName(const QString &c)
     return c == u">" ? "gt" : c == u"<" ? "lt" : c == u"=" ? "eq" : c == u"like" ? "like" : "all";
 }
 
-double walMb(const Store &store)
-{
-    return double(QFileInfo(store.databasePath() + QStringLiteral("-wal")).size()) / 1048576.0;
-}
+double walMb(const Store &store) { return double(QFileInfo(store.databasePath() + QStringLiteral("-wal")).size()) / 1048576.0; }
 
 } // namespace
 
@@ -74,32 +71,32 @@ int main(int argc, char **argv)
     // ID numbers grow with the house: the split is the beginning of the
     // middle one, so that ">" and "<" each find about half of the stays.
     auto casesFor = [&](const QString &middleId) {
-    return std::vector<Case>{
-        {name, "name", P, QStringLiteral("like"), QStringLiteral("伟")},
-        {name, "name", P, QStringLiteral("="), QStringLiteral("王")},
-        {name, "name", P, QStringLiteral(">"), QStringLiteral("王")},
-        {name, "name", P, QStringLiteral("<"), QStringLiteral("王")},
-        {name, "name", W, QStringLiteral("like"), QStringLiteral("伟")},
-        {name, "name", W, QStringLiteral("="), someone},
-        {name, "name", W, QStringLiteral(">"), QStringLiteral("王")},
-        {name, "name", W, QStringLiteral("<"), QStringLiteral("王")},
-        {id, "id", P, QStringLiteral("like"), QStringLiteral("7919")},
-        {id, "id", P, QStringLiteral("="), QStringLiteral("33010000001")},
-        {id, "id", P, QStringLiteral(">"), middleId},
-        {id, "id", P, QStringLiteral("<"), middleId},
-        {id, "id", W, QStringLiteral("="), QStringLiteral("330100000000007919")},
-        {id, "id", W, QStringLiteral(">"), middleId},
-        {id, "id", W, QStringLiteral("<"), middleId},
-        {id, "id", P, QStringLiteral("All"), QString()},
-    };
+        return std::vector<Case>{
+            {name, "name", P, QStringLiteral("like"), QStringLiteral("伟")},
+            {name, "name", P, QStringLiteral("="), QStringLiteral("王")},
+            {name, "name", P, QStringLiteral(">"), QStringLiteral("王")},
+            {name, "name", P, QStringLiteral("<"), QStringLiteral("王")},
+            {name, "name", W, QStringLiteral("like"), QStringLiteral("伟")},
+            {name, "name", W, QStringLiteral("="), someone},
+            {name, "name", W, QStringLiteral(">"), QStringLiteral("王")},
+            {name, "name", W, QStringLiteral("<"), QStringLiteral("王")},
+            {id, "id", P, QStringLiteral("like"), QStringLiteral("7919")},
+            {id, "id", P, QStringLiteral("="), QStringLiteral("33010000001")},
+            {id, "id", P, QStringLiteral(">"), middleId},
+            {id, "id", P, QStringLiteral("<"), middleId},
+            {id, "id", W, QStringLiteral("="), QStringLiteral("330100000000007919")},
+            {id, "id", W, QStringLiteral(">"), middleId},
+            {id, "id", W, QStringLiteral("<"), middleId},
+            {id, "id", P, QStringLiteral("All"), QString()},
+        };
     };
 
     std::vector<std::pair<QString, std::pair<double, double>>> goals;
     for (const qint64 stays : sizes) {
         Store &store = bench::openHouse({1000, stays});
         store.exec(QStringLiteral("SELECT count(*) FROM tabdjb")); // warm the file cache
-        QSqlQuery middle = store.exec(QStringLiteral("SELECT \"证件号码\" FROM tabdjb ORDER BY \"证件号码\" LIMIT 1 OFFSET ?"),
-                                      {stays / 2});
+        QSqlQuery middle =
+            store.exec(QStringLiteral("SELECT \"证件号码\" FROM tabdjb ORDER BY \"证件号码\" LIMIT 1 OFFSET ?"), {stays / 2});
         middle.next();
         const std::vector<Case> cases = casesFor(middle.value(0).toString().left(16));
         middle.finish(); // an open statement would hold its own read of the WAL
@@ -127,7 +124,8 @@ int main(int argc, char **argv)
         for (const Case &c : cases) {
             ConditionSearch &search = prepare(c);
             search.search(); // once untimed: the caches as a second search finds them
-            const double ours = medianMs(kRepeat, [] {}, [&] { search.search(); });
+            const double ours = medianMs(
+                kRepeat, [] {}, [&] { search.search(); });
             const qint64 found = search.result()->size();
             const Comparison comparison = *Comparisons::fromItem(c.comparison);
             const Condition condition = searchCondition(Schema::table(Tables::stays), c.field, comparison, c.rules, c.value);
@@ -136,8 +134,8 @@ int main(int argc, char **argv)
                                     .arg(condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql, order.sql());
             const double tool = sqliteToolMs(store.databasePath(), {{sql, condition.values}}, kRepeat);
             std::printf("| %s | %s | %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(c.field),
-                        c.rules == P ? "prefix" : "whole-value", qPrintable(c.comparison), qPrintable(c.value), found, ours,
-                        tool, tool > 0 ? ours / tool : 0.0);
+                        c.rules == P ? "prefix" : "whole-value", qPrintable(c.comparison), qPrintable(c.value), found, ours, tool,
+                        tool > 0 ? ours / tool : 0.0);
             if (comparison == Comparison::Greater || comparison == Comparison::Less)
                 goals.push_back({QStringLiteral("search-%1-%2-%3-ratio@%4")
                                      .arg(QLatin1String(c.fieldName), QLatin1String(c.rules == P ? "prefix" : "whole"),
@@ -155,15 +153,18 @@ int main(int argc, char **argv)
         grid.show();
         QApplication::processEvents();
         prepare(cases.back());
-        const double firstPage = medianMs(kRepeat, [] {}, [&] {
-            prefix.search();
-            grid.repaint();
-        });
-        const double tool = sqliteToolMs(store.databasePath(),
-                                         {{QStringLiteral("SELECT rowid FROM main.tabdjb ORDER BY \"凭证号码\", rowid")},
-                                          {QStringLiteral("SELECT * FROM main.tabdjb WHERE rowid IN "
-                                                          "(SELECT rowid FROM main.tabdjb ORDER BY \"凭证号码\", rowid LIMIT 200)")}},
-                                         kRepeat);
+        const double firstPage = medianMs(
+            kRepeat, [] {},
+            [&] {
+                prefix.search();
+                grid.repaint();
+            });
+        const double tool =
+            sqliteToolMs(store.databasePath(),
+                         {{QStringLiteral("SELECT rowid FROM main.tabdjb ORDER BY \"凭证号码\", rowid")},
+                          {QStringLiteral("SELECT * FROM main.tabdjb WHERE rowid IN "
+                                          "(SELECT rowid FROM main.tabdjb ORDER BY \"凭证号码\", rowid LIMIT 200)")}},
+                         kRepeat);
         QElapsedTimer timer;
         timer.start();
         grid.scrollToBottom();

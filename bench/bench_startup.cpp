@@ -57,16 +57,18 @@ int main(int argc, char **argv)
         Store::close();
         const double megabytes = double(QFileInfo(path).size()) / 1e6;
 
-        const double openMs = fastestMs([&] {
-            Store::open(folder);
-            Store::close();
-        }, 3);
+        const double openMs = fastestMs(
+            [&] {
+                Store::open(folder);
+                Store::close();
+            },
+            3);
         const double plainMs = fastestMs([&] { sqliteOpenMs(path); }, 3);
         Store &store = Store::open(folder);
         QString found;
         const double headerMs = fastestMs([&] { found += DatabaseCheck::fileProblem(path); }, 3);
-        const double checkMs = fastestMs([&] { found += DatabaseCheck::quickProblem(store, DatabaseCheck::kFullCheckAtStartBelow); }, 3)
-            + headerMs;
+        const double checkMs =
+            fastestMs([&] { found += DatabaseCheck::quickProblem(store, DatabaseCheck::kFullCheckAtStartBelow); }, 3) + headerMs;
         QElapsedTimer timer;
         timer.start();
         {

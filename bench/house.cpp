@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 
@@ -15,13 +15,15 @@ namespace vestrolo::bench {
 
 namespace {
 
-const QString kSurnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤");
-const QString kGiven = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉萍红梅鑫波斌宇浩凯健俊帆帅旭宁龙林欣佳琳");
+const QString kSurnames =
+    QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔"
+                   "钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤");
+const QString kGiven =
+    QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉萍红梅鑫波斌宇浩凯健俊帆帅旭宁龙林欣佳琳");
 
 // Inserts rows with one prepared statement; `fill` gives the stored values
 // of row i in column order.
-void bulkInsert(Store &store, const TableDef &table, qint64 count,
-                const std::function<void(qint64, QVariantList &)> &fill)
+void bulkInsert(Store &store, const TableDef &table, qint64 count, const std::function<void(qint64, QVariantList &)> &fill)
 {
     QStringList marks;
     for (size_t i = 0; i < table.columns.size(); ++i)
@@ -50,27 +52,31 @@ void bulkInsert(Store &store, const TableDef &table, qint64 count,
 }
 
 QString roomNumber(int i) { return QString::number(1001 + i); }
-QString statusOf(int room) { return room % 20 == 19 ? QStringLiteral("维修") : room % 5 < 2 ? QStringLiteral("入住") : QStringLiteral("空闲"); }
+QString statusOf(int room)
+{
+    return room % 20 == 19 ? QStringLiteral("维修") : room % 5 < 2 ? QStringLiteral("入住") : QStringLiteral("空闲");
+}
 
 QString voucher(qint64 i)
 {
     const QDate day = QDate(2000, 1, 1).addDays(i / 370);
     return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("ZSD")
-        + QStringLiteral("%1").arg(i % 9999 + 1, 4, 10, QLatin1Char('0'));
+           + QStringLiteral("%1").arg(i % 9999 + 1, 4, 10, QLatin1Char('0'));
 }
 
 void build(Store &store, const HouseSize &size)
 {
     const QString kinds[] = {QStringLiteral("折扣"), QStringLiteral("招待"), QStringLiteral("挂帐")};
-    const QString types[] = {QStringLiteral("标准间"), QStringLiteral("单人间"), QStringLiteral("豪华间"), QStringLiteral("套房")};
+    const QString types[] = {QStringLiteral("标准间"), QStringLiteral("单人间"), QStringLiteral("豪华间"),
+                             QStringLiteral("套房")};
     const qint64 prices[] = {12000, 9000, 26000, 48000};
 
     bulkInsert(store, Schema::table(Tables::roomTypes), 4, [&](qint64 i, QVariantList &v) {
         v << QStringLiteral("LX%1").arg(i + 1, 5, 10, QLatin1Char('0')) << types[i] << prices[i] << QString();
     });
     bulkInsert(store, Schema::table(Tables::rooms), size.rooms, [&](qint64 i, QVariantList &v) {
-        v << roomNumber(int(i)) << types[i % 4] << prices[i % 4] << statusOf(int(i)) << QStringLiteral("空调 电视")
-          << QString() << QString() << QString();
+        v << roomNumber(int(i)) << types[i % 4] << prices[i % 4] << statusOf(int(i)) << QStringLiteral("空调 电视") << QString()
+          << QString() << QString();
     });
     // Open stays first belong to the occupied rooms; every later stay is settled.
     std::vector<int> occupied;
@@ -91,12 +97,12 @@ void build(Store &store, const HouseSize &size)
         v << voucher(i) << guestName(i) << QStringLiteral("身份证")
           << QStringLiteral("3301%1").arg(i * 7919 % 100000000000000LL, 14, 10, QLatin1Char('0'))
           << QStringLiteral("杭州市西湖区") << QStringLiteral("出差") << roomNumber(room) << types[room % 4]
-          << QStringLiteral("1380000%1").arg(i % 10000, 4, 10, QLatin1Char('0')) << QStringLiteral("某某公司")
-          << price << day << QStringLiteral("14:00:00") << 200 << price * 2 << 10000 << price * 2 << 50000
+          << QStringLiteral("1380000%1").arg(i % 10000, 4, 10, QLatin1Char('0')) << QStringLiteral("某某公司") << price << day
+          << QStringLiteral("14:00:00") << 200 << price * 2 << 10000 << price * 2 << 50000
           << stayDate(i).addDays(1).toString(QStringLiteral("yyyy-MM-dd"))
           << stayDate(i).addDays(2).toString(QStringLiteral("yyyy-MM-dd")) << QString() << (settled ? 1 : 0) << day
-          << QStringLiteral("14:00:00") << kinds[i % 10 == 0 ? 2 : 0] << QStringLiteral("12:00:00")
-          << QStringLiteral("12:00:00") << QStringLiteral("张三");
+          << QStringLiteral("14:00:00") << kinds[i % 10 == 0 ? 2 : 0] << QStringLiteral("12:00:00") << QStringLiteral("12:00:00")
+          << QStringLiteral("张三");
     });
     const qint64 settledStays = size.stays - open;
     bulkInsert(store, Schema::table(Tables::checkouts), settledStays, [&](qint64 i, QVariantList &v) {
@@ -106,20 +112,19 @@ void build(Store &store, const HouseSize &size)
         v << QString(u'T' + voucher(i)) << guestName(i) << QStringLiteral("身份证")
           << QStringLiteral("3301%1").arg(i * 7919 % 100000000000000LL, 14, 10, QLatin1Char('0'))
           << QStringLiteral("杭州市西湖区") << QStringLiteral("某某公司") << QStringLiteral("出差") << roomNumber(room)
-          << types[room % 4] << price << day << QStringLiteral("14:00:00") << 200 << price * 2
-          << kinds[i % 10 == 0 ? 2 : 0] << 10000 << price * 2 << 0 << 0 << 0 << 0 << 0 << price * 2 << 50000
-          << 50000 - price * 2 << stayDate(i).addDays(2).toString(QStringLiteral("yyyy-MM-dd"))
-          << QStringLiteral("11:30:00") << QString() << QStringLiteral("13800000000") << QStringLiteral("张三");
+          << types[room % 4] << price << day << QStringLiteral("14:00:00") << 200 << price * 2 << kinds[i % 10 == 0 ? 2 : 0]
+          << 10000 << price * 2 << 0 << 0 << 0 << 0 << 0 << price * 2 << 50000 << 50000 - price * 2
+          << stayDate(i).addDays(2).toString(QStringLiteral("yyyy-MM-dd")) << QStringLiteral("11:30:00") << QString()
+          << QStringLiteral("13800000000") << QStringLiteral("张三");
     });
     const qint64 ledgerLines = (settledStays + 9) / 10;
     bulkInsert(store, Schema::table(Tables::ledger), ledgerLines, [&](qint64 n, QVariantList &v) {
         const qint64 i = n * 10;
         const qint64 price = prices[roomOfStay(i) % 4];
-        v << stayDate(i).addDays(2).toString(QStringLiteral("yyyy-MM-dd"))
-          << QStringLiteral("协作单位%1").arg(n % 50 + 1) << QStringLiteral("住宿时间:00.01.01 住宿天数:2.00")
-          << price * 2 << price * 2 - 50000 << 0 << price * 2 - 50000 << guestName(i) << QStringLiteral("身份证")
-          << QStringLiteral("330100000000000000") << voucher(i) << QStringLiteral("11:30:00") << QStringLiteral("标准间")
-          << price << 0;
+        v << stayDate(i).addDays(2).toString(QStringLiteral("yyyy-MM-dd")) << QStringLiteral("协作单位%1").arg(n % 50 + 1)
+          << QStringLiteral("住宿时间:00.01.01 住宿天数:2.00") << price * 2 << price * 2 - 50000 << 0 << price * 2 - 50000
+          << guestName(i) << QStringLiteral("身份证") << QStringLiteral("330100000000000000") << voucher(i)
+          << QStringLiteral("11:30:00") << QStringLiteral("标准间") << price << 0;
     });
 }
 

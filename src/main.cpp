@@ -32,8 +32,7 @@ int main(int argc, char *argv[])
         shell.start();
         // A shutdown or a logout ends the program as 退出 does.
         vestrolo::StopSignals stopSignals;
-        QObject::connect(&stopSignals, &vestrolo::StopSignals::stopRequested, &shell,
-                         &vestrolo::Shell::endOnSystemRequest);
+        QObject::connect(&stopSignals, &vestrolo::StopSignals::stopRequested, &shell, &vestrolo::Shell::endOnSystemRequest);
 #ifdef VESTROLO_SCRIPT_HOOK
         // Test builds only: a test's script drives the running program.
         vestrolo::test::ScriptHook::startFromEnvironment();

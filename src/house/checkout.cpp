@@ -83,8 +83,7 @@ Row chargeLine(const House::CheckOutInput &in, const StayRules::Bill &bill, Fixe
 QStringList House::checkOutStays(Store &store)
 {
     Table stays = store.table(Stays::table);
-    return trimmed(stays.texts(Stays::voucher, Condition::equals(stays.def(), Stays::settled, false),
-                               Order::by(Stays::voucher)));
+    return trimmed(stays.texts(Stays::voucher, Condition::equals(stays.def(), Stays::settled, false), Order::by(Stays::voucher)));
 }
 
 QStringList House::checkOutCreditUnits(Store &store)

@@ -64,8 +64,7 @@ QStringList checkOutCreditUnits(Store &store);
 // details, kind, discount and deposit as stored, the check-out voucher "T"
 // and its voucher, leaving `today` at `now`. The operator, the surcharges
 // and the credit unit are left empty. Nothing when there is no such stay.
-std::optional<CheckOutInput> checkOutDraft(Store &store, const QString &stayVoucher, const QDate &today,
-                                           const QString &now);
+std::optional<CheckOutInput> checkOutDraft(Store &store, const QString &stayVoucher, const QDate &today, const QString &now);
 
 // The bill of the boxes as they stand: what the desk shows while the clerk
 // edits and what the check-out stores. The fee counts calendar days, the

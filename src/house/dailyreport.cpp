@@ -57,8 +57,9 @@ QVariant stored(const QString &table, const QString &column, const QVariant &val
 // The rows of a table that meet the condition, counted.
 qint64 count(Store &store, const QString &table, const Condition &condition)
 {
-    QSqlQuery q = store.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Schema::table(table).qualifiedName(), condition.sql),
-                             condition.values);
+    QSqlQuery q =
+        store.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Schema::table(table).qualifiedName(), condition.sql),
+                   condition.values);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
@@ -117,8 +118,7 @@ HouseRooms roomsOf(Store &store)
 // The rooms that stays in the house held at the end of each day from
 // `first` to `last`: open stays that began by then, and check-outs that
 // began by then and left later. Only rooms the house has count.
-std::vector<QSet<QString>> roomsHeldPerDay(Store &store, const QSet<QString> &rooms, const QDate &first,
-                                           const QDate &last)
+std::vector<QSet<QString>> roomsHeldPerDay(Store &store, const QSet<QString> &rooms, const QDate &first, const QDate &last)
 {
     struct Span {
         QString room;
@@ -169,18 +169,19 @@ Figures figures(Store &store, const QDate &day)
     f.day = day;
 
     const Columns arrivals(Stays::table, {Stays::deposit});
-    QSqlQuery a = arrivals.read(store, where(Stays::table, QStringLiteral("%1 = ?"), {Stays::startDate}, {{Stays::startDate, day}}));
+    QSqlQuery a =
+        arrivals.read(store, where(Stays::table, QStringLiteral("%1 = ?"), {Stays::startDate}, {{Stays::startDate, day}}));
     while (a.next()) {
         ++f.arrivals;
         f.depositsTaken = f.depositsTaken + arrivals.fixed(a, 0);
     }
 
-    f.inHouse = count(store, Stays::table, openStaysBegunBy(day))
-        + count(store, Checkouts::table, checkoutsBegunByLeftAfter(day, day));
+    f.inHouse =
+        count(store, Stays::table, openStaysBegunBy(day)) + count(store, Checkouts::table, checkoutsBegunByLeftAfter(day, day));
 
-    f.reservationsDue = count(store, Reservations::table,
-                              where(Reservations::table, QStringLiteral("%1 = ?"), {Reservations::arrival},
-                                    {{Reservations::arrival, day}}));
+    f.reservationsDue =
+        count(store, Reservations::table,
+              where(Reservations::table, QStringLiteral("%1 = ?"), {Reservations::arrival}, {{Reservations::arrival, day}}));
 
     // The check-outs of the day by settlement kind.
     for (const QString &kind : SettlementKind::all())
@@ -220,8 +221,8 @@ Figures figures(Store &store, const QDate &day)
     // A settlement line copies the amount owed from the unit's latest line:
     // only the charge lines count as charged.
     const Columns ledger(LedgerLines::table, {LedgerLines::summary, LedgerLines::owed, LedgerLines::repaid});
-    QSqlQuery l = ledger.read(store, where(LedgerLines::table, QStringLiteral("%1 = ?"), {LedgerLines::date},
-                                           {{LedgerLines::date, day}}));
+    QSqlQuery l =
+        ledger.read(store, where(LedgerLines::table, QStringLiteral("%1 = ?"), {LedgerLines::date}, {{LedgerLines::date, day}}));
     while (l.next()) {
         if (ledger.text(l, 0) != Ledger::settlementSummary)
             f.creditCharged = f.creditCharged + ledger.fixed(l, 1);
@@ -254,8 +255,8 @@ std::vector<DayPoint> trend(Store &store, const QDate &lastDay, int days)
     QHash<QDate, Fixed2> revenue;
     using namespace Checkouts;
     const Columns out(table, {leaveDate, fee, discount});
-    QSqlQuery q = out.read(store, where(table, QStringLiteral("%1 >= ? AND %1 <= ?"), {leaveDate},
-                                        {{leaveDate, first}, {leaveDate, lastDay}}));
+    QSqlQuery q = out.read(
+        store, where(table, QStringLiteral("%1 >= ? AND %1 <= ?"), {leaveDate}, {{leaveDate, first}, {leaveDate, lastDay}}));
     while (q.next()) {
         Fixed2 &sum = revenue[out.date(q, 0)];
         sum = sum + roomRevenue(out.fixed(q, 1), out.fixed(q, 2));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/fixed2.h"
 #include "house/stayrules.h"
+#include "store/fixed2.h"
 
 #include <QDate>
 #include <QString>
@@ -27,7 +27,7 @@ namespace DailyReport {
 
 // The check-outs of one settlement kind on the day.
 struct KindLine {
-    QString kind;       // "折扣", "招待", "挂帐" (a stay saved without a kind: "")
+    QString kind; // "折扣", "招待", "挂帐" (a stay saved without a kind: "")
     qint64 checkouts = 0;
     Fixed2 lodgingFees; // 实际宿费 at full price
     Fixed2 roomRevenue; // 实际宿费 × 折扣 / 100, each check-out rounded to cents

@@ -10,10 +10,7 @@
 
 namespace vestrolo {
 
-Row DocumentRows::ownUnit(Store &store)
-{
-    return store.table(OwnUnit::table).first(Condition::all()).value_or(Row());
-}
+Row DocumentRows::ownUnit(Store &store) { return store.table(OwnUnit::table).first(Condition::all()).value_or(Row()); }
 
 std::optional<DocumentRows::Bill> DocumentRows::bill(Store &store, const QString &checkoutVoucher)
 {

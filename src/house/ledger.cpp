@@ -14,10 +14,7 @@ namespace {
 
 const TableDef &ledgerDef() { return Schema::table(LedgerLines::table); }
 
-QString where(const Condition &condition)
-{
-    return condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
-}
+QString where(const Condition &condition) { return condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql; }
 
 // The units of the lines with any of the `cleared` flags, each with the date
 // of its last stored line among them. Both steps are seeks in an index, so
@@ -31,9 +28,9 @@ QStringList orderedUnits(Store &store, const QList<bool> &cleared)
     const QString unit = quoted(LedgerLines::unit);
     const QString flag = quoted(LedgerLines::cleared);
     const bool oneFlag = cleared.size() == 1;
-    const QString next = oneFlag
-        ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 > ? ORDER BY %3, %1 LIMIT 1").arg(unit, table, flag)
-        : QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(unit, table);
+    const QString next =
+        oneFlag ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 > ? ORDER BY %3, %1 LIMIT 1").arg(unit, table, flag)
+                : QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(unit, table);
     const QString lastLine = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY rowid DESC LIMIT 1")
                                  .arg(quoted(LedgerLines::date), table, flag, unit);
     struct Last {
@@ -84,8 +81,8 @@ const Row *latestOf(const std::vector<Row> &lines)
     for (const Row &line : lines) {
         if (!latest)
             latest = &line;
-        else if (const QDate d = line.date(LedgerLines::date), ld = latest->date(LedgerLines::date); d > ld
-                 || (d == ld && line.text(LedgerLines::time).trimmed() > latest->text(LedgerLines::time).trimmed()))
+        else if (const QDate d = line.date(LedgerLines::date), ld = latest->date(LedgerLines::date);
+                 d > ld || (d == ld && line.text(LedgerLines::time).trimmed() > latest->text(LedgerLines::time).trimmed()))
             latest = &line;
     }
     return latest;
@@ -93,15 +90,9 @@ const Row *latestOf(const std::vector<Row> &lines)
 
 } // namespace
 
-bool Ledger::isSettlementLine(const Row &line)
-{
-    return line.text(LedgerLines::summary).trimmed() == settlementSummary;
-}
+bool Ledger::isSettlementLine(const Row &line) { return line.text(LedgerLines::summary).trimmed() == settlementSummary; }
 
-Condition Ledger::openLines()
-{
-    return Condition::equals(ledgerDef(), LedgerLines::cleared, false);
-}
+Condition Ledger::openLines() { return Condition::equals(ledgerDef(), LedgerLines::cleared, false); }
 
 Condition Ledger::ofUnit(const QString &unit)
 {
@@ -123,15 +114,9 @@ Condition Ledger::dated(const QDate &from, const QDate &to)
     return condition;
 }
 
-QStringList Ledger::units(Store &store)
-{
-    return orderedUnits(store, {false, true});
-}
+QStringList Ledger::units(Store &store) { return orderedUnits(store, {false, true}); }
 
-QStringList Ledger::unitsOwing(Store &store)
-{
-    return orderedUnits(store, {false});
-}
+QStringList Ledger::unitsOwing(Store &store) { return orderedUnits(store, {false}); }
 
 std::optional<Row> Ledger::latestLine(Store &store, const QString &unit)
 {
@@ -177,9 +162,9 @@ Ledger::Statement Ledger::openStatement(Store &store, const QString &unit, const
 std::optional<Row> Ledger::chargeOf(Store &store, const QString &stayVoucher)
 {
     const Table ledger = store.table(LedgerLines::table);
-    return ledger.first(Condition::whole(ledger.def(), LedgerLines::voucher, stayVoucher)
-                        && Condition::raw(QStringLiteral("rtrim(%1) <> ?").arg(quoted(LedgerLines::summary)),
-                                          {settlementSummary}));
+    return ledger.first(
+        Condition::whole(ledger.def(), LedgerLines::voucher, stayVoucher)
+        && Condition::raw(QStringLiteral("rtrim(%1) <> ?").arg(quoted(LedgerLines::summary)), {settlementSummary}));
 }
 
 } // namespace vestrolo

@@ -59,10 +59,10 @@ struct Statement {
     std::optional<Row> unitRecord; // the unit's row of `tabgzdwinfo`, when there is one
     QDate from;                    // the span (an empty date: that end open)
     QDate to;
-    std::vector<Row> lines;        // the unit's lines of the span, in stored order
-    Fixed2 charged;                // owed on the charge lines of the span
-    Fixed2 repaid;                 // repaid on the settlement lines of the span
-    Fixed2 closingBalance;         // the balance of the latest of those lines; 0 without lines
+    std::vector<Row> lines; // the unit's lines of the span, in stored order
+    Fixed2 charged;         // owed on the charge lines of the span
+    Fixed2 repaid;          // repaid on the settlement lines of the span
+    Fixed2 closingBalance;  // the balance of the latest of those lines; 0 without lines
 };
 
 // The statement of a unit by its whole name from `from` to `to`.

@@ -38,9 +38,10 @@ std::optional<QString> NumberedKey::propose(const Table &table, const QString &c
     QString highest = table.maxText(column);
     if (!highest.isEmpty() && !isOwnForm(prefix, highest.trimmed())) {
         const QString c = quoted(column);
-        highest = table.maxText(column, Condition::raw(QStringLiteral("%1 >= ? AND %1 < ? AND %2").arg(c, Dialect::hasShape(c)),
-                                                       {QVariant(QString(prefix + u'0')), QVariant(QString(prefix + u':')),
-                                                        QVariant(Dialect::shapeValue(prefix + QStringLiteral("#").repeated(kDigits)))}));
+        highest = table.maxText(column,
+                                Condition::raw(QStringLiteral("%1 >= ? AND %1 < ? AND %2").arg(c, Dialect::hasShape(c)),
+                                               {QVariant(QString(prefix + u'0')), QVariant(QString(prefix + u':')),
+                                                QVariant(Dialect::shapeValue(prefix + QStringLiteral("#").repeated(kDigits)))}));
     }
     std::optional<QString> key = after(prefix, highest);
     // No row holds the key proposed, whatever form the others have.

@@ -41,9 +41,8 @@ House::Outcome<Ledger::Settlement> House::repay(Store &store, const RepaymentInp
             .set(LedgerLines::time, in.time)
             .set(LedgerLines::cleared, false);
         // The stay's details and amounts as the latest line has them.
-        for (const QString &copied : {LedgerLines::lodging, LedgerLines::owed, LedgerLines::idKind,
-                                      LedgerLines::idNumber, LedgerLines::voucher, LedgerLines::roomType,
-                                      LedgerLines::roomPrice})
+        for (const QString &copied : {LedgerLines::lodging, LedgerLines::owed, LedgerLines::idKind, LedgerLines::idNumber,
+                                      LedgerLines::voucher, LedgerLines::roomType, LedgerLines::roomPrice})
             line.set(copied, latest->value(copied));
         line.setRowId(ledger.insert(line));
         settlement.cleared = balance <= Fixed2();

@@ -9,10 +9,7 @@
 
 namespace vestrolo {
 
-QStringList RoomBoard::statuses()
-{
-    return {RoomState::occupied, RoomState::free, RoomState::repair};
-}
+QStringList RoomBoard::statuses() { return {RoomState::occupied, RoomState::free, RoomState::repair}; }
 
 RoomBoard::Board RoomBoard::read(Store &store)
 {
@@ -54,9 +51,6 @@ RoomBoard::Board RoomBoard::read(Store &store)
     return board;
 }
 
-std::optional<Fixed2> RoomBoard::usageRate(qint64 occupied, qint64 total)
-{
-    return DailyReport::percentOf(occupied, total);
-}
+std::optional<Fixed2> RoomBoard::usageRate(qint64 occupied, qint64 total) { return DailyReport::percentOf(occupied, total); }
 
 } // namespace vestrolo

@@ -46,10 +46,8 @@ House::Outcome<House::RoomChanged> House::changeRoom(Store &store, const RoomCha
             return;
         }
         const std::optional<Row> target = rooms.findByKey(Rooms::number, in.target);
-        if (!target || target->text(Rooms::status).trimmed() != RoomState::free
-            || stays.first(openStaysIn(stays, in.target))) {
-            refusal = Refusal{QStringLiteral("目标房间%1已经不是空闲房间，请重新选择！").arg(in.target),
-                              RoomChangeField::target};
+        if (!target || target->text(Rooms::status).trimmed() != RoomState::free || stays.first(openStaysIn(stays, in.target))) {
+            refusal = Refusal{QStringLiteral("目标房间%1已经不是空闲房间，请重新选择！").arg(in.target), RoomChangeField::target};
             return;
         }
         stays.updateByKey(Stays::voucher, in.voucher, Row().set(Stays::room, in.target).set(Stays::remarks, done.remarks));

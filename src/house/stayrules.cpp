@@ -1,7 +1,7 @@
 #include "house/stayrules.h"
 
-#include "store/sql/dialect.h"
 #include "store/runstate.h"
+#include "store/sql/dialect.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 #include "store/tables/stays.h"
@@ -14,10 +14,7 @@ namespace {
 const QString kMark = QStringLiteral("ZSD");
 }
 
-QString StayRules::voucherDatePart(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
+QString StayRules::voucherDatePart(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
 
 std::optional<QString> StayRules::nextVoucher(const QDate &day, const QString &greatest)
 {
@@ -62,10 +59,7 @@ Fixed2 StayRules::discountOf(const QString &kind, Fixed2 given)
     return given;
 }
 
-QString StayRules::checkoutVoucher(const QString &stayVoucher)
-{
-    return u'T' + stayVoucher.trimmed();
-}
+QString StayRules::checkoutVoucher(const QString &stayVoucher) { return u'T' + stayVoucher.trimmed(); }
 
 namespace {
 // start + days, or no date when that lies past the dates that can be stored.
@@ -90,20 +84,18 @@ QDate StayRules::plannedCheckOut(const QDate &start, Fixed2 daysBooked)
 
 QString StayRules::outOfRangeMessage()
 {
-    return QStringLiteral("计算出的金额或日期超出了可以保存的范围（金额最大 %1，日期最晚 9999.12.31），请检查输入的日期、价格、天数、押金和折扣！")
+    return QStringLiteral("计算出的金额或日期超出了可以保存的范围（金额最大 %1，日期最晚 "
+                          "9999.12.31），请检查输入的日期、价格、天数、押金和折扣！")
         .arg(Fixed2::fromHundredths(Fixed2::kMostHundredths).toString());
 }
 
 bool StayRules::Bill::inRange() const
 {
     return Fixed2::fromUnits(days).inRange() && lodgingFee.inRange() && total.inRange() && receivable.inRange()
-        && refund.inRange();
+           && refund.inRange();
 }
 
-Fixed2 StayRules::prepayment(Fixed2 price, Fixed2 daysBooked)
-{
-    return price.times(daysBooked);
-}
+Fixed2 StayRules::prepayment(Fixed2 price, Fixed2 daysBooked) { return price.times(daysBooked); }
 
 std::optional<QDate> StayRules::reminderFromDeposit(const QDate &start, Fixed2 wholeDeposit, Fixed2 price)
 {
@@ -154,7 +146,7 @@ StayRules::Bill StayRules::settle(Fixed2 price, const QDate &start, const QDate 
 QString StayRules::ledgerSummary(const QDate &start, qint64 days)
 {
     return QStringLiteral("住宿时间:") + RunState::instance().formatDate(start) + QStringLiteral(" 住宿天数:")
-        + Fixed2::fromUnits(days).toString();
+           + Fixed2::fromUnits(days).toString();
 }
 
 } // namespace vestrolo

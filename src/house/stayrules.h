@@ -89,8 +89,7 @@ struct Bill {
     bool inRange() const;
 };
 
-Bill settle(Fixed2 price, const QDate &start, const QDate &leave, const Surcharges &surcharges, Fixed2 discount,
-            Fixed2 deposit);
+Bill settle(Fixed2 price, const QDate &start, const QDate &leave, const Surcharges &surcharges, Fixed2 discount, Fixed2 deposit);
 
 // The summary of a credit ledger charge line: the stay's start date in the
 // run's date display and the days with two decimals.

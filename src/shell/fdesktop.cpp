@@ -85,10 +85,7 @@ Desktop::Desktop() : Screen(QStringLiteral("fdesktop"), QStringLiteral("Vestrolo
         window->addToolBar(Qt::TopToolBarArea, m_toolbar);
 }
 
-Desktop::~Desktop()
-{
-    delete m_toolbar.data();
-}
+Desktop::~Desktop() { delete m_toolbar.data(); }
 
 VESTROLO_REGISTER_SCREEN("fdesktop", Desktop)
 

@@ -1,8 +1,8 @@
 #include "shell/fitting.h"
 
 #include <QAbstractScrollArea>
-#include <QCoreApplication>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLayout>
 #include <QWidget>

@@ -90,10 +90,7 @@ void Login::reloadOperators()
     });
 }
 
-void Login::onActivated()
-{
-    reloadOperators();
-}
+void Login::onActivated() { reloadOperators(); }
 
 void Login::confirm()
 {
@@ -134,8 +131,7 @@ void Login::confirm()
         std::array<bool, 7> flags{};
         for (int i = 0; i < 7; ++i)
             flags[size_t(i)] = row->logical(RunState::areaFlagNames()[i]);
-        RunState::instance().login(row->text(Purview::level).trimmed().toInt(), flags,
-                                   row->text(Purview::name).trimmed());
+        RunState::instance().login(row->text(Purview::level).trimmed().toInt(), flags, row->text(Purview::name).trimmed());
         m_password->clear();
         openForm(QStringLiteral("fdesktop"));
         closeScreen();

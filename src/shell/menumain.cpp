@@ -17,8 +17,8 @@ constexpr const char *kGateProperty = "gatedBy";
 struct Entry {
     const char16_t *prompt; // empty: a separator
     char16_t key;
-    QString gate;           // area flag, the operator's rights column; empty: always enabled
-    const char16_t *form;   // form name; u"quit" quits the application
+    QString gate;         // area flag, the operator's rights column; empty: always enabled
+    const char16_t *form; // form name; u"quit" quits the application
     const char16_t *shortcutText = u"";
 };
 
@@ -41,25 +41,50 @@ std::vector<Pad> pads()
     const QString &setup = Purview::setup;
     const QString &maintain = Purview::maintenance;
     return {
-        {u"前台管理", u'Q',
-         {{u"客房预定", u'A', front, u"kfyd"}, kSeparator, {u"住宿登记", u'B', front, u"zsdj"}, kSeparator,
-          {u"调房登记", u'C', front, u"tiaofangdj"}, kSeparator, {u"追加押金", u'D', front, u"zjyj"}, kSeparator,
-          {u"退宿结帐", u'E', front, u"tsjz"}, kSeparator, {u"退出", u'X', {}, u"quit", u"ALT+F4"}}},
+        {u"前台管理",
+         u'Q',
+         {{u"客房预定", u'A', front, u"kfyd"},
+          kSeparator,
+          {u"住宿登记", u'B', front, u"zsdj"},
+          kSeparator,
+          {u"调房登记", u'C', front, u"tiaofangdj"},
+          kSeparator,
+          {u"追加押金", u'D', front, u"zjyj"},
+          kSeparator,
+          {u"退宿结帐", u'E', front, u"tsjz"},
+          kSeparator,
+          {u"退出", u'X', {}, u"quit", u"ALT+F4"}}},
         {u"客房管理", u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
-        {u"查询统计", u'T',
-         {{u"预定房查询", u'A', query, u"kfydquery"}, {u"住宿查询", u'B', query, u"zsquery"},
-          {u"退宿查询", u'C', query, u"tsquery"}, kSeparator, {u"宿费提醒", u'D', query, u"sftx"},
+        {u"查询统计",
+         u'T',
+         {{u"预定房查询", u'A', query, u"kfydquery"},
+          {u"住宿查询", u'B', query, u"zsquery"},
+          {u"退宿查询", u'C', query, u"tsquery"},
+          kSeparator,
+          {u"宿费提醒", u'D', query, u"sftx"},
           // Beyond the pad's own entries.
-          kSeparator, {u"营业日报", u'E', query, u"yyrb"}}},
+          kSeparator,
+          {u"营业日报", u'E', query, u"yyrb"}}},
         {u"挂帐管理", u'G', {{u"挂帐查询", u'A', credit, u"gzquery"}, kSeparator, {u"客人结帐", u'B', credit, u"kerenjz"}}},
-        {u"基础信息设置", u'B',
-         {{u"客房信息", u'A', base, u"kfmanage"}, {u"客房类型信息", u'B', base, u"kflxmanage"}, kSeparator,
-          {u"员工信息", u'C', base, u"ygmanage"}, {u"挂帐单位信息", u'D', base, u"gzdwmanage"}}},
-        {u"系统初始化", u'S',
-         {{u"本单位定义", u'A', setup, u"bdwdy"}, {u"业务部门定义", u'B', setup, u"bmdy"}, kSeparator,
-          {u"操作员管理", u'C', setup, u"modifypassword"}, {u"权限设置", u'D', setup, u"fpurview"}}},
-        {u"系统维护", u'W',
-         {{u"系统初始化", u'A', maintain, u"syscsh"}, kSeparator, {u"数据备份", u'B', maintain, u"databasebak"},
+        {u"基础信息设置",
+         u'B',
+         {{u"客房信息", u'A', base, u"kfmanage"},
+          {u"客房类型信息", u'B', base, u"kflxmanage"},
+          kSeparator,
+          {u"员工信息", u'C', base, u"ygmanage"},
+          {u"挂帐单位信息", u'D', base, u"gzdwmanage"}}},
+        {u"系统初始化",
+         u'S',
+         {{u"本单位定义", u'A', setup, u"bdwdy"},
+          {u"业务部门定义", u'B', setup, u"bmdy"},
+          kSeparator,
+          {u"操作员管理", u'C', setup, u"modifypassword"},
+          {u"权限设置", u'D', setup, u"fpurview"}}},
+        {u"系统维护",
+         u'W',
+         {{u"系统初始化", u'A', maintain, u"syscsh"},
+          kSeparator,
+          {u"数据备份", u'B', maintain, u"databasebak"},
           {u"数据恢复", u'C', maintain, u"databasebackup"}}},
         {u"帮助", u'H', {{u"帮助", u'A', {}, u"help", u"F1"}, {u"关于本软件...", u'B', {}, u"about"}}},
     };

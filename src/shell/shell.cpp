@@ -11,9 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmapCache>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
-#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <unordered_map>
@@ -135,8 +135,8 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
 {
     // A window went away (closed, hidden or minimised): the one that comes
     // to the front takes the keys, once the window system has settled.
-    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched != m_window.get()
-        && !m_focusPending && !m_quitting) {
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched != m_window.get() && !m_focusPending
+        && !m_quitting) {
         m_focusPending = true;
         QTimer::singleShot(0, this, &Shell::focusTheFrontWindow);
     }

@@ -40,7 +40,7 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
             break;
         default:
             text = QStringLiteral("数据目录 %1 中的数据现在不能打开：").arg(QDir::toNativeSeparators(folder)) + error.reason()
-                + u'\n' + kEnding;
+                   + u'\n' + kEnding;
             break;
         }
         Messages::notice(nullptr, kTitle, text, error.details());
@@ -66,12 +66,14 @@ bool Startup::openData(const QString &folder) { return openData(folder, Store::O
 
 bool Startup::openData(const QString &folder, const Store::Options &options)
 {
-    return open(folder, [&] { return DatabaseLocation::sqlite(folder); }, options);
+    return open(
+        folder, [&] { return DatabaseLocation::sqlite(folder); }, options);
 }
 
 bool Startup::openConfigured(const QString &folder)
 {
-    return open(folder, [&] { return DatabaseLocation::configured(folder); }, Store::Options{});
+    return open(
+        folder, [&] { return DatabaseLocation::configured(folder); }, Store::Options{});
 }
 
 } // namespace vestrolo

@@ -40,8 +40,7 @@ qint64 single(sqlite3 *db, const QString &sql, const QVariantList &values = {})
 
 } // namespace
 
-DataClearing::DataClearing(Store &store, std::vector<Item> items, QObject *parent)
-    : QObject(parent), m_items(std::move(items))
+DataClearing::DataClearing(Store &store, std::vector<Item> items, QObject *parent) : QObject(parent), m_items(std::move(items))
 {
     if (store.backend() == Backend::SQLite)
         m_path = store.databasePath();
@@ -249,7 +248,6 @@ void DataClearing::workOnSqlite()
         emit finished();
     });
 }
-
 
 void DataClearing::workOnServer()
 {

@@ -59,9 +59,9 @@ public:
     QString details() const { return m_details; }
 
 signals:
-    void itemStarted(int item);  // the index of the item now being cleared
+    void itemStarted(int item); // the index of the item now being cleared
     void progressed(int percent);
-    void committing();           // from here on the work cannot be stopped
+    void committing(); // from here on the work cannot be stopped
     void finished();
 
 private:
@@ -81,7 +81,7 @@ private:
     QString m_path;       // SQLite: the database file
     QString m_serverName; // server: the store's connection, cloned in the work's thread
     std::vector<Item> m_items;
-    qint64 m_total = 0;   // the work's units, its rows mostly
+    qint64 m_total = 0; // the work's units, its rows mostly
     qint64 m_done = 0;
     int m_shown = -1;
     std::unique_ptr<QThread> m_thread;

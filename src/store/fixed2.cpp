@@ -76,8 +76,7 @@ QString Fixed2::toString() const
     if (!inRange())
         return QStringLiteral("溢出");
     const qint64 magnitude = std::llabs(m_hundredths);
-    QString text = QString::number(magnitude / 100) + u'.'
-        + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    QString text = QString::number(magnitude / 100) + u'.' + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
     return m_hundredths < 0 ? u'-' + text : text;
 }
 
@@ -120,9 +119,6 @@ std::optional<qint64> Fixed2::dividedToWhole(Fixed2 divisor) const
     return roundedQuotient(numerator, denominator);
 }
 
-qint64 Fixed2::roundedToWhole() const
-{
-    return roundedQuotient(m_hundredths, 100);
-}
+qint64 Fixed2::roundedToWhole() const { return roundedQuotient(m_hundredths, 100); }
 
 } // namespace vestrolo

@@ -30,8 +30,7 @@ DatabaseLocation DatabaseLocation::sqlite(const QString &dataFolder)
     return location;
 }
 
-DatabaseLocation DatabaseLocation::server(const QString &connectionString, const QString &dataFolder,
-                                          const QString &database)
+DatabaseLocation DatabaseLocation::server(const QString &connectionString, const QString &dataFolder, const QString &database)
 {
     DatabaseLocation location;
     location.backend = Backend::Postgres;

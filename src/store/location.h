@@ -28,8 +28,7 @@ struct DatabaseLocation {
     static DatabaseLocation sqlite(const QString &dataFolder);
     // A server given by a libpq connection string; a database name, when
     // given, replaces the one the string names.
-    static DatabaseLocation server(const QString &connectionString, const QString &dataFolder,
-                                   const QString &database = {});
+    static DatabaseLocation server(const QString &connectionString, const QString &dataFolder, const QString &database = {});
     // What the configuration names, with `dataFolder` for what stays on this
     // desk. Throws StoreError when it holds a password.
     static DatabaseLocation configured(const QString &dataFolder);

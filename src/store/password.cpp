@@ -33,7 +33,8 @@ QString Password::hash(const QString &password)
     SecretBytes secret(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw StoreError(QStringLiteral("内存不足，无法生成密码"));
     return QString::fromLatin1(out);
 }
@@ -53,7 +54,8 @@ bool Password::needsRehash(const QString &storedHash)
     ensureSodium();
     const QByteArray stored = storedHash.trimmed().toLatin1();
     return crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+           != 0;
 }
 
 } // namespace vestrolo

@@ -59,15 +59,9 @@ void RunState::switchToFourDigitYears()
     emit dateDisplayChanged();
 }
 
-QString RunState::dateFormat() const
-{
-    return m_fourDigitYears ? QStringLiteral("yyyy.MM.dd") : QStringLiteral("yy.MM.dd");
-}
+QString RunState::dateFormat() const { return m_fourDigitYears ? QStringLiteral("yyyy.MM.dd") : QStringLiteral("yy.MM.dd"); }
 
-QString RunState::formatDate(const QDate &date) const
-{
-    return date.isValid() ? date.toString(dateFormat()) : QString();
-}
+QString RunState::formatDate(const QDate &date) const { return date.isValid() ? date.toString(dateFormat()) : QString(); }
 
 int RunState::yearOfTwoDigits(int twoDigits, int thisYear, const QDate &held)
 {

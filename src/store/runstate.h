@@ -38,8 +38,8 @@ public:
     // Date display: yy.mm.dd, or yyyy.mm.dd once switched for the run.
     bool fourDigitYears() const { return m_fourDigitYears; }
     void switchToFourDigitYears();
-    QString formatDate(const QDate &date) const;     // "" for an empty date
-    QString dateFormat() const;                      // "yy.MM.dd" or "yyyy.MM.dd"
+    QString formatDate(const QDate &date) const; // "" for an empty date
+    QString dateFormat() const;                  // "yy.MM.dd" or "yyyy.MM.dd"
     // Reads a date typed in the run's form; an invalid QDate when the text
     // is no date. A two-digit year is the year ending in those digits that
     // lies from 50 years before to 49 years after this year (on the clock):

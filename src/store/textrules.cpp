@@ -17,8 +17,7 @@ qsizetype length(const QString &text) { return qsizetype(text.toUcs4().size()); 
 QString firstCharacters(const QString &text, qsizetype count)
 {
     const QList<uint> points = text.toUcs4();
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()),
-                             std::min<qsizetype>(count, points.size()));
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), std::min<qsizetype>(count, points.size()));
 }
 
 // substr(S, 1, n) <op> substr(T, 1, n): S is the stored value at the column's
@@ -33,7 +32,8 @@ Condition windowed(const QString &column, int width, const QString &text, const 
         return Condition::raw(QStringLiteral("substr(%1 || ?, 1, ?) %2 ?").arg(c, op),
                               {QString(qsizetype(textLength), u' '), textLength, text});
     }
-    const QString n = Dialect::least(Dialect::greatest(QStringLiteral("?"), QStringLiteral("length(%1)").arg(c)), QStringLiteral("?"));
+    const QString n =
+        Dialect::least(Dialect::greatest(QStringLiteral("?"), QStringLiteral("length(%1)").arg(c)), QStringLiteral("?"));
     return Condition::raw(QStringLiteral("substr(%1 || ?, 1, %2) %3 substr(?, 1, %2)").arg(c, n, op),
                           {QString(width, u' '), width, textLength, text, width, textLength});
 }
@@ -75,8 +75,7 @@ Condition upperBound(const QString &column, const QString &text, qsizetype m)
 
 QStringList Comparisons::items(bool withAll)
 {
-    QStringList all{QStringLiteral("All"), QStringLiteral("like"), QStringLiteral("="), QStringLiteral(">"),
-                    QStringLiteral("<")};
+    QStringList all{QStringLiteral("All"), QStringLiteral("like"), QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<")};
     if (!withAll)
         all.removeFirst();
     return all;
@@ -115,9 +114,9 @@ Condition searchCondition(const TableDef &table, const QString &column, Comparis
     }
 
     const QString text = rules == RuleSet::WholeValue ? value + u'*' : value;
-    const QString op = comparison == Comparison::Equal ? QStringLiteral("=")
-        : comparison == Comparison::Greater           ? QStringLiteral(">")
-                                                      : QStringLiteral("<");
+    const QString op = comparison == Comparison::Equal     ? QStringLiteral("=")
+                       : comparison == Comparison::Greater ? QStringLiteral(">")
+                                                           : QStringLiteral("<");
     Condition condition = windowed(column, width, text, op);
     if (width > 0) {
         const qsizetype m = std::min<qsizetype>(length(text), width);

@@ -63,7 +63,9 @@ bool FixedBox::admits(const QString &typed) const
 
 void FixedBox::refuse(const QString &typed)
 {
-    const QString what = m_mask == AmountMask ? QStringLiteral("金额") : m_mask == DaysMask ? QStringLiteral("天数") : QStringLiteral("折扣");
+    const QString what = m_mask == AmountMask ? QStringLiteral("金额")
+                         : m_mask == DaysMask ? QStringLiteral("天数")
+                                              : QStringLiteral("折扣");
     Messages::refusal(this, QStringLiteral("不能输入“%1”：%2只能由数字和一个小数点组成，最多%3位整数、2位小数。")
                                 .arg(typed, what)
                                 .arg(wholeDigits()));
@@ -96,10 +98,7 @@ void FixedBox::inputMethodEvent(QInputMethodEvent *event)
     QLineEdit::inputMethodEvent(event);
 }
 
-Fixed2 FixedBox::value() const
-{
-    return Fixed2::parse(text()).value_or(Fixed2());
-}
+Fixed2 FixedBox::value() const { return Fixed2::parse(text()).value_or(Fixed2()); }
 
 void FixedBox::setValue(Fixed2 value)
 {
@@ -121,7 +120,10 @@ void showMask(QLineEdit *box, const QString &mask, bool holdsValue)
     if (box->inputMask() != wanted)
         box->setInputMask(wanted);
 }
-QString dateMask() { return RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99; ") : QStringLiteral("99.99.99; "); }
+QString dateMask()
+{
+    return RunState::instance().fourDigitYears() ? QStringLiteral("9999.99.99; ") : QStringLiteral("99.99.99; ");
+}
 const QString kClockMask = QStringLiteral("99:99:99; ");
 QString dateTimeMask() { return dateMask().replace(QStringLiteral("; "), QStringLiteral(" 99:99:99; ")); }
 
@@ -349,19 +351,16 @@ DateTimeBox::DateTimeBox(const QString &objectName, QWidget *parent) : QLineEdit
     connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
 }
 
-void DateTimeBox::applyFormat()
-{
-    setDateTime(m_value);
-}
+void DateTimeBox::applyFormat() { setDateTime(m_value); }
 
 void DateTimeBox::setDateTime(const QDateTime &value)
 {
     m_value = value.isValid() ? value : QDateTime();
     const QSignalBlocker block(this);
     showMask(this, dateTimeMask(), m_value.isValid());
-    setText(m_value.isValid() ? RunState::instance().formatDate(m_value.date()) + u' '
-                                    + m_value.time().toString(QStringLiteral("hh:mm:ss"))
-                              : QString());
+    setText(m_value.isValid()
+                ? RunState::instance().formatDate(m_value.date()) + u' ' + m_value.time().toString(QStringLiteral("hh:mm:ss"))
+                : QString());
     m_edited = false;
 }
 

@@ -33,9 +33,6 @@ void ListBox::setValue(const QString &value)
     setPlaceholderText(at < 0 ? value : QString());
 }
 
-QString ListBox::value() const
-{
-    return currentIndex() >= 0 ? currentText() : m_value;
-}
+QString ListBox::value() const { return currentIndex() >= 0 ? currentText() : m_value; }
 
 } // namespace vestrolo

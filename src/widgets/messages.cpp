@@ -4,9 +4,9 @@
 #include "widgets/screen.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QApplication>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -162,10 +162,7 @@ bool Messages::question(QWidget *parent, const QString &title, const QString &te
     return showBox(BoxKind::Question, parent, title, text);
 }
 
-void Messages::plain(QWidget *parent, const QString &title, const QString &text)
-{
-    showBox(BoxKind::Plain, parent, title, text);
-}
+void Messages::plain(QWidget *parent, const QString &title, const QString &text) { showBox(BoxKind::Plain, parent, title, text); }
 
 void Messages::setBackend(std::unique_ptr<MessageBackend> backend)
 {

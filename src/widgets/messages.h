@@ -23,8 +23,7 @@ public:
     // Returns the answer to a question (true = Yes); ignored for the others.
     virtual bool show(BoxKind kind, QWidget *parent, const QString &title, const QString &text) = 0;
     // A box with a details area (the database driver's own text) below its text.
-    virtual bool showWithDetails(BoxKind kind, QWidget *parent, const QString &title, const QString &text,
-                                 const QString &details)
+    virtual bool showWithDetails(BoxKind kind, QWidget *parent, const QString &title, const QString &text, const QString &details)
     {
         (void)details;
         return show(kind, parent, title, text);

@@ -13,8 +13,7 @@ QPixmap sharpPicture(const QString &path, const QSize &shownSize)
         return size == normal.size() ? normal : normal.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const qsizetype dot = path.lastIndexOf(u'.');
     const QPixmap large(path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
-    QPixmap shown = (large.isNull() ? normal : large)
-                        .scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap shown = (large.isNull() ? normal : large).scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     shown.setDevicePixelRatio(ratio);
     return shown;
 }

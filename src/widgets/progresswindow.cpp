@@ -4,6 +4,7 @@
 #include "widgets/screen.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,8 +20,8 @@
 namespace vestrolo {
 
 ProgressWindow::ProgressWindow(QWidget *over, const QString &title)
-    : QWidget(over ? over->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                   | Qt::WindowCloseButtonHint)
+    : QWidget(over ? over->window() : nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("progress"));
     setWindowTitle(title);
@@ -55,9 +55,9 @@ ProgressWindow::ProgressWindow(QWidget *over, const QString &title)
 
     adjustSize();
     const QWidget *anchor = over ? over->window() : nullptr;
-    const QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry()
-        : QGuiApplication::primaryScreen()                 ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                           : QRect();
+    const QRect area = anchor && anchor->isVisible()      ? anchor->frameGeometry()
+                       : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect();
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
 }

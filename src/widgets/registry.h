@@ -35,8 +35,8 @@ private:
 
 } // namespace vestrolo
 
-#define VESTROLO_REGISTER_SCREEN(formName, Type)                                                                   \
-    namespace {                                                                                                    \
-    const bool registered_##Type =                                                                                 \
-        ::vestrolo::ScreenRegistry::instance().add(QStringLiteral(formName), [] { return new Type; });             \
+#define VESTROLO_REGISTER_SCREEN(formName, Type)                                                                                 \
+    namespace {                                                                                                                  \
+    const bool registered_##Type =                                                                                               \
+        ::vestrolo::ScreenRegistry::instance().add(QStringLiteral(formName), [] { return new Type; });                           \
     }

@@ -65,15 +65,9 @@ void ResultSetModel::refresh()
         emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
 }
 
-int ResultSetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rowCount;
-}
+int ResultSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 
-int ResultSetModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_table->columns.size());
-}
+int ResultSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_table->columns.size()); }
 
 const std::vector<Row> &ResultSetModel::page(qint64 pageNumber) const
 {
@@ -147,9 +141,8 @@ QVariant ResultSetModel::data(const QModelIndex &index, int role) const
         return {};
     const ColumnDef &column = m_table->columns[size_t(index.column())];
     if (role == Qt::TextAlignmentRole)
-        return column.isFixed2() || column.type == ColumnType::Integer
-            ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return column.isFixed2() || column.type == ColumnType::Integer ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     // Rows that could not be read show nothing rather than values they may
@@ -192,8 +185,7 @@ QString ResultSetModel::displayText(const ColumnDef &column, const QVariant &val
         return RunState::instance().formatDate(value.toDate());
     case ColumnType::DateTime: {
         const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? RunState::instance().formatDate(dt.date()) + u' '
-                                  + dt.time().toString(QStringLiteral("hh:mm:ss"))
+        return dt.isValid() ? RunState::instance().formatDate(dt.date()) + u' ' + dt.time().toString(QStringLiteral("hh:mm:ss"))
                             : QString();
     }
     case ColumnType::LongText:

@@ -66,7 +66,7 @@ private:
     mutable std::vector<qint64> m_pageAge;
     mutable std::set<qint64> m_unread;
     mutable std::exception_ptr m_untold; // the failure readFailed is to carry
-    mutable bool m_told = false;          // the failure under way went out
+    mutable bool m_told = false;         // the failure under way went out
     mutable bool m_endQueued = false;
 };
 

@@ -6,8 +6,8 @@
 #include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -39,7 +39,6 @@ void trackFocusWindows()
             return;
         g_previousFocus = g_currentFocus;
         g_currentFocus = now;
-
     });
 }
 
@@ -204,7 +203,6 @@ void Screen::keyPressEvent(QKeyEvent *event)
 
 void Screen::notifyActivated()
 {
-
     if (m_inActivation || m_closing)
         return;
     m_inActivation = true;
@@ -239,10 +237,7 @@ QList<Screen *> Screen::openScreens()
 void Screen::setHost(ScreenHost *host) { g_host = host; }
 ScreenHost *Screen::host() { return g_host; }
 
-Screen *Screen::openForm(const QString &formName)
-{
-    return g_host ? g_host->openForm(formName) : nullptr;
-}
+Screen *Screen::openForm(const QString &formName) { return g_host ? g_host->openForm(formName) : nullptr; }
 
 QWidget *Screen::present(QWidget *window, const WindowTraits &traits)
 {

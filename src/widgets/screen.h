@@ -12,14 +12,14 @@ namespace vestrolo {
 
 // How a screen's window is shown.
 struct WindowTraits {
-    bool insideMain = true;   // a sub-window of the main window, or a window of its own
+    bool insideMain = true; // a sub-window of the main window, or a window of its own
     bool closeBox = true;
     bool minimizeBox = true;
     bool maximizeBox = true;
     bool stayOnTop = false;
     bool centred = true;
-    bool fixedSize = true;    // the window keeps the size its layout gives it
-    bool shown = true;        // false: a window of its own that is never shown
+    bool fixedSize = true; // the window keeps the size its layout gives it
+    bool shown = true;     // false: a window of its own that is never shown
 };
 
 class Screen;

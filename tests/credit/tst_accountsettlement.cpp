@@ -101,8 +101,7 @@ private slots:
         QCOMPARE(k->windowTitle(), u"客人结帐"_qs);
         QCOMPARE(find<QLabel>(k, u"operator"_qs)->text(), u"李会计"_qs);
         QCOMPARE(repayment()->text(), u"0.00"_qs);
-        QCOMPARE(items(find<QComboBox>(k, u"paymentMethod"_qs)),
-                 (QStringList{u"现金"_qs, u"支票"_qs, u"卡"_qs, u"电汇"_qs}));
+        QCOMPARE(items(find<QComboBox>(k, u"paymentMethod"_qs)), (QStringList{u"现金"_qs, u"支票"_qs, u"卡"_qs, u"电汇"_qs}));
         // Units with an uncleared line, by the date of the last stored one.
         QCOMPARE(items(units()), (QStringList{kNingbo, kWenzhou, kTaizhou, kHangzhou}));
         QCOMPARE(units()->currentIndex(), -1);
@@ -119,9 +118,9 @@ private slots:
         // The latest line's amounts and stay, the repayment, the payer and the
         // new balance; the payment method is stored nowhere.
         QCOMPARE(valuesOf(lines[1], Tables::ledger),
-                 (QStringList{u"2003-07-20"_qs, kHangzhou, u"客人结帐"_qs, u"360.00"_qs, u"260.00"_qs, u"100.00"_qs,
-                              u"160.00"_qs, u"赵会计"_qs, u"身份证"_qs, u"330102198001011234"_qs,
-                              u"2003-07-18ZSD0001"_qs, u"16:40:05"_qs, u"标准间"_qs, u"180.00"_qs, u"false"_qs}));
+                 (QStringList{u"2003-07-20"_qs, kHangzhou, u"客人结帐"_qs, u"360.00"_qs, u"260.00"_qs, u"100.00"_qs, u"160.00"_qs,
+                              u"赵会计"_qs, u"身份证"_qs, u"330102198001011234"_qs, u"2003-07-18ZSD0001"_qs, u"16:40:05"_qs,
+                              u"标准间"_qs, u"180.00"_qs, u"false"_qs}));
         QCOMPARE(clearedOf(kHangzhou), (QList<bool>{false, false}));
         // The form is ready for the next settlement; the grid shows the new line.
         QCOMPARE(units()->currentIndex(), -1);
@@ -156,8 +155,7 @@ private slots:
         QTest::newRow("two stays: the later one's balance is owed") << kNingbo << u"200"_qs << u"0.00"_qs << true;
         QTest::newRow("more than owed: negative, and cleared") << kHangzhou << u"300.50"_qs << u"-40.50"_qs << true;
         QTest::newRow("lines of the same moment: the first stored") << kTaizhou << u"100"_qs << u"400.00"_qs << false;
-        QTest::newRow("charged again after clearing: only the new charge")
-            << kWenzhou << u"120"_qs << u"0.00"_qs << true;
+        QTest::newRow("charged again after clearing: only the new charge") << kWenzhou << u"120"_qs << u"0.00"_qs << true;
     }
     void theBalanceIsTheLatestLinesLessTheRepayment()
     {

@@ -110,8 +110,7 @@ private slots:
         QTest::newRow("its whole name typed is that unit alone") << kCompany << false << company;
         QTest::newRow("a settled unit is still listed") << kSettled << true << QStringList{u"03.07.20 宁波某某集团"_qs};
         QTest::newRow("typed text: every unit that begins with it, unit by unit")
-            << u"杭州某某"_qs << false
-            << company + QStringList{u"03.07.12 杭州某某公司分部"_qs, u"03.07.10 杭州某某集团"_qs};
+            << u"杭州某某"_qs << false << company + QStringList{u"03.07.12 杭州某某公司分部"_qs, u"03.07.10 杭州某某集团"_qs};
         QTest::newRow("blanks around the typed text do not count")
             << u" 杭州某某集 "_qs << false << QStringList{u"03.07.10 杭州某某集团"_qs};
     }

@@ -1,9 +1,9 @@
 // The check-in screen: the values 登记 proposes, the voucher sequence, the
 // room and type boxes, the days and kind recomputations, and the save that
 // writes the stay and occupies the room together or not at all.
+#include "anotherdesk.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
-#include "anotherdesk.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
 
@@ -37,11 +37,8 @@ class CheckInTest : public QObject {
     }
     void addRoom(const QString &number, const QString &type, const char16_t *price, const QString &status)
     {
-        host->insert(Tables::rooms, Row()
-                                        .set(u"房间号"_qs, number)
-                                        .set(u"房间类型"_qs, type)
-                                        .set(u"价格"_qs, f(price))
-                                        .set(u"房态"_qs, status));
+        host->insert(Tables::rooms,
+                     Row().set(u"房间号"_qs, number).set(u"房间类型"_qs, type).set(u"价格"_qs, f(price)).set(u"房态"_qs, status));
     }
     void addStay(const QString &voucher, const QString &room, bool settled)
     {
@@ -169,12 +166,34 @@ private slots:
         const std::vector<Row> stays = host->rows(Tables::stays);
         QCOMPARE(stays.size(), size_t(1));
         const Row &s = stays.front();
-        QCOMPARE(valuesOf(s, Tables::stays), (QStringList{u"2003-07-17ZSD0001"_qs, u"王'小明"_qs, u"身份证"_qs, u"330102198001011234"_qs,
-                                      u"杭州市西湖区"_qs, u"出差"_qs, u"102"_qs, u"标准间"_qs, u"13800000000"_qs,
-                                      u"杭州某某公司"_qs, u"120.00"_qs, u"2003-07-17"_qs, u"10:15:00"_qs, u"3.00"_qs,
-                                      u"360.00"_qs, u"80.00"_qs, u"288.00"_qs, u"300.00"_qs, u"2003-07-19"_qs,
-                                      u"2003-07-20"_qs, u"靠窗"_qs, u"false"_qs, u"2003-07-17"_qs, u"10:15:00"_qs,
-                                      u"折扣"_qs, u"10:15:00"_qs, u"10:15:00"_qs, u"张三"_qs}));
+        QCOMPARE(valuesOf(s, Tables::stays), (QStringList{u"2003-07-17ZSD0001"_qs,
+                                                          u"王'小明"_qs,
+                                                          u"身份证"_qs,
+                                                          u"330102198001011234"_qs,
+                                                          u"杭州市西湖区"_qs,
+                                                          u"出差"_qs,
+                                                          u"102"_qs,
+                                                          u"标准间"_qs,
+                                                          u"13800000000"_qs,
+                                                          u"杭州某某公司"_qs,
+                                                          u"120.00"_qs,
+                                                          u"2003-07-17"_qs,
+                                                          u"10:15:00"_qs,
+                                                          u"3.00"_qs,
+                                                          u"360.00"_qs,
+                                                          u"80.00"_qs,
+                                                          u"288.00"_qs,
+                                                          u"300.00"_qs,
+                                                          u"2003-07-19"_qs,
+                                                          u"2003-07-20"_qs,
+                                                          u"靠窗"_qs,
+                                                          u"false"_qs,
+                                                          u"2003-07-17"_qs,
+                                                          u"10:15:00"_qs,
+                                                          u"折扣"_qs,
+                                                          u"10:15:00"_qs,
+                                                          u"10:15:00"_qs,
+                                                          u"张三"_qs}));
         QCOMPARE(room(u"102"_qs).text(u"房态"_qs), u"入住"_qs);
         QCOMPARE(room(u"101"_qs).text(u"房态"_qs), u"空闲"_qs);
 
@@ -349,12 +368,12 @@ private slots:
                                            << u"凭证号码格式错误，应为日期加ZSD和四位序号，例如2003-07-17ZSD0001！"_qs
                                            << u"凭证号码"_qs;
         QTest::newRow("no such room") << u"李四"_qs << u"999"_qs << QString() << u"无此房间号，请重新输入！"_qs << u"房间号"_qs;
-        QTest::newRow("occupied room") << u"李四"_qs << u"103"_qs << QString()
-                                       << u"房间103不是空闲房间，不能登记入住！"_qs << u"房间号"_qs;
-        QTest::newRow("room under repair") << u"李四"_qs << u"104"_qs << QString()
-                                           << u"房间104不是空闲房间，不能登记入住！"_qs << u"房间号"_qs;
-        QTest::newRow("free room with an open stay") << u"李四"_qs << u"201"_qs << QString()
-                                                     << u"房间201不是空闲房间，不能登记入住！"_qs << u"房间号"_qs;
+        QTest::newRow("occupied room") << u"李四"_qs << u"103"_qs << QString() << u"房间103不是空闲房间，不能登记入住！"_qs
+                                       << u"房间号"_qs;
+        QTest::newRow("room under repair") << u"李四"_qs << u"104"_qs << QString() << u"房间104不是空闲房间，不能登记入住！"_qs
+                                           << u"房间号"_qs;
+        QTest::newRow("free room with an open stay")
+            << u"李四"_qs << u"201"_qs << QString() << u"房间201不是空闲房间，不能登记入住！"_qs << u"房间号"_qs;
     }
     void refusedSavesWriteNothing()
     {
@@ -432,13 +451,15 @@ private slots:
         start();
         typeInto(line(u"姓名"_qs), u"李四"_qs);
         QVERIFY(choose(combo(u"房间号"_qs), u"101"_qs));
-        AnotherDesk other(*host,
-                          {u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\") VALUES ('2003-07-17ZSD0001', '王五', '101')"_qs,
-                           u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '101'"_qs},
-                          600);
+        AnotherDesk other(
+            *host,
+            {u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\") VALUES ('2003-07-17ZSD0001', '王五', '101')"_qs,
+             u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '101'"_qs},
+            600);
         save();
         QVERIFY2(other.finished(), qPrintable(other.error()));
-        QCOMPARE(host->messages().boxes(), (QList<Box>{kAsk, notice(u"操作失败！"_qs, u"房间101不是空闲房间，不能登记入住！"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{kAsk, notice(u"操作失败！"_qs, u"房间101不是空闲房间，不能登记入住！"_qs)}));
         const std::vector<Row> stays = host->rows(Tables::stays);
         QCOMPARE(stays.size(), size_t(1));
         QCOMPARE(stays.front().text(u"姓名"_qs), u"王五"_qs);

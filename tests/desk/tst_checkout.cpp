@@ -1,9 +1,9 @@
 // The check-out screen: the open stays, the bill as the clerk works, the
 // kinds with their locks, the surcharges held per kind, and the save that
 // writes record, room, stay and ledger line together or not at all.
+#include "anotherdesk.h"
 #include "house/stayrules.h"
 #include "store/sql/store.h"
-#include "anotherdesk.h"
 #include "testhost.h"
 
 #include <QLabel>
@@ -49,8 +49,8 @@ class CheckOutTest : public QObject {
         return {shown(u"住宿天数"_qs), shown(u"实际宿费"_qs), shown(u"金额总计"_qs), shown(u"应收宿费"_qs),
                 shown(u"退还宿费"_qs)};
     }
-    void addStay(const QString &voucher, const QString &room, const char16_t *price, const QString &kind,
-                 const char16_t *deposit, const QString &time = u"14:00:00"_qs, bool settled = false)
+    void addStay(const QString &voucher, const QString &room, const char16_t *price, const QString &kind, const char16_t *deposit,
+                 const QString &time = u"14:00:00"_qs, bool settled = false)
     {
         host->insert(Tables::stays, Row()
                                         .set(u"凭证号码"_qs, voucher)
@@ -165,13 +165,36 @@ private slots:
         QCOMPARE(host->messages().boxes(), (QList<Box>{kAsk, kAsk, kSaved}));
         const std::vector<Row> records = host->rows(Tables::checkouts);
         QCOMPARE(records.size(), size_t(1));
-        QCOMPARE(valuesOf(records.front(), Tables::checkouts),
-                 (QStringList{u"T2003-07-17ZSD0001"_qs, u"王小明"_qs, u"身份证"_qs, u"330102198001011234"_qs,
-                              u"杭州市西湖区"_qs, u"某某公司"_qs, u"出差"_qs, u"101"_qs, u"标准间"_qs, u"120.00"_qs,
-                              u"2003-07-17"_qs, u"23:50:00"_qs, u"2.00"_qs, u"240.00"_qs, u"折扣"_qs, u"100.00"_qs,
-                              u"285.50"_qs, u"0.00"_qs, u"35.00"_qs, u"0.00"_qs, u"10.50"_qs, u"0.00"_qs, u"285.50"_qs,
-                              u"300.00"_qs, u"14.50"_qs, u"2003-07-19"_qs, u"11:30:00"_qs, u"已开发票"_qs,
-                              u"13800000000"_qs, u"李会计"_qs}));
+        QCOMPARE(valuesOf(records.front(), Tables::checkouts), (QStringList{u"T2003-07-17ZSD0001"_qs,
+                                                                            u"王小明"_qs,
+                                                                            u"身份证"_qs,
+                                                                            u"330102198001011234"_qs,
+                                                                            u"杭州市西湖区"_qs,
+                                                                            u"某某公司"_qs,
+                                                                            u"出差"_qs,
+                                                                            u"101"_qs,
+                                                                            u"标准间"_qs,
+                                                                            u"120.00"_qs,
+                                                                            u"2003-07-17"_qs,
+                                                                            u"23:50:00"_qs,
+                                                                            u"2.00"_qs,
+                                                                            u"240.00"_qs,
+                                                                            u"折扣"_qs,
+                                                                            u"100.00"_qs,
+                                                                            u"285.50"_qs,
+                                                                            u"0.00"_qs,
+                                                                            u"35.00"_qs,
+                                                                            u"0.00"_qs,
+                                                                            u"10.50"_qs,
+                                                                            u"0.00"_qs,
+                                                                            u"285.50"_qs,
+                                                                            u"300.00"_qs,
+                                                                            u"14.50"_qs,
+                                                                            u"2003-07-19"_qs,
+                                                                            u"11:30:00"_qs,
+                                                                            u"已开发票"_qs,
+                                                                            u"13800000000"_qs,
+                                                                            u"李会计"_qs}));
         QCOMPARE(roomStatus(u"101"_qs), u"空闲"_qs);
         QCOMPARE(roomStatus(u"102"_qs), u"入住"_qs);
         QVERIFY(settled(kPaying));
@@ -258,9 +281,8 @@ private slots:
         QCOMPARE(lines.size(), size_t(1));
         QCOMPARE(valuesOf(lines.front(), Tables::ledger),
                  (QStringList{u"2003-07-19"_qs, u"宁波某某集团"_qs, u"住宿时间:03.07.17 住宿天数:2.00"_qs, u"360.00"_qs,
-                              u"260.00"_qs, u"0.00"_qs, u"260.00"_qs, u"王小明"_qs, u"身份证"_qs,
-                              u"330102198001011234"_qs, kCredit, u"11:30:00"_qs, u"标准间"_qs, u"180.00"_qs,
-                              u"false"_qs}));
+                              u"260.00"_qs, u"0.00"_qs, u"260.00"_qs, u"王小明"_qs, u"身份证"_qs, u"330102198001011234"_qs,
+                              kCredit, u"11:30:00"_qs, u"标准间"_qs, u"180.00"_qs, u"false"_qs}));
         const Row record = host->rows(Tables::checkouts).front();
         QCOMPARE(record.text(u"结款方式"_qs), u"挂帐"_qs);
         QCOMPARE(record.fixed(u"预收宿费"_qs), f(u"100"));
@@ -328,7 +350,8 @@ private slots:
     // told when it is computed and never saved.
     void aBillOutOfRangeIsToldAndNotSaved()
     {
-        for (const auto &[voucher, start] : {std::pair{u"6200-01-01ZSD0009"_qs, QDate(6200, 1, 1)}, {u"0001-01-01ZSD0010"_qs, QDate(1, 1, 1)}})
+        for (const auto &[voucher, start] :
+             {std::pair{u"6200-01-01ZSD0009"_qs, QDate(6200, 1, 1)}, {u"0001-01-01ZSD0010"_qs, QDate(1, 1, 1)}})
             host->insert(Tables::stays, Row()
                                             .set(u"凭证号码"_qs, voucher)
                                             .set(u"姓名"_qs, u"远客"_qs)

@@ -1,8 +1,8 @@
 // The extra deposit screen: the stays paid by the guest, the reminder date
 // the whole deposit pays for, and the save that raises the deposit from the
 // value stored at that moment, so that two windows never lose an amount.
-#include "store/runstate.h"
 #include "house/stayrules.h"
+#include "store/runstate.h"
 #include "store/sql/store.h"
 #include "testhost.h"
 #include "widgets/boxes.h"
@@ -66,8 +66,8 @@ class ExtraDepositTest : public QObject {
     const QString idle = u"1001 locked"_qs;
     const QString entry = u"0110 open"_qs;
 
-    void addStay(const QString &voucher, const QString &room, const QString &kind, const char16_t *price,
-                 const char16_t *paid, QDate reminder, bool settled = false)
+    void addStay(const QString &voucher, const QString &room, const QString &kind, const char16_t *price, const char16_t *paid,
+                 QDate reminder, bool settled = false)
     {
         host->insert(Tables::stays, Row()
                                         .set(u"凭证号码"_qs, voucher)
@@ -124,17 +124,17 @@ private slots:
         // By room number; hospitality, credit, no kind and settled stays are not offered.
         QCOMPARE(items(vouchers()), (QStringList{kLi, kWang, kFree}));
         QCOMPARE(vouchers()->currentIndex(), -1);
-        QCOMPARE(stayShown(), (QStringList{QString(), u"0.00"_qs, QString(), QString(), u"0.00"_qs, u"0.00"_qs,
-                                           u"0.00"_qs, QString(), QString(), QString(), QString(), QString()}));
+        QCOMPARE(stayShown(), (QStringList{QString(), u"0.00"_qs, QString(), QString(), u"0.00"_qs, u"0.00"_qs, u"0.00"_qs,
+                                           QString(), QString(), QString(), QString(), QString()}));
         QCOMPARE(shown(u"extraDeposit"_qs), u"0.00"_qs);
         for (const QString &name : kStayBoxes)
             QVERIFY(line(name)->isReadOnly());
 
         QVERIFY(choose(vouchers(), kWang));
         // The lodging fee is computed (the stay holds none here).
-        QCOMPARE(stayShown(), (QStringList{u"王小明"_qs, u"300.00"_qs, u"103"_qs, u"标准间"_qs, u"3.00"_qs, u"100.00"_qs,
-                                           u"300.00"_qs, u"03.07.17"_qs, u"14:00:00"_qs, u"03.07.19"_qs, u"08:30:00"_qs,
-                                           u"03.07.20"_qs}));
+        QCOMPARE(stayShown(),
+                 (QStringList{u"王小明"_qs, u"300.00"_qs, u"103"_qs, u"标准间"_qs, u"3.00"_qs, u"100.00"_qs, u"300.00"_qs,
+                              u"03.07.17"_qs, u"14:00:00"_qs, u"03.07.19"_qs, u"08:30:00"_qs, u"03.07.20"_qs}));
     }
 
     void anExtraDepositRaisesTheDepositAndMovesTheReminder()

@@ -26,7 +26,7 @@ const Box kAskCancel = question(kTitle, u"数据没有保存，要取消操作�
 const QStringList kBoxes{u"姓名"_qs,     u"证件名称"_qs, u"证件号码"_qs, u"联系电话"_qs, u"详细地址"_qs,
                          u"工作单位"_qs, u"客房类型"_qs, u"房间价格"_qs, u"预住日期"_qs, u"预住天数"_qs,
                          u"预付金额"_qs, u"备注"_qs,     u"日期"_qs,     u"操作员"_qs,   u"时间"_qs};
-const QStringList kEmpty{QString(), QString(), QString(), QString(), QString(), QString(), QString(), u"0.00"_qs,
+const QStringList kEmpty{QString(), QString(),  QString(),  QString(), QString(), QString(), QString(), u"0.00"_qs,
                          QString(), u"0.00"_qs, u"0.00"_qs, QString(), QString(), QString(), QString()};
 } // namespace
 
@@ -60,8 +60,8 @@ class ReservationTest : public QObject {
     bool idle()
     {
         return button(k, u"登记"_qs)->isEnabled() && button(k, u"退出"_qs)->isEnabled() && !inEntry()
-            && !button(k, u"取消"_qs)->isEnabled() && line(u"姓名"_qs)->isReadOnly() && !combo(u"客房类型"_qs)->isEnabled()
-            && !combo(u"证件名称"_qs)->isEnabled() && line(u"预住天数"_qs)->isReadOnly();
+               && !button(k, u"取消"_qs)->isEnabled() && line(u"姓名"_qs)->isReadOnly() && !combo(u"客房类型"_qs)->isEnabled()
+               && !combo(u"证件名称"_qs)->isEnabled() && line(u"预住天数"_qs)->isReadOnly();
     }
     void reserve(const QString &name, const QString &idNumber)
     {
@@ -173,9 +173,9 @@ private slots:
         const std::vector<Row> rows = host->rows(Tables::reservations);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(valuesOf(rows.front(), Tables::reservations),
-                 (QStringList{u"王'小明"_qs, u"军人证"_qs, u"330102198001011234"_qs, u"13800000000"_qs,
-                              u"杭州市西湖区"_qs, u"杭州某某公司"_qs, u"标准间"_qs, u"150.00"_qs, u"2003-07-20"_qs,
-                              u"2.00"_qs, u"300.00"_qs, u"要靠窗"_qs, u"2003-07-17"_qs, u"张三"_qs, u"10:15:00"_qs}));
+                 (QStringList{u"王'小明"_qs, u"军人证"_qs, u"330102198001011234"_qs, u"13800000000"_qs, u"杭州市西湖区"_qs,
+                              u"杭州某某公司"_qs, u"标准间"_qs, u"150.00"_qs, u"2003-07-20"_qs, u"2.00"_qs, u"300.00"_qs,
+                              u"要靠窗"_qs, u"2003-07-17"_qs, u"张三"_qs, u"10:15:00"_qs}));
         // Idle with the values just saved.
         QVERIFY(idle());
         QCOMPARE(shown(u"姓名"_qs), u"王'小明"_qs);
@@ -305,9 +305,9 @@ private slots:
         start();
         typeInto(line(u"姓名"_qs), u"王小明"_qs);
         save(false);
-        QCOMPARE(screenShows(), (QStringList{u"赵一"_qs, u"身份证"_qs, u"A100"_qs, QString(), QString(), QString(),
-                                             u"豪华间"_qs, u"260.00"_qs, u"03.08.01"_qs, u"2.00"_qs, u"520.00"_qs,
-                                             QString(), u"03.07.16"_qs, u"李四"_qs, u"09:00:00"_qs}));
+        QCOMPARE(screenShows(),
+                 (QStringList{u"赵一"_qs, u"身份证"_qs, u"A100"_qs, QString(), QString(), QString(), u"豪华间"_qs, u"260.00"_qs,
+                              u"03.08.01"_qs, u"2.00"_qs, u"520.00"_qs, QString(), u"03.07.16"_qs, u"李四"_qs, u"09:00:00"_qs}));
         QVERIFY(idle());
 
         // After a save here: the reservation saved last.

@@ -41,8 +41,9 @@ private slots:
         host = std::make_unique<TestHost>();
         host->loginAs(3, u"张三"_qs);
         host->open(u"fdesktop"_qs);
-        host->insert(Tables::roomTypes,
-                     Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs).set(u"价格"_qs, Fixed2::fromUnits(120)));
+        host->insert(
+            Tables::roomTypes,
+            Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs).set(u"价格"_qs, Fixed2::fromUnits(120)));
         for (const QString &number : {u"101"_qs, u"102"_qs, u"103"_qs, u"104"_qs})
             host->insert(Tables::rooms, Row()
                                             .set(u"房间号"_qs, number)

@@ -2,8 +2,8 @@
 // same price, the move text, and the save that rewrites the stay and both
 // rooms together, refused when another window has taken the target or moved
 // or settled the stay meanwhile.
-#include "store/sql/store.h"
 #include "anotherdesk.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 
 #include <QLabel>
@@ -35,7 +35,10 @@ class RoomChangeTest : public QObject {
     QComboBox *target() { return find<QComboBox>(t, u"targetRoom"_qs); }
     QString label(const QString &name) { return find<QLabel>(t, name)->text(); }
     // NO., name, price and remarks as the screen shows them.
-    QStringList shows() { return {label(u"凭证号码"_qs), line(u"姓名"_qs)->text(), line(u"价格"_qs)->text(), line(u"备注"_qs)->text()}; }
+    QStringList shows()
+    {
+        return {label(u"凭证号码"_qs), line(u"姓名"_qs)->text(), line(u"价格"_qs)->text(), line(u"备注"_qs)->text()};
+    }
     void start() { click(button(t, u"登记"_qs)); }
     void save(bool yes = true)
     {
@@ -51,18 +54,14 @@ class RoomChangeTest : public QObject {
     bool idle()
     {
         return button(t, u"登记"_qs)->isEnabled() && button(t, u"退出"_qs)->isEnabled() && !inEntry()
-            && !button(t, u"取消"_qs)->isEnabled() && !source()->isEnabled() && !target()->isEnabled();
+               && !button(t, u"取消"_qs)->isEnabled() && !source()->isEnabled() && !target()->isEnabled();
     }
     void addRoom(const QString &number, const QString &type, const char16_t *price, const QString &status)
     {
-        host->insert(Tables::rooms, Row()
-                                        .set(u"房间号"_qs, number)
-                                        .set(u"房间类型"_qs, type)
-                                        .set(u"价格"_qs, f(price))
-                                        .set(u"房态"_qs, status));
+        host->insert(Tables::rooms,
+                     Row().set(u"房间号"_qs, number).set(u"房间类型"_qs, type).set(u"价格"_qs, f(price)).set(u"房态"_qs, status));
     }
-    void addStay(const QString &voucher, const QString &room, const QString &name, const char16_t *price,
-                 bool settled = false)
+    void addStay(const QString &voucher, const QString &room, const QString &name, const char16_t *price, bool settled = false)
     {
         host->insert(Tables::stays, Row()
                                         .set(u"凭证号码"_qs, voucher)
@@ -176,8 +175,8 @@ private slots:
         QCOMPARE(moved.fixed(u"预付金额"_qs), f(u"300"));
         QVERIFY(!moved.logical(u"是否结帐"_qs));
         QCOMPARE(stay(kLi).text(u"房间号"_qs), u"102"_qs);
-        QCOMPARE(statuses(), (QStringList{u"101=空闲"_qs, u"102=入住"_qs, u"201=空闲"_qs, u"202=维修"_qs, u"203=入住"_qs,
-                                          u"204=空闲"_qs}));
+        QCOMPARE(statuses(),
+                 (QStringList{u"101=空闲"_qs, u"102=入住"_qs, u"201=空闲"_qs, u"202=维修"_qs, u"203=入住"_qs, u"204=空闲"_qs}));
 
         start();
         QCOMPARE(items(source()), (QStringList{u"102"_qs, u"203"_qs}));
@@ -190,8 +189,8 @@ private slots:
         host->messages().yes();
         click(button(checkOut, u"保存"_qs));
         QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据保存完毕"_qs));
-        QCOMPARE(statuses(), (QStringList{u"101=空闲"_qs, u"102=入住"_qs, u"201=空闲"_qs, u"202=维修"_qs, u"203=空闲"_qs,
-                                          u"204=空闲"_qs}));
+        QCOMPARE(statuses(),
+                 (QStringList{u"101=空闲"_qs, u"102=入住"_qs, u"201=空闲"_qs, u"202=维修"_qs, u"203=空闲"_qs, u"204=空闲"_qs}));
     }
 
     void theTargetsFollowTheRoomsPriceNow()
@@ -238,8 +237,8 @@ private slots:
         QCOMPARE(host->messages().last(), notice(u"操作失败！"_qs, u"目标房间203已经不是空闲房间，请重新选择！"_qs));
         QCOMPARE(stay(kWang).text(u"房间号"_qs), u"101"_qs);
         QCOMPARE(stay(kWang).text(u"备注"_qs), u"靠窗"_qs);
-        QCOMPARE(statuses(), (QStringList{u"101=入住"_qs, u"102=入住"_qs, u"201=空闲"_qs, u"202=维修"_qs, u"203=入住"_qs,
-                                          u"204=空闲"_qs}));
+        QCOMPARE(statuses(),
+                 (QStringList{u"101=入住"_qs, u"102=入住"_qs, u"201=空闲"_qs, u"202=维修"_qs, u"203=入住"_qs, u"204=空闲"_qs}));
         // The entry goes on with the free rooms as they are now.
         QVERIFY(inEntry());
         QCOMPARE(items(target()), (QStringList{u"201"_qs}));
@@ -277,8 +276,7 @@ private slots:
         const QString roomAfter = settled ? u"101"_qs : u"203"_qs;
         const QStringList statusesAfter = statuses();
         save();
-        QCOMPARE(host->messages().last(),
-                 notice(u"操作失败！"_qs, u"房间101的住宿已经结帐或调走，请重新选择源房间号！"_qs));
+        QCOMPARE(host->messages().last(), notice(u"操作失败！"_qs, u"房间101的住宿已经结帐或调走，请重新选择源房间号！"_qs));
         QCOMPARE(stay(kWang).text(u"房间号"_qs), roomAfter);
         QCOMPARE(statuses(), statusesAfter);
         QCOMPARE(statusesAfter.filter(u"201="_qs), QStringList{u"201=空闲"_qs});

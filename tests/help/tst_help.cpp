@@ -6,12 +6,12 @@
 #include "shell/mainwindow.h"
 #include "testhost.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTreeWidget>
-#include <QDir>
 #include <QtTest>
 
 using namespace vestrolo;
@@ -37,10 +37,7 @@ QImage pictureOf(const QIcon &icon, QIcon::Mode mode = QIcon::Normal)
 {
     return icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
-QImage picture(int n)
-{
-    return QImage(QStringLiteral(":/images/help%1.png").arg(n)).convertToFormat(QImage::Format_ARGB32);
-}
+QImage picture(int n) { return QImage(QStringLiteral(":/images/help%1.png").arg(n)).convertToFormat(QImage::Format_ARGB32); }
 } // namespace
 
 class HelpTest : public QObject {

@@ -91,8 +91,7 @@ private slots:
         QTest::newRow("no such room") << u"unknown room"_qs << u"无此房间号，请重新输入！"_qs << Stays::room;
         QTest::newRow("room under repair") << u"repair"_qs << u"房间102不是空闲房间，不能登记入住！"_qs << Stays::room;
         // A room marked free that an open stay still holds is not free.
-        QTest::newRow("free room with an open stay")
-            << u"held"_qs << u"房间103不是空闲房间，不能登记入住！"_qs << Stays::room;
+        QTest::newRow("free room with an open stay") << u"held"_qs << u"房间103不是空闲房间，不能登记入住！"_qs << Stays::room;
     }
     void refusals()
     {
@@ -157,8 +156,9 @@ private slots:
     // next free one. A typed number of another stay is refused instead.
     void aProposedVoucherTakenMeanwhileGivesWayToTheNext()
     {
-        QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO tabdjb (\"凭证号码\", \"是否结帐\") VALUES ('2003-07-17ZSD0001', TRUE)"_qs}),
-                 QString());
+        QCOMPARE(
+            AnotherDesk::save(*host, {u"INSERT INTO tabdjb (\"凭证号码\", \"是否结帐\") VALUES ('2003-07-17ZSD0001', TRUE)"_qs}),
+            QString());
         const House::Outcome<House::CheckedIn> outcome = House::checkIn(Store::current(), registration());
         QVERIFY(outcome.isDone());
         QCOMPARE(outcome.done().voucher, u"2003-07-17ZSD0002"_qs);

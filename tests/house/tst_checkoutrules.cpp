@@ -105,23 +105,28 @@ private slots:
         // days, fee, total, receivable, refund, and what the unit is charged ("" for no ledger line)
         QTest::addColumn<QStringList>("bill");
         const QDate leave(2003, 7, 19);
-        const QString paid = SettlementKind::discount, waived = SettlementKind::hospitality,
-                      charged = SettlementKind::credit;
+        const QString paid = SettlementKind::discount, waived = SettlementKind::hospitality, charged = SettlementKind::credit;
         QTest::newRow("paid at a discount") << paid << u"80"_qs << u"300"_qs << leave << u"0"_qs << u"0"_qs
-                                            << QStringList{u"2.00"_qs, u"240.00"_qs, u"240.00"_qs, u"192.00"_qs, u"108.00"_qs, {}};
+                                            << QStringList{u"2.00"_qs,   u"240.00"_qs, u"240.00"_qs,
+                                                           u"192.00"_qs, u"108.00"_qs, {}};
         // The discount applies to the surcharges too.
-        QTest::newRow("paid with surcharges") << paid << u"50"_qs << u"300"_qs << leave << u"35"_qs << u"10.5"_qs
-                                              << QStringList{u"2.00"_qs, u"240.00"_qs, u"285.50"_qs, u"142.75"_qs, u"157.25"_qs, {}};
+        QTest::newRow("paid with surcharges")
+            << paid << u"50"_qs << u"300"_qs << leave << u"35"_qs << u"10.5"_qs
+            << QStringList{u"2.00"_qs, u"240.00"_qs, u"285.50"_qs, u"142.75"_qs, u"157.25"_qs, {}};
         QTest::newRow("waived") << waived << u"0"_qs << u"300"_qs << leave << u"20"_qs << u"0"_qs
                                 << QStringList{u"2.00"_qs, u"240.00"_qs, u"260.00"_qs, u"0.00"_qs, u"300.00"_qs, {}};
-        QTest::newRow("leaving on the day of arrival") << paid << u"100"_qs << u"0"_qs << QDate(2003, 7, 17) << u"0"_qs << u"0"_qs
-                                                       << QStringList{u"1.00"_qs, u"120.00"_qs, u"120.00"_qs, u"120.00"_qs, u"-120.00"_qs, {}};
-        QTest::newRow("charged, with a deposit") << charged << u"100"_qs << u"100"_qs << leave << u"0"_qs << u"0"_qs
-                                                 << QStringList{u"2.00"_qs, u"240.00"_qs, u"240.00"_qs, u"240.00"_qs, u"-140.00"_qs, u"140.00"_qs};
-        QTest::newRow("charged, without a deposit") << charged << u"100"_qs << u"0"_qs << leave << u"15"_qs << u"0"_qs
-                                                    << QStringList{u"2.00"_qs, u"240.00"_qs, u"255.00"_qs, u"255.00"_qs, u"-255.00"_qs, u"255.00"_qs};
-        QTest::newRow("charged, the deposit above the bill") << charged << u"100"_qs << u"300"_qs << leave << u"0"_qs << u"0"_qs
-                                                             << QStringList{u"2.00"_qs, u"240.00"_qs, u"240.00"_qs, u"240.00"_qs, u"60.00"_qs, u"-60.00"_qs};
+        QTest::newRow("leaving on the day of arrival")
+            << paid << u"100"_qs << u"0"_qs << QDate(2003, 7, 17) << u"0"_qs << u"0"_qs
+            << QStringList{u"1.00"_qs, u"120.00"_qs, u"120.00"_qs, u"120.00"_qs, u"-120.00"_qs, {}};
+        QTest::newRow("charged, with a deposit")
+            << charged << u"100"_qs << u"100"_qs << leave << u"0"_qs << u"0"_qs
+            << QStringList{u"2.00"_qs, u"240.00"_qs, u"240.00"_qs, u"240.00"_qs, u"-140.00"_qs, u"140.00"_qs};
+        QTest::newRow("charged, without a deposit")
+            << charged << u"100"_qs << u"0"_qs << leave << u"15"_qs << u"0"_qs
+            << QStringList{u"2.00"_qs, u"240.00"_qs, u"255.00"_qs, u"255.00"_qs, u"-255.00"_qs, u"255.00"_qs};
+        QTest::newRow("charged, the deposit above the bill")
+            << charged << u"100"_qs << u"300"_qs << leave << u"0"_qs << u"0"_qs
+            << QStringList{u"2.00"_qs, u"240.00"_qs, u"240.00"_qs, u"240.00"_qs, u"60.00"_qs, u"-60.00"_qs};
     }
     void bills()
     {
@@ -181,19 +186,15 @@ private slots:
         const QString failed = u"操作失败！"_qs;
         const QString again = u"住宿2003-07-17ZSD0001已经结帐，不能重复结帐！"_qs;
         QTest::newRow("no stay") << u"no stay"_qs << u"凭证号码不能为空"_qs << failed << House::checkOutStayField;
-        QTest::newRow("no check-out voucher") << u"no voucher"_qs << u"凭证号码不能为空"_qs << failed
-                                              << House::checkOutStayField;
-        QTest::newRow("charged to no unit") << u"no unit"_qs << u"挂帐单位不能为空！"_qs << u"操作失败!"_qs
-                                            << LedgerLines::unit;
+        QTest::newRow("no check-out voucher") << u"no voucher"_qs << u"凭证号码不能为空"_qs << failed << House::checkOutStayField;
+        QTest::newRow("charged to no unit") << u"no unit"_qs << u"挂帐单位不能为空！"_qs << u"操作失败!"_qs << LedgerLines::unit;
         QTest::newRow("no leave date") << u"no leave"_qs << u"退房日期不能为空！"_qs << failed << Checkouts::leaveDate;
         QTest::newRow("leaving before the start")
             << u"early"_qs << u"退房日期不能早于住宿日期，请重新输入！"_qs << failed << Checkouts::leaveDate;
-        QTest::newRow("a bill out of range") << u"range"_qs << StayRules::outOfRangeMessage() << failed
-                                             << Checkouts::leaveDate;
+        QTest::newRow("a bill out of range") << u"range"_qs << StayRules::outOfRangeMessage() << failed << Checkouts::leaveDate;
         QTest::newRow("a settled stay") << u"settled"_qs << again << failed << House::checkOutStayField;
         QTest::newRow("a stay no longer there") << u"gone"_qs << again << failed << House::checkOutStayField;
-        QTest::newRow("a check-out of that voucher stored")
-            << u"recorded"_qs << again << failed << House::checkOutStayField;
+        QTest::newRow("a check-out of that voucher stored") << u"recorded"_qs << again << failed << House::checkOutStayField;
     }
     void refusals()
     {
@@ -216,8 +217,7 @@ private slots:
             in.startDate = QDate(1, 1, 1);
             in.price = f(u"999999.99");
             in.discount = f(u"950");
-        }
-        else if (change == u"settled")
+        } else if (change == u"settled")
             host->table(Stays::table).updateByKey(Stays::voucher, kStay, Row().set(Stays::settled, true));
         else if (change == u"gone")
             host->table(Stays::table).remove(Condition::all());
@@ -263,20 +263,42 @@ private slots:
 
         const std::vector<Row> records = host->rows(Checkouts::table);
         QCOMPARE(records.size(), size_t(1));
-        QCOMPARE(valuesOf(records.front(), Checkouts::table),
-                 (QStringList{u"T2003-07-17ZSD0001"_qs, u"王小明"_qs, u"身份证"_qs, u"330102198001011234"_qs,
-                              u"杭州市西湖区"_qs, u"某某公司"_qs, u"出差"_qs, u"101"_qs, u"标准间"_qs, u"120.00"_qs,
-                              u"2003-07-17"_qs, u"23:50:00"_qs, u"2.00"_qs, u"240.00"_qs, u"挂帐"_qs, u"100.00"_qs,
-                              u"250.50"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"10.50"_qs, u"0.00"_qs, u"250.50"_qs,
-                              u"300.00"_qs, u"49.50"_qs, u"2003-07-19"_qs, u"11:30:00"_qs, u"已开发票"_qs,
-                              u"13800000000"_qs, u"李会计"_qs}));
+        QCOMPARE(valuesOf(records.front(), Checkouts::table), (QStringList{u"T2003-07-17ZSD0001"_qs,
+                                                                           u"王小明"_qs,
+                                                                           u"身份证"_qs,
+                                                                           u"330102198001011234"_qs,
+                                                                           u"杭州市西湖区"_qs,
+                                                                           u"某某公司"_qs,
+                                                                           u"出差"_qs,
+                                                                           u"101"_qs,
+                                                                           u"标准间"_qs,
+                                                                           u"120.00"_qs,
+                                                                           u"2003-07-17"_qs,
+                                                                           u"23:50:00"_qs,
+                                                                           u"2.00"_qs,
+                                                                           u"240.00"_qs,
+                                                                           u"挂帐"_qs,
+                                                                           u"100.00"_qs,
+                                                                           u"250.50"_qs,
+                                                                           u"0.00"_qs,
+                                                                           u"0.00"_qs,
+                                                                           u"0.00"_qs,
+                                                                           u"10.50"_qs,
+                                                                           u"0.00"_qs,
+                                                                           u"250.50"_qs,
+                                                                           u"300.00"_qs,
+                                                                           u"49.50"_qs,
+                                                                           u"2003-07-19"_qs,
+                                                                           u"11:30:00"_qs,
+                                                                           u"已开发票"_qs,
+                                                                           u"13800000000"_qs,
+                                                                           u"李会计"_qs}));
         const std::vector<Row> lines = host->rows(LedgerLines::table);
         QCOMPARE(lines.size(), size_t(1));
         QCOMPARE(valuesOf(lines.front(), LedgerLines::table),
-                 (QStringList{u"2003-07-19"_qs, kUnit, u"住宿时间:03.07.17 住宿天数:2.00"_qs, u"250.50"_qs,
-                              u"-49.50"_qs, u"0.00"_qs, u"-49.50"_qs, u"王小明"_qs, u"身份证"_qs,
-                              u"330102198001011234"_qs, kStay, u"11:30:00"_qs, u"标准间"_qs, u"120.00"_qs,
-                              u"false"_qs}));
+                 (QStringList{u"2003-07-19"_qs, kUnit, u"住宿时间:03.07.17 住宿天数:2.00"_qs, u"250.50"_qs, u"-49.50"_qs,
+                              u"0.00"_qs, u"-49.50"_qs, u"王小明"_qs, u"身份证"_qs, u"330102198001011234"_qs, kStay,
+                              u"11:30:00"_qs, u"标准间"_qs, u"120.00"_qs, u"false"_qs}));
         QCOMPARE(status(u"101"_qs), RoomState::free);
         QCOMPARE(status(u"102"_qs), RoomState::occupied);
         QVERIFY(settled(kStay));

@@ -16,7 +16,7 @@ using namespace vestrolo::test;
 
 namespace {
 Fixed2 f(const char16_t *text) { return *Fixed2::parse(QString::fromUtf16(text)); }
-const QString kWang = u"2003-07-17ZSD0001"_qs; // room 103, 100 a day, 300 paid, reminder 19 July
+const QString kWang = u"2003-07-17ZSD0001"_qs;  // room 103, 100 a day, 300 paid, reminder 19 July
 const QString kCheap = u"2003-07-17ZSD0008"_qs; // room 108, 0.01 a day, nothing paid
 const QString kGone = u"2003-07-10ZSD0006"_qs;  // checked out
 const QString kFree = u"2003-07-17ZSD0007"_qs;  // room 107, price 0, 100 paid, reminder 17 July
@@ -27,8 +27,8 @@ class DepositRulesTest : public QObject {
 
     std::unique_ptr<TestHost> host;
 
-    void addStay(const QString &voucher, const QString &room, const QString &kind, const char16_t *price,
-                 const char16_t *paid, QDate reminder, bool settled = false)
+    void addStay(const QString &voucher, const QString &room, const QString &kind, const char16_t *price, const char16_t *paid,
+                 QDate reminder, bool settled = false)
     {
         host->insert(Stays::table, Row()
                                        .set(Stays::voucher, voucher)
@@ -85,8 +85,8 @@ private slots:
         QTest::newRow("no such stay") << u"2003-07-17ZSD0099"_qs << u"100"_qs
                                       << u"住宿2003-07-17ZSD0099已经结帐，不能追加押金！"_qs << Stays::voucher;
         // 590420 at 0.01 a day pays until the year 163653.
-        QTest::newRow("pays past the last date") << kCheap << u"590420"_qs << StayRules::outOfRangeMessage()
-                                                 << House::DepositField::extra;
+        QTest::newRow("pays past the last date")
+            << kCheap << u"590420"_qs << StayRules::outOfRangeMessage() << House::DepositField::extra;
     }
     void refusals()
     {
@@ -117,12 +117,11 @@ private slots:
         QTest::addColumn<QString>("deposit");
         QTest::addColumn<QDate>("reminder");
         QTest::newRow("as shown") << kWang << QString() << QDate(2003, 7, 21) << u"500.00"_qs << QDate(2003, 7, 21);
-        QTest::newRow("as shown, not computed") << kWang << QString() << QDate(2003, 7, 19) << u"500.00"_qs
-                                                << QDate(2003, 7, 19);
-        QTest::newRow("deposit changed meanwhile") << kWang << u"400"_qs << QDate(2003, 7, 21) << u"600.00"_qs
-                                                   << QDate(2003, 7, 22);
-        QTest::newRow("price 0, changed meanwhile: the date stored") << kFree << u"150"_qs << QDate(2003, 7, 30)
-                                                                     << u"350.00"_qs << QDate(2003, 7, 17);
+        QTest::newRow("as shown, not computed") << kWang << QString() << QDate(2003, 7, 19) << u"500.00"_qs << QDate(2003, 7, 19);
+        QTest::newRow("deposit changed meanwhile")
+            << kWang << u"400"_qs << QDate(2003, 7, 21) << u"600.00"_qs << QDate(2003, 7, 22);
+        QTest::newRow("price 0, changed meanwhile: the date stored")
+            << kFree << u"150"_qs << QDate(2003, 7, 30) << u"350.00"_qs << QDate(2003, 7, 17);
     }
     void theReminderStored()
     {
@@ -164,9 +163,8 @@ private slots:
         const House::DepositInput in = depositFor(kWang, u"200"_qs, QDate(2003, 7, 21));
         // 100 more, as the server stores amounts and as SQLite does (in hundredths).
         const QString hundred = host->onServer() ? u"100"_qs : u"10000"_qs;
-        AnotherDesk other(*host,
-                          {u"UPDATE tabdjb SET \"预付金额\" = \"预付金额\" + %1 WHERE \"凭证号码\" = '%2'"_qs.arg(hundred, kWang)},
-                          600);
+        AnotherDesk other(
+            *host, {u"UPDATE tabdjb SET \"预付金额\" = \"预付金额\" + %1 WHERE \"凭证号码\" = '%2'"_qs.arg(hundred, kWang)}, 600);
         const House::Outcome<House::DepositAdded> outcome = House::addDeposit(Store::current(), in);
         QVERIFY2(other.finished(), qPrintable(other.error()));
         QVERIFY(outcome.isDone());
@@ -191,8 +189,7 @@ private slots:
 
     void theStaysThatTakeADepositAreOpenAndPaidByTheGuest()
     {
-        QCOMPARE(House::staysTakingDeposit(Store::current()),
-                 (QStringList{u"2003-07-17ZSD0002"_qs, kWang, kFree, kCheap}));
+        QCOMPARE(House::staysTakingDeposit(Store::current()), (QStringList{u"2003-07-17ZSD0002"_qs, kWang, kFree, kCheap}));
     }
 };
 

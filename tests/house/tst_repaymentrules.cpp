@@ -15,7 +15,7 @@ using namespace vestrolo::test;
 
 namespace {
 
-const QString kOwing = u"宁波某某集团"_qs;  // two stays: owing 300, then 500 in all
+const QString kOwing = u"宁波某某集团"_qs;   // two stays: owing 300, then 500 in all
 const QString kCleared = u"金华某某公司"_qs; // repaid in full before
 const QString kOther = u"杭州某某公司"_qs;   // owing 260
 const QDate kToday(2003, 7, 20);
@@ -32,8 +32,7 @@ class RepaymentRulesTest : public QObject {
 
     std::unique_ptr<TestHost> host;
 
-    void charge(const QString &unit, const QDate &day, qint64 owed, qint64 balance, const QString &voucher,
-                bool cleared = false)
+    void charge(const QString &unit, const QDate &day, qint64 owed, qint64 balance, const QString &voucher, bool cleared = false)
     {
         host->insert(LedgerLines::table, Row()
                                              .set(LedgerLines::date, day)
@@ -124,9 +123,9 @@ private slots:
         QCOMPARE(lines.size(), size_t(3));
         // The latest line's stay and amounts, the repayment, the payer and the new balance.
         QCOMPARE(valuesOf(lines[2], LedgerLines::table),
-                 (QStringList{u"2003-07-20"_qs, kOwing, u"客人结帐"_qs, u"240.00"_qs, u"200.00"_qs, u"200.00"_qs,
-                              u"300.00"_qs, u"赵会计"_qs, u"身份证"_qs, u"330102198001011234"_qs,
-                              u"2003-07-13ZSD0002"_qs, u"16:40:05"_qs, u"标准间"_qs, u"180.00"_qs, u"false"_qs}));
+                 (QStringList{u"2003-07-20"_qs, kOwing, u"客人结帐"_qs, u"240.00"_qs, u"200.00"_qs, u"200.00"_qs, u"300.00"_qs,
+                              u"赵会计"_qs, u"身份证"_qs, u"330102198001011234"_qs, u"2003-07-13ZSD0002"_qs, u"16:40:05"_qs,
+                              u"标准间"_qs, u"180.00"_qs, u"false"_qs}));
         QCOMPARE(part.done().line.rowId(), lines[2].rowId());
         QCOMPARE(clearedOf(kOwing), (QList<bool>{false, false, false}));
 

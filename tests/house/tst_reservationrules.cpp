@@ -91,19 +91,16 @@ private slots:
         QVERIFY(second.done().place != first.done().place);
 
         Table reservations = host->table(Reservations::table);
-        const auto at = [&](qint64 place) {
-            return *reservations.first(Condition::raw(u"rowid = ?"_qs, {place}));
-        };
+        const auto at = [&](qint64 place) { return *reservations.first(Condition::raw(u"rowid = ?"_qs, {place})); };
         QCOMPARE(valuesOf(at(first.done().place), Reservations::table),
-                 (QStringList{u"王小明"_qs, u"军人证"_qs, u"330102198001011234"_qs, u"13800000000"_qs,
-                              u"杭州市西湖区"_qs, u"杭州某某公司"_qs, u"标准间"_qs, u"150.00"_qs, u"2003-07-20"_qs,
-                              u"2.00"_qs, u"300.00"_qs, u"要靠窗"_qs, u"2003-07-17"_qs, u"张三"_qs, u"10:15:00"_qs}));
+                 (QStringList{u"王小明"_qs, u"军人证"_qs, u"330102198001011234"_qs, u"13800000000"_qs, u"杭州市西湖区"_qs,
+                              u"杭州某某公司"_qs, u"标准间"_qs, u"150.00"_qs, u"2003-07-20"_qs, u"2.00"_qs, u"300.00"_qs,
+                              u"要靠窗"_qs, u"2003-07-17"_qs, u"张三"_qs, u"10:15:00"_qs}));
         const Row without = at(second.done().place);
         QVERIFY(without.date(Reservations::arrival).isNull());
         QCOMPARE(without.text(Reservations::idKind), QString());
         QCOMPARE(without.fixed(Reservations::prepayment), Fixed2());
-        QCOMPARE(host->table(Rooms::table).findByKey(Rooms::number, u"101"_qs)->text(Rooms::status).trimmed(),
-                 RoomState::free);
+        QCOMPARE(host->table(Rooms::table).findByKey(Rooms::number, u"101"_qs)->text(Rooms::status).trimmed(), RoomState::free);
     }
 };
 

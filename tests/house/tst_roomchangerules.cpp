@@ -92,14 +92,14 @@ private slots:
         QTest::newRow("no such stay") << u"2003-07-17ZSD0099"_qs << u"101"_qs << u"201"_qs << stayGone << kSource;
         QTest::newRow("stay checked out") << kGone << u"101"_qs << u"201"_qs << stayGone << kSource;
         QTest::newRow("stay in another room now") << kLi << u"101"_qs << u"201"_qs << stayGone << kSource;
-        QTest::newRow("no such target") << kWang << u"101"_qs << u"999"_qs
-                                        << u"目标房间999已经不是空闲房间，请重新选择！"_qs << kTarget;
-        QTest::newRow("target under repair") << kWang << u"101"_qs << u"202"_qs
-                                             << u"目标房间202已经不是空闲房间，请重新选择！"_qs << kTarget;
-        QTest::newRow("target occupied") << kWang << u"101"_qs << u"102"_qs
-                                         << u"目标房间102已经不是空闲房间，请重新选择！"_qs << kTarget;
-        QTest::newRow("target free with an open stay") << kWang << u"101"_qs << u"205"_qs
-                                                       << u"目标房间205已经不是空闲房间，请重新选择！"_qs << kTarget;
+        QTest::newRow("no such target") << kWang << u"101"_qs << u"999"_qs << u"目标房间999已经不是空闲房间，请重新选择！"_qs
+                                        << kTarget;
+        QTest::newRow("target under repair")
+            << kWang << u"101"_qs << u"202"_qs << u"目标房间202已经不是空闲房间，请重新选择！"_qs << kTarget;
+        QTest::newRow("target occupied") << kWang << u"101"_qs << u"102"_qs << u"目标房间102已经不是空闲房间，请重新选择！"_qs
+                                         << kTarget;
+        QTest::newRow("target free with an open stay")
+            << kWang << u"101"_qs << u"205"_qs << u"目标房间205已经不是空闲房间，请重新选择！"_qs << kTarget;
     }
     void refusals()
     {

@@ -23,8 +23,8 @@ class StatementRulesTest : public QObject {
 
     std::unique_ptr<TestHost> host;
 
-    void line(const QString &unit, const QDate &day, const QString &time, const QString &summary, qint64 owed,
-              qint64 repaid, qint64 balance, const QString &voucher, bool cleared = false)
+    void line(const QString &unit, const QDate &day, const QString &time, const QString &summary, qint64 owed, qint64 repaid,
+              qint64 balance, const QString &voucher, bool cleared = false)
     {
         host->insert(LedgerLines::table, Row()
                                              .set(LedgerLines::date, day)
@@ -80,10 +80,9 @@ private slots:
         QTest::newRow("both ends included") << july(10) << july(12)
                                             << QStringList{u"C 150.00"_qs, u"D 240.00"_qs, u"A 0.00"_qs, u"B 60.00"_qs}
                                             << u"300.00"_qs << u"300.00"_qs << u"150.00"_qs;
-        QTest::newRow("up to a day") << QDate() << july(10) << QStringList{u"A 300.00"_qs, u"A 0.00"_qs}
-                                     << u"300.00"_qs << u"300.00"_qs << u"0.00"_qs;
-        QTest::newRow("no line in the span") << july(13) << QDate() << QStringList{} << u"0.00"_qs << u"0.00"_qs
-                                             << u"0.00"_qs;
+        QTest::newRow("up to a day") << QDate() << july(10) << QStringList{u"A 300.00"_qs, u"A 0.00"_qs} << u"300.00"_qs
+                                     << u"300.00"_qs << u"0.00"_qs;
+        QTest::newRow("no line in the span") << july(13) << QDate() << QStringList{} << u"0.00"_qs << u"0.00"_qs << u"0.00"_qs;
     }
     void aStatementCoversItsSpanAndClosesWithTheLatestLine()
     {

@@ -2,8 +2,8 @@
 // follow from the days booked, the prepayment of a reservation, the reminder
 // date an extra deposit moves, the move text of a room change, the days
 // charged and the bill of a check-out.
-#include "store/runstate.h"
 #include "house/stayrules.h"
+#include "store/runstate.h"
 
 #include <QtTest>
 
@@ -141,16 +141,18 @@ private slots:
         QTest::addColumn<Fixed2>("discount");
         QTest::addColumn<Fixed2>("deposit");
         QTest::addColumn<QStringList>("expected"); // days, fee, total, receivable, refund
-        QTest::newRow("two days and a call") << f(u"120") << QDate(2003, 7, 19) << f(u"20") << f(u"0") << f(u"100")
-                                             << f(u"300") << QStringList{u"2"_qs, u"240.00"_qs, u"260.00"_qs, u"260.00"_qs, u"40.00"_qs};
+        QTest::newRow("two days and a call") << f(u"120") << QDate(2003, 7, 19) << f(u"20") << f(u"0") << f(u"100") << f(u"300")
+                                             << QStringList{u"2"_qs, u"240.00"_qs, u"260.00"_qs, u"260.00"_qs, u"40.00"_qs};
         QTest::newRow("same day counts one") << f(u"120") << kStart << f(u"0") << f(u"0") << f(u"100") << f(u"0")
                                              << QStringList{u"1"_qs, u"120.00"_qs, u"120.00"_qs, u"120.00"_qs, u"-120.00"_qs};
-        QTest::newRow("discount on surcharges too") << f(u"100") << QDate(2003, 7, 20) << f(u"0") << f(u"50") << f(u"80")
-                                                    << f(u"0") << QStringList{u"3"_qs, u"300.00"_qs, u"350.00"_qs, u"280.00"_qs, u"-280.00"_qs};
+        QTest::newRow("discount on surcharges too")
+            << f(u"100") << QDate(2003, 7, 20) << f(u"0") << f(u"50") << f(u"80") << f(u"0")
+            << QStringList{u"3"_qs, u"300.00"_qs, u"350.00"_qs, u"280.00"_qs, u"-280.00"_qs};
         QTest::newRow("hospitality") << f(u"120") << QDate(2003, 7, 19) << f(u"0") << f(u"0") << f(u"0") << f(u"300")
                                      << QStringList{u"2"_qs, u"240.00"_qs, u"240.00"_qs, u"0.00"_qs, u"300.00"_qs};
-        QTest::newRow("exact cents, rounded once") << f(u"99.99") << QDate(2003, 7, 20) << f(u"0") << f(u"0") << f(u"85")
-                                                   << f(u"0") << QStringList{u"3"_qs, u"299.97"_qs, u"299.97"_qs, u"254.97"_qs, u"-254.97"_qs};
+        QTest::newRow("exact cents, rounded once")
+            << f(u"99.99") << QDate(2003, 7, 20) << f(u"0") << f(u"0") << f(u"85") << f(u"0")
+            << QStringList{u"3"_qs, u"299.97"_qs, u"299.97"_qs, u"254.97"_qs, u"-254.97"_qs};
         QTest::newRow("leave before start") << f(u"120") << QDate(2003, 7, 16) << f(u"0") << f(u"0") << f(u"100") << f(u"0")
                                             << QStringList{u"-1"_qs, u"-120.00"_qs, u"-120.00"_qs, u"-120.00"_qs, u"120.00"_qs};
     }

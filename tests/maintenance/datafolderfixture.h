@@ -49,7 +49,9 @@ protected:
         {
             Transaction transaction;
             for (int i = 1; i <= 3000; ++i)
-                host->insert(Tables::stays, stay(QStringLiteral("2003-07-%1ZSD%2").arg(1 + i % 16, 2, 10, QLatin1Char('0')).arg(i + 1, 4, 10, QLatin1Char('0')),
+                host->insert(Tables::stays, stay(QStringLiteral("2003-07-%1ZSD%2")
+                                                     .arg(1 + i % 16, 2, 10, QLatin1Char('0'))
+                                                     .arg(i + 1, 4, 10, QLatin1Char('0')),
                                                  QString::number(200 + i % 50), true));
             transaction.commit();
         }

@@ -67,8 +67,11 @@ inline Row ledgerLine(const QString &unit, Fixed2 balance)
 // stays, a check-out record and ledger lines.
 inline void fillSmallHouse(TestHost &host)
 {
-    host.insert(Tables::roomTypes, Row().set(u"类型编号"_qs, u"LX00001").set(u"客房类型"_qs, u"标准间").set(u"价格"_qs, yuan(180)));
-    host.insert(Tables::roomTypes, Row().set(u"类型编号"_qs, u"LX00002").set(u"客房类型"_qs, u"套房").set(u"价格"_qs, Fixed2::fromHundredths(38850)));
+    host.insert(Tables::roomTypes,
+                Row().set(u"类型编号"_qs, u"LX00001").set(u"客房类型"_qs, u"标准间").set(u"价格"_qs, yuan(180)));
+    host.insert(
+        Tables::roomTypes,
+        Row().set(u"类型编号"_qs, u"LX00002").set(u"客房类型"_qs, u"套房").set(u"价格"_qs, Fixed2::fromHundredths(38850)));
     const QList<std::pair<const char16_t *, const char16_t *>> rooms{{u"101", u"入住"}, {u"102", u"维修"}, {u"103", u"空闲"}};
     for (const auto &[number, status] : rooms)
         host.insert(Tables::rooms, Row()

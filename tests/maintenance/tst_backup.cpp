@@ -66,8 +66,8 @@ private slots:
             QStringList labels;
             for (QLabel *label : screen->findChildren<QLabel *>())
                 labels << label->text();
-            const QStringList expected = form == u"databasebak" ? QStringList{u"将数据备份到"_qs, u"中。"_qs}
-                                                                : QStringList{u"请输入备份数据所在路径"_qs};
+            const QStringList expected =
+                form == u"databasebak" ? QStringList{u"将数据备份到"_qs, u"中。"_qs} : QStringList{u"请输入备份数据所在路径"_qs};
             QCOMPARE(labels, expected);
             QVERIFY(button(screen, u"退出"_qs));
             click(button(screen, u"退出"_qs));
@@ -78,8 +78,8 @@ private slots:
 
     void roundTripThroughAFolder_data()
     {
-        QTest::addColumn<QString>("typed");  // {} stands for the temporary folder
-        QTest::addColumn<QString>("file");   // where the backup file lands
+        QTest::addColumn<QString>("typed"); // {} stands for the temporary folder
+        QTest::addColumn<QString>("file");  // where the backup file lands
         QTest::newRow("folder") << u"{}/bak/"_qs << u"{}/bak/17101500.sqlite"_qs;
         QTest::newRow("backslashes and blanks") << u"  {}\\bak\\ "_qs << u"{}/bak/17101500.sqlite"_qs;
         // Without the closing separator the file lies beside the folder,
@@ -320,8 +320,8 @@ private slots:
         QVERIFY(host->open(u"help"_qs));
         host->messages().clear();
         restore(bak);
-        QCOMPARE(host->messages().boxes(),
-                 QList<Box>{notice(kRestore, u"恢复数据将替换全部数据，请先关闭其他窗口："_qs + rooms->windowTitle() + u"。"_qs)});
+        QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, u"恢复数据将替换全部数据，请先关闭其他窗口："_qs
+                                                                           + rooms->windowTitle() + u"。"_qs)});
         QCOMPARE(snapshot(*host, allTables()), changed);
 
         rooms->closeScreen();

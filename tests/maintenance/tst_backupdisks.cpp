@@ -34,7 +34,7 @@ class BackupDisksTest : public QObject, BackupFixture {
     // moved into the drive's folder.
     int inDrive = 0;
     int insertions = 0;
-    QStringList formatWith;                        // folders every new disk has
+    QStringList formatWith;                                    // folders every new disk has
     std::function<int(int)> diskFor = [](int n) { return n; }; // the disk inserted when one is asked for
 
     const qint64 reservationCost = BackupFiles::rowSize(Schema::table(Tables::reservations)) + BackupFiles::kRowReserve;
@@ -245,7 +245,8 @@ private slots:
 
         const Box trouble = question(kBackup, problem + u"\n换一张盘继续备份吗？"_qs);
         if (!tryAgain) {
-            QCOMPARE(host->messages().boxes(), (QList<Box>{insertBackupDisk(1), insertBackupDisk(2), trouble, notice(kBackup, kNotBackedUp)}));
+            QCOMPARE(host->messages().boxes(),
+                     (QList<Box>{insertBackupDisk(1), insertBackupDisk(2), trouble, notice(kBackup, kNotBackedUp)}));
             QCOMPARE(catalogue(), (QList<std::pair<QString, qint64>>{{u"01010000"_qs, 1}}));
             return;
         }
@@ -298,7 +299,8 @@ private slots:
         problem.replace(u"{file}"_qs, drive->folder + u"/17101501.sqlite"_qs);
         const Box trouble = question(kRestore, problem + u"\n重新插入第  2张恢复盘吗？"_qs);
         if (!tryAgain) {
-            QCOMPARE(host->messages().boxes(), (QList<Box>{insertRestoreDisk(1), insertRestoreDisk(2), trouble, notice(kRestore, kUnchanged)}));
+            QCOMPARE(host->messages().boxes(),
+                     (QList<Box>{insertRestoreDisk(1), insertRestoreDisk(2), trouble, notice(kRestore, kUnchanged)}));
             QCOMPARE(snapshot(*host, allTables()), changed);
             return;
         }

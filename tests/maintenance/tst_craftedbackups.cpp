@@ -111,8 +111,8 @@ private slots:
         row("two rooms of one number", u"UPDATE f.tabkfinfo SET 房间号 = '101 ' WHERE rowid = 3"_qs,
             u"备份中表 tabkfinfo 的 房间号“101”出现了不止一次。"_qs);
         // The header of a part is held against what its file holds.
-        QTest::newRow("a header saying no stays") << QStringList{u"UPDATE f.vestrolo_parts SET rows = 0 WHERE tablename = 'tabdjb'"_qs}
-                                                  << false << kForeign;
+        QTest::newRow("a header saying no stays")
+            << QStringList{u"UPDATE f.vestrolo_parts SET rows = 0 WHERE tablename = 'tabdjb'"_qs} << false << kForeign;
         QTest::newRow("a header saying NULL stays")
             << QStringList{u"UPDATE f.vestrolo_parts SET rows = NULL WHERE tablename = 'tabdjb'"_qs} << false << kForeign;
         QTest::newRow("a table the header does not list")
@@ -154,12 +154,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("change");
         const QString pair = u"name IN ('tabdjb_姓名', 'tabdjb_证件号码')"_qs;
-        QTest::newRow("two indexes that traded their trees")
-            << QStringList{u"PRAGMA writable_schema = ON"_qs,
-                           u"UPDATE f.sqlite_master SET rootpage = (SELECT sum(rootpage) FROM f.sqlite_master WHERE %1) - rootpage "
-                           "WHERE %1"_qs.arg(pair),
-                           u"PRAGMA writable_schema = OFF"_qs};
-        QTest::newRow("a trigger") << QStringList{u"CREATE TRIGGER f.gone AFTER INSERT ON tabkflx BEGIN DELETE FROM tabkflx; END"_qs};
+        QTest::newRow("two indexes that traded their trees") << QStringList{
+            u"PRAGMA writable_schema = ON"_qs,
+            u"UPDATE f.sqlite_master SET rootpage = (SELECT sum(rootpage) FROM f.sqlite_master WHERE %1) - rootpage "
+            "WHERE %1"_qs.arg(pair),
+            u"PRAGMA writable_schema = OFF"_qs};
+        QTest::newRow("a trigger") << QStringList{
+            u"CREATE TRIGGER f.gone AFTER INSERT ON tabkflx BEGIN DELETE FROM tabkflx; END"_qs};
         QTest::newRow("a view") << QStringList{u"CREATE VIEW f.everyone AS SELECT * FROM tabdjb"_qs};
         QTest::newRow("an index of the header") << QStringList{u"CREATE INDEX f.byname ON vestrolo_backup(name)"_qs};
     }
@@ -172,7 +173,8 @@ private slots:
         const Snapshot before = snapshot(*host, allTables());
         const auto files = dataFiles(host->dataFolder());
         runBackupScreen(*host, u"databasebackup"_qs, bak());
-        QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, QString(kForeign).replace(u"{file}"_qs, file()) + u'\n' + kUnchanged)});
+        QCOMPARE(host->messages().boxes(),
+                 QList<Box>{notice(kRestore, QString(kForeign).replace(u"{file}"_qs, file()) + u'\n' + kUnchanged)});
         QCOMPARE(snapshot(*host, allTables()), before);
         QCOMPARE(changedFiles(files, dataFiles(host->dataFolder())), QStringList());
     }

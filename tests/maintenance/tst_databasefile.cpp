@@ -46,10 +46,11 @@ class DatabaseFileTest : public QObject, DataFolderFixture {
 
     QString damageMessage() const
     {
-        return u"数据库文件 "_qs + database() + u" 已经损坏。为了不让损坏扩大，程序不再写入这个文件：现在只能查看数据，不能保存。"
-                                                   u"损坏的文件已经复制到 "_qs
-            + folder() + u"/damaged-20030717-101500。\n请在“系统维护”→“数据恢复”中恢复上次的备份（2003.07.17 10:15 备份到 "_qs
-            + backupFolder() + u"）。"_qs;
+        return u"数据库文件 "_qs + database()
+               + u" 已经损坏。为了不让损坏扩大，程序不再写入这个文件：现在只能查看数据，不能保存。"
+                 u"损坏的文件已经复制到 "_qs
+               + folder() + u"/damaged-20030717-101500。\n请在“系统维护”→“数据恢复”中恢复上次的备份（2003.07.17 10:15 备份到 "_qs
+               + backupFolder() + u"）。"_qs;
     }
     QString startRefused(const QString &reason) const
     {
@@ -118,7 +119,8 @@ private slots:
         } else if (change == u"index") {
             runElsewhere(database(), {u"DROP INDEX \"tabdjb_凭证号码\""_qs});
         } else if (change == u"type") {
-            runElsewhere(database(), {u"ALTER TABLE tabkflx DROP COLUMN 价格"_qs, u"ALTER TABLE tabkflx ADD COLUMN 价格 REAL"_qs});
+            runElsewhere(database(),
+                         {u"ALTER TABLE tabkflx DROP COLUMN 价格"_qs, u"ALTER TABLE tabkflx ADD COLUMN 价格 REAL"_qs});
         } else if (change == u"unknown") {
             runElsewhere(database(), {u"ALTER TABLE tabkfinfo ADD COLUMN 楼层 TEXT"_qs});
         } else if (change == u"newer") {
@@ -170,13 +172,15 @@ private slots:
             QVERIFY(started);
             const QString kept = folder() + u"/roommanage-damaged-20030717-101500.sqlite"_qs;
             QCOMPARE(host->messages().boxes(),
-                     QList<Box>{notice(kStart, u"数据库文件 "_qs + database() + u" 已经损坏，读不出数据。它已经改名为 "_qs + kept
-                                                    + u" 保存，没有写入任何内容。另有一份副本在 "_qs + folder()
-                                                    + u"/damaged-20030717-101500。\n程序现在用一个新的空数据库启动：请先在登录窗口按“确定”"
-                                                      u"建立系统管理员，然后在“系统维护”→“数据恢复”中恢复上次的备份（2003.07.17 10:15 备份到 "_qs
-                                                    + backupFolder() + u"）。"_qs)});
+                     QList<Box>{notice(
+                         kStart, u"数据库文件 "_qs + database() + u" 已经损坏，读不出数据。它已经改名为 "_qs + kept
+                                     + u" 保存，没有写入任何内容。另有一份副本在 "_qs + folder()
+                                     + u"/damaged-20030717-101500。\n程序现在用一个新的空数据库启动：请先在登录窗口按“确定”"
+                                       u"建立系统管理员，然后在“系统维护”→“数据恢复”中恢复上次的备份（2003.07.17 10:15 备份到 "_qs
+                                     + backupFolder() + u"）。"_qs)});
             QVERIFY(!Store::current().isDamaged());
-            QCOMPARE(dataFiles(folder()).value(u"roommanage-damaged-20030717-101500.sqlite"_qs), before.value(u"roommanage.sqlite"_qs));
+            QCOMPARE(dataFiles(folder()).value(u"roommanage-damaged-20030717-101500.sqlite"_qs),
+                     before.value(u"roommanage.sqlite"_qs));
             QCOMPARE(host->table(Tables::stays).count(), 0);
             host->messages().clear();
             runBackupScreen(*host, u"databasebackup"_qs, backupFolder());
@@ -187,10 +191,11 @@ private slots:
             // the clerk log in, and the message says to restore.
             QVERIFY(started);
             QCOMPARE(host->messages().boxes(),
-                     QList<Box>{notice(kStart, u"数据库文件 "_qs + database()
-                                                    + u" 不见了（可能被删除或移走了）。程序现在用一个新的空数据库启动：请先在登录窗口按“确定”"
-                                                      u"建立系统管理员，然后在“系统维护”→“数据恢复”中恢复上次的备份（2003.07.17 10:15 备份到 "_qs
-                                                    + backupFolder() + u"）。"_qs)});
+                     QList<Box>{notice(
+                         kStart, u"数据库文件 "_qs + database()
+                                     + u" 不见了（可能被删除或移走了）。程序现在用一个新的空数据库启动：请先在登录窗口按“确定”"
+                                       u"建立系统管理员，然后在“系统维护”→“数据恢复”中恢复上次的备份（2003.07.17 10:15 备份到 "_qs
+                                     + backupFolder() + u"）。"_qs)});
             QCOMPARE(host->table(Tables::stays).count(), 0);
             host->messages().clear();
             runBackupScreen(*host, u"databasebackup"_qs, backupFolder());

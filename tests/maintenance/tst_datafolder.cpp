@@ -30,7 +30,8 @@ private slots:
     void leftoversOfAnInterruptedRestoreAreRemoved()
     {
         Store::close();
-        for (const QString &name : {u"restore-AbC123.sqlite"_qs, u"restore-AbC123.sqlite-journal"_qs, u"roommanage-restoring.sqlite"_qs}) {
+        for (const QString &name :
+             {u"restore-AbC123.sqlite"_qs, u"restore-AbC123.sqlite-journal"_qs, u"roommanage-restoring.sqlite"_qs}) {
             QFile left(folder() + u'/' + name);
             QVERIFY(left.open(QIODevice::WriteOnly));
             left.write("password hashes");
@@ -66,10 +67,11 @@ private slots:
             20000);
 
         QVERIFY(!Startup::openData(shared));
-        QCOMPARE(host->messages().boxes(),
-                 QList<Box>{notice(kStart, u"数据目录 "_qs + shared + u" 正由进程 "_qs + QString::fromLatin1(pid)
-                                                + u"（vestrolo）使用。同一个数据目录只能由一个程序使用，两个程序同时保存会互相冲突。"
-                                                  u"请使用已经打开的程序，或者先退出它。\n本程序将要结束。"_qs)});
+        QCOMPARE(
+            host->messages().boxes(),
+            QList<Box>{notice(kStart, u"数据目录 "_qs + shared + u" 正由进程 "_qs + QString::fromLatin1(pid)
+                                          + u"（vestrolo）使用。同一个数据目录只能由一个程序使用，两个程序同时保存会互相冲突。"
+                                            u"请使用已经打开的程序，或者先退出它。\n本程序将要结束。"_qs)});
         QVERIFY(!Store::isOpen());
 
         ::kill(pid_t(first.processId()), SIGKILL);
@@ -107,8 +109,9 @@ private slots:
             // Whatever room is left is taken by another file.
             small.fill();
             saveARoomType(u"单人间"_qs);
-            QCOMPARE(host->messages().last(),
-                     notice(u"操作失败！"_qs, u"磁盘空间已满。这次保存没有完成，已保存的数据没有丢失。请腾出磁盘空间后再试。"_qs));
+            QCOMPARE(
+                host->messages().last(),
+                notice(u"操作失败！"_qs, u"磁盘空间已满。这次保存没有完成，已保存的数据没有丢失。请腾出磁盘空间后再试。"_qs));
             QCOMPARE(host->table(Tables::roomTypes).texts(u"客房类型"_qs), QStringList{u"标准间"_qs});
             // Room made again, the save goes through.
             QVERIFY(small.makeRoom());
@@ -122,8 +125,9 @@ private slots:
         QVERIFY(run(u"mount"_qs, {u"-o"_qs, u"remount,ro"_qs, disk}));
         QVERIFY(!Startup::openData(data));
         QCOMPARE(host->messages().boxes(),
-                 QList<Box>{notice(kStart, u"数据目录 "_qs + data + u" 中的数据现在不能打开：数据目录或数据库文件是只读的，不能写入，"
-                                                              u"请检查数据目录的写入权限后再试。\n程序没有改动任何数据，将要结束。"_qs)});
+                 QList<Box>{notice(kStart, u"数据目录 "_qs + data
+                                               + u" 中的数据现在不能打开：数据目录或数据库文件是只读的，不能写入，"
+                                                 u"请检查数据目录的写入权限后再试。\n程序没有改动任何数据，将要结束。"_qs)});
         QCOMPARE(changedFiles(before, dataFiles(data)), QStringList());
         QVERIFY(run(u"mount"_qs, {u"-o"_qs, u"remount,rw"_qs, disk}));
         host->messages().clear();
@@ -176,9 +180,10 @@ private slots:
         QVERIFY(QFile::rename(database(), place->path() + u"/moved.sqlite"_qs));
         saveARoomType(u"标准间"_qs);
         QCOMPARE(host->messages().last(),
-                 notice(u"操作失败！"_qs, u"数据库文件 "_qs + database()
-                                              + u" 不见了或者被换掉了。这次保存没有完成。请退出程序，把数据库文件放回数据目录后重新启动；"
-                                                u"找不到它时，请恢复上次的备份。"_qs));
+                 notice(u"操作失败！"_qs,
+                        u"数据库文件 "_qs + database()
+                            + u" 不见了或者被换掉了。这次保存没有完成。请退出程序，把数据库文件放回数据目录后重新启动；"
+                              u"找不到它时，请恢复上次的备份。"_qs));
     }
 };
 

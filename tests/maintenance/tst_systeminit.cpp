@@ -47,8 +47,8 @@ class SystemInitTest : public QObject {
     std::unique_ptr<TestHost> host;
     QPointer<Screen> screen;
     const QStringList captions{u"客房预定"_qs, u"住宿登记"_qs, u"退宿结帐"_qs, u"房态"_qs, u"挂帐数据"_qs};
-    const QStringList baseTables{Tables::purview, Tables::employees, Tables::roomTypes, Tables::creditUnits,
-                                 Tables::departments, Tables::ownUnit};
+    const QStringList baseTables{Tables::purview,     Tables::employees,   Tables::roomTypes,
+                                 Tables::creditUnits, Tables::departments, Tables::ownUnit};
 
     QCheckBox *item(const QString &caption) { return find<QCheckBox>(screen, caption); }
     QPushButton *start() { return button(screen, u"开始"_qs); }
@@ -77,11 +77,10 @@ class SystemInitTest : public QObject {
     // Stays enough for the clearing to take several steps.
     void manyStays(int n)
     {
-        Store::current().exec(
-            u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\", \"是否结帐\") "
-            "SELECT 'V' || i, '客人' || i, '101', ? FROM n"_qs,
-            {n, Store::toStored(*Schema::table(Tables::stays).column(u"是否结帐"_qs), true)});
+        Store::current().exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                              "INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\", \"是否结帐\") "
+                              "SELECT 'V' || i, '客人' || i, '101', ? FROM n"_qs,
+                              {n, Store::toStored(*Schema::table(Tables::stays).column(u"是否结帐"_qs), true)});
     }
     QStringList indexes()
     {
@@ -152,9 +151,9 @@ private slots:
         click(clearTicked());
 
         QCOMPARE(host->messages().boxes(), QList<Box>{notice(u"建帐成功！"_qs, u"数据已清空！"_qs)});
-        QCOMPARE((QList<qint64>{count(Tables::reservations), count(Tables::stays), count(Tables::checkouts),
-                                count(Tables::ledger)}),
-                 counts);
+        QCOMPARE(
+            (QList<qint64>{count(Tables::reservations), count(Tables::stays), count(Tables::checkouts), count(Tables::ledger)}),
+            counts);
         QCOMPARE(roomStatus(), rooms);
         QCOMPARE(snapshot(*host, baseTables), base);
         // The rooms themselves stay, only their status may change.
@@ -240,15 +239,16 @@ private slots:
             QCOMPARE(progress->windowTitle(), u"系统初始化"_qs);
             QVERIFY(progress->isModal());
             QVERIFY(button(progress, u"取消"_qs)->isEnabled());
-            connect(find<QProgressBar>(progress, u"progressBar"_qs), &QProgressBar::valueChanged, progress, [&, progress](int value) {
-                const QString text = find<QLabel>(progress, u"progressText"_qs)->text();
-                if (texts.isEmpty() || texts.last() != text)
-                    texts << text;
-                percents << value;
-                if (value == 100)
-                    cancellable = button(progress, u"取消"_qs)->isEnabled();
-                QVERIFY(host->messages().boxes().isEmpty()); // the box comes once the window has gone
-            });
+            connect(find<QProgressBar>(progress, u"progressBar"_qs), &QProgressBar::valueChanged, progress,
+                    [&, progress](int value) {
+                        const QString text = find<QLabel>(progress, u"progressText"_qs)->text();
+                        if (texts.isEmpty() || texts.last() != text)
+                            texts << text;
+                        percents << value;
+                        if (value == 100)
+                            cancellable = button(progress, u"取消"_qs)->isEnabled();
+                        QVERIFY(host->messages().boxes().isEmpty()); // the box comes once the window has gone
+                    });
         });
         click(start());
         click(item(u"住宿登记"_qs));

@@ -3,9 +3,9 @@
 // PDF, on A4 or on 80 mm receipt paper, the paper remembered.
 #include "papertest.h"
 #include "store/sql/store.h"
-#include "widgets/resultgrid.h"
 #include "widgets/output/outputdialogs.h"
 #include "widgets/output/printing.h"
+#include "widgets/resultgrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,8 +30,7 @@ class BillTest : public QObject {
 
     QLineEdit *line(const QString &name) { return find<QLineEdit>(t, name); }
     QComboBox *combo(const QString &name) { return find<QComboBox>(t, name); }
-    void addStay(const QString &voucher, const QString &room, const char16_t *price, const QString &kind,
-                 const char16_t *deposit)
+    void addStay(const QString &voucher, const QString &room, const char16_t *price, const QString &kind, const char16_t *deposit)
     {
         host->insert(Tables::rooms, Row().set(u"房间号"_qs, room).set(u"房态"_qs, u"入住"_qs));
         host->insert(Tables::stays, Row()
@@ -108,35 +107,48 @@ private slots:
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("absent");
-        const QStringList common{u"西湖宾馆"_qs, u"地址：杭州市北山路1号邮编：310007"_qs, u"电话：0571-87000000"_qs,
-                                 u"结帐单"_qs, u"证件身份证330102198001011234"_qs, u"客房类型标准间"_qs,
-                                 u"住宿天数2.00"_qs, u"住宿时间03.07.1714:00:00"_qs, u"退房时间03.07.1911:30:00"_qs,
-                                 u"电话费20.00"_qs, u"会议费0.00"_qs, u"存车费0.00"_qs, u"赔偿费0.00"_qs,
-                                 u"杂费0.00"_qs, u"操作员李会计"_qs, u"客人签字："_qs,
-                                 u"打印时间：03.07.1911:30:00"_qs, u"第1页共1页"_qs};
+        const QStringList common{u"西湖宾馆"_qs,
+                                 u"地址：杭州市北山路1号邮编：310007"_qs,
+                                 u"电话：0571-87000000"_qs,
+                                 u"结帐单"_qs,
+                                 u"证件身份证330102198001011234"_qs,
+                                 u"客房类型标准间"_qs,
+                                 u"住宿天数2.00"_qs,
+                                 u"住宿时间03.07.1714:00:00"_qs,
+                                 u"退房时间03.07.1911:30:00"_qs,
+                                 u"电话费20.00"_qs,
+                                 u"会议费0.00"_qs,
+                                 u"存车费0.00"_qs,
+                                 u"赔偿费0.00"_qs,
+                                 u"杂费0.00"_qs,
+                                 u"操作员李会计"_qs,
+                                 u"客人签字："_qs,
+                                 u"打印时间：03.07.1911:30:00"_qs,
+                                 u"第1页共1页"_qs};
         // 120 × 2 + 20 = 260 at 80 %: 208; deposit 300 back 92.
-        QTest::newRow("paid at a discount")
-            << kPaying << u"折扣"_qs << u"80"_qs
-            << (common + QStringList{u"结帐单号T2003-07-17ZSD0001"_qs, u"住宿凭证2003-07-17ZSD0001"_qs,
-                                     u"姓名王小明"_qs, u"房间号101"_qs, u"房间价格120.00"_qs, u"实际宿费240.00"_qs,
-                                     u"金额总计260.00"_qs, u"折扣80.00%"_qs, u"应收宿费208.00"_qs,
-                                     u"预收宿费300.00"_qs, u"退还宿费92.00"_qs, u"结款方式折扣"_qs})
-            << QStringList{u"挂帐单位"_qs, u"客人应补交"_qs};
+        QTest::newRow("paid at a discount") << kPaying << u"折扣"_qs << u"80"_qs
+                                            << (common
+                                                + QStringList{u"结帐单号T2003-07-17ZSD0001"_qs, u"住宿凭证2003-07-17ZSD0001"_qs,
+                                                              u"姓名王小明"_qs, u"房间号101"_qs, u"房间价格120.00"_qs,
+                                                              u"实际宿费240.00"_qs, u"金额总计260.00"_qs, u"折扣80.00%"_qs,
+                                                              u"应收宿费208.00"_qs, u"预收宿费300.00"_qs, u"退还宿费92.00"_qs,
+                                                              u"结款方式折扣"_qs})
+                                            << QStringList{u"挂帐单位"_qs, u"客人应补交"_qs};
         // 180 × 2 + 20 = 380 in full; deposit 100: the guest owes 280.
         QTest::newRow("charged to a credit unit")
             << kCredit << u"挂帐"_qs << QString()
-            << (common + QStringList{u"结帐单号T2003-07-17ZSD0002"_qs, u"房间号102"_qs, u"房间价格180.00"_qs,
-                                     u"实际宿费360.00"_qs, u"金额总计380.00"_qs, u"折扣100.00%"_qs,
-                                     u"应收宿费380.00"_qs, u"预收宿费100.00"_qs, u"退还宿费-280.00"_qs,
-                                     u"客人应补交280.00"_qs, u"结款方式挂帐"_qs, u"挂帐单位杭州某某公司"_qs})
+            << (common
+                + QStringList{u"结帐单号T2003-07-17ZSD0002"_qs, u"房间号102"_qs, u"房间价格180.00"_qs, u"实际宿费360.00"_qs,
+                              u"金额总计380.00"_qs, u"折扣100.00%"_qs, u"应收宿费380.00"_qs, u"预收宿费100.00"_qs,
+                              u"退还宿费-280.00"_qs, u"客人应补交280.00"_qs, u"结款方式挂帐"_qs, u"挂帐单位杭州某某公司"_qs})
             << QStringList();
         // Hospitality: nothing to pay, the whole deposit back.
-        QTest::newRow("hospitality")
-            << kGuest << u"招待"_qs << QString()
-            << (common + QStringList{u"姓名赵大山"_qs, u"房间号103"_qs, u"实际宿费300.00"_qs, u"金额总计320.00"_qs,
-                                     u"折扣0.00%"_qs, u"应收宿费0.00"_qs, u"预收宿费50.00"_qs,
-                                     u"退还宿费50.00"_qs, u"结款方式招待"_qs})
-            << QStringList{u"挂帐单位"_qs, u"客人应补交"_qs};
+        QTest::newRow("hospitality") << kGuest << u"招待"_qs << QString()
+                                     << (common
+                                         + QStringList{u"姓名赵大山"_qs, u"房间号103"_qs, u"实际宿费300.00"_qs,
+                                                       u"金额总计320.00"_qs, u"折扣0.00%"_qs, u"应收宿费0.00"_qs,
+                                                       u"预收宿费50.00"_qs, u"退还宿费50.00"_qs, u"结款方式招待"_qs})
+                                     << QStringList{u"挂帐单位"_qs, u"客人应补交"_qs};
     }
     void theBillOfTheStayJustSettledHoldsEveryFigure()
     {
@@ -171,8 +183,7 @@ private slots:
         // Embedded (emb "yes"), and 小 and 日 read back as themselves, not as
         // the radicals some CJK fonts share their outlines with.
         const QString fonts = pdfFonts(pdf);
-        QVERIFY2(fonts.contains(QRegularExpression(u"WenQuanYi\\S*\\s+CID TrueType\\s+Identity-H\\s+yes"_qs)),
-                 qPrintable(fonts));
+        QVERIFY2(fonts.contains(QRegularExpression(u"WenQuanYi\\S*\\s+CID TrueType\\s+Identity-H\\s+yes"_qs)), qPrintable(fonts));
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(u"王小明"_qs));
         QVERIFY(text.contains(u"打印时间"_qs));
@@ -231,8 +242,8 @@ private slots:
         QVERIFY(size.height() > 60 && size.height() < 297);
         QCOMPARE(pdfPages(receipt), 1);
         const QString text = compact(pdfText(receipt));
-        for (const QString &value : {u"西湖宾馆"_qs, u"结帐单号T2003-07-17ZSD0001"_qs, u"应收宿费208.00"_qs,
-                                     u"退还宿费92.00"_qs, u"客人签字："_qs, u"打印时间：03.07.1911:30:00"_qs})
+        for (const QString &value : {u"西湖宾馆"_qs, u"结帐单号T2003-07-17ZSD0001"_qs, u"应收宿费208.00"_qs, u"退还宿费92.00"_qs,
+                                     u"客人签字："_qs, u"打印时间：03.07.1911:30:00"_qs})
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
 
         // Remembered for the next run, and on the check-out query too.

@@ -36,8 +36,7 @@ class GridOutputTest : public QObject {
     Screen *q = nullptr;
     ResultGrid *grid = nullptr;
 
-    void addRecord(const QString &voucher, const QString &name, const QString &address, const char16_t *refund,
-                   const QDate &left)
+    void addRecord(const QString &voucher, const QString &name, const QString &address, const char16_t *refund, const QDate &left)
     {
         host->insert(Tables::checkouts, Row()
                                             .set(u"凭证号码"_qs, voucher)
@@ -88,7 +87,8 @@ class GridOutputTest : public QObject {
     {
         Transaction transaction;
         QSqlQuery insert(Store::current().connection());
-        insert.prepare(u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\", \"房间价格\", \"住宿日期\") VALUES (?, ?, ?, ?, ?)"_qs);
+        insert.prepare(
+            u"INSERT INTO tabdjb (\"凭证号码\", \"姓名\", \"房间号\", \"房间价格\", \"住宿日期\") VALUES (?, ?, ?, ?, ?)"_qs);
         for (int i = 0; i < count; ++i) {
             insert.addBindValue(QStringLiteral("2003-07-17ZSD%1").arg(i, 5, 10, QLatin1Char('0')));
             insert.addBindValue(u"王小明"_qs);
@@ -124,9 +124,9 @@ private slots:
         QStringList entries;
         for (QAction *a : menu->actions())
             entries << (a->isSeparator() ? u"-"_qs : a->text());
-        QCOMPARE(entries, (QStringList{u"打印预览结帐单..."_qs, u"打印结帐单..."_qs, u"结帐单输出PDF..."_qs, u"-"_qs,
-                                       u"打印预览..."_qs, u"打印..."_qs, u"输出PDF..."_qs, u"-"_qs, u"导出CSV..."_qs,
-                                       u"导出Excel..."_qs}));
+        QCOMPARE(entries,
+                 (QStringList{u"打印预览结帐单..."_qs, u"打印结帐单..."_qs, u"结帐单输出PDF..."_qs, u"-"_qs, u"打印预览..."_qs,
+                              u"打印..."_qs, u"输出PDF..."_qs, u"-"_qs, u"导出CSV..."_qs, u"导出Excel..."_qs}));
         QCOMPARE(menuEntry(menu, u"打印预览..."_qs)->shortcut(), QKeySequence(QKeySequence::Print));
         QCOMPARE(menuEntry(menu, u"导出Excel..."_qs)->shortcut(), QKeySequence(u"Ctrl+E"_qs));
         menu->close();
@@ -148,8 +148,8 @@ private slots:
         QCOMPARE(text.count(u"T2003-07-16ZSD0002"_qs), pages);
         for (const ColumnDef &column : Schema::table(Tables::checkouts).columns)
             QVERIFY2(text.contains(column.name), qPrintable(column.name));
-        for (const QString &value : {u"李四"_qs, u"宁波市"_qs, u"03.07.17"_qs, u"14:00:00"_qs, u"87.50"_qs,
-                                     u"227.50"_qs, u"-260.00"_qs, u"03.07.19"_qs, u"李会计"_qs})
+        for (const QString &value : {u"李四"_qs, u"宁波市"_qs, u"03.07.17"_qs, u"14:00:00"_qs, u"87.50"_qs, u"227.50"_qs,
+                                     u"-260.00"_qs, u"03.07.19"_qs, u"李会计"_qs})
             QVERIFY2(text.contains(value), qPrintable(value));
         // The rows in the grid's order.
         QVERIFY(text.indexOf(u"T2003-07-16ZSD0002"_qs) < text.indexOf(u"T2003-07-17ZSD0001"_qs));
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(records[1], expected[0]);
         QCOMPARE(records[2], expected[1]);
         QCOMPARE(records[2][4], u"杭州市西湖区, 北山路\"1\"号"_qs); // quoted, and read back whole
-        QCOMPARE(records[1][25], QString());                         // an empty date stays empty
+        QCOMPARE(records[1][25], QString());                        // an empty date stays empty
         QCOMPARE(records[1][24], u"-260.00"_qs);
         QCOMPARE(records[2][15], u"87.50"_qs);
     }
@@ -236,8 +236,7 @@ private slots:
     {
         // Ctrl+E offers both kinds; the name chosen decides.
         pressKey(Qt::Key_E);
-        QCOMPARE(host->output().requests().last().filters,
-                 (QStringList{u"Excel 工作簿 (*.xlsx)"_qs, u"CSV 文件 (*.csv)"_qs}));
+        QCOMPARE(host->output().requests().last().filters, (QStringList{u"Excel 工作簿 (*.xlsx)"_qs, u"CSV 文件 (*.csv)"_qs}));
         QVERIFY(host->output().requests().last().proposed.endsWith(u"/退房查询-20030719.xlsx"_qs));
         host->output().answerFiles({file(u"退房.xlsx"_qs)});
         pressKey(Qt::Key_E);
@@ -332,7 +331,8 @@ private slots:
         const QString path = file(u"no such folder/退房.xlsx"_qs);
         host->output().answerFiles({path});
         QVERIFY(chooseFrom(rightClick(grid->viewport()), u"导出Excel..."_qs));
-        Box refused = notice(u"操作失败！"_qs, u"无法写入文件%1：文件夹不存在，或者没有写入的权限"_qs.arg(QDir::toNativeSeparators(path)));
+        Box refused =
+            notice(u"操作失败！"_qs, u"无法写入文件%1：文件夹不存在，或者没有写入的权限"_qs.arg(QDir::toNativeSeparators(path)));
         QCOMPARE(host->messages().last(), refused);
         host->output().answerFiles({file(u"no such folder/退房.csv"_qs)});
         QVERIFY(chooseFrom(rightClick(grid->viewport()), u"导出CSV..."_qs));

@@ -59,8 +59,10 @@ private slots:
         host = std::make_unique<TestHost>();
         host->loginAs(3, u"张三"_qs);
         host->table(Tables::ownUnit)
-            .update(Condition::all(),
-                    Row().set(u"单位名称"_qs, u"西湖宾馆"_qs).set(u"电话"_qs, u"0571-87000000"_qs).set(u"传真"_qs, u"0571-87000001"_qs));
+            .update(Condition::all(), Row()
+                                          .set(u"单位名称"_qs, u"西湖宾馆"_qs)
+                                          .set(u"电话"_qs, u"0571-87000000"_qs)
+                                          .set(u"传真"_qs, u"0571-87000001"_qs));
         host->insert(Tables::roomTypes,
                      Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs).set(u"价格"_qs, f(u"120")));
         host->insert(Tables::rooms, Row()
@@ -86,15 +88,40 @@ private slots:
         // Every column of the stay, in the date display of the run (the first
         // registration switched it to four-digit years).
         QVERIFY(RunState::instance().fourDigitYears());
-        for (const QString &value :
-             {u"西湖宾馆"_qs, u"电话：0571-87000000传真：0571-87000001"_qs, u"住宿登记单"_qs, u"姓名王小明"_qs,
-              u"证件名称军人证"_qs, u"证件号码军字第12345号"_qs, u"联系电话13800000000"_qs, u"工作单位杭州某某公司"_qs,
-              u"详细地址杭州市西湖区"_qs, u"住宿原由出差"_qs, u"凭证号码2003-07-17ZSD0001"_qs, u"房间号102"_qs,
-              u"客房类型标准间"_qs, u"房间价格120.00"_qs, u"住宿日期2003.07.17"_qs, u"住宿时间10:15:00"_qs,
-              u"预住天数3.00"_qs, u"退宿日期2003.07.20"_qs, u"退宿时间10:15:00"_qs, u"提醒日期2003.07.19"_qs,
-              u"提醒时间10:15:00"_qs, u"实际宿费360.00"_qs, u"结款方式折扣"_qs, u"折扣80.00"_qs, u"应收宿费288.00"_qs,
-              u"预付金额300.00"_qs, u"是否结帐否"_qs, u"日期2003.07.17"_qs, u"时间10:15:00"_qs, u"操作员张三"_qs,
-              u"备注靠窗"_qs, u"客人签字："_qs, u"经办人："_qs, u"打印时间：2003.07.1710:15:00"_qs})
+        for (const QString &value : {u"西湖宾馆"_qs,
+                                     u"电话：0571-87000000传真：0571-87000001"_qs,
+                                     u"住宿登记单"_qs,
+                                     u"姓名王小明"_qs,
+                                     u"证件名称军人证"_qs,
+                                     u"证件号码军字第12345号"_qs,
+                                     u"联系电话13800000000"_qs,
+                                     u"工作单位杭州某某公司"_qs,
+                                     u"详细地址杭州市西湖区"_qs,
+                                     u"住宿原由出差"_qs,
+                                     u"凭证号码2003-07-17ZSD0001"_qs,
+                                     u"房间号102"_qs,
+                                     u"客房类型标准间"_qs,
+                                     u"房间价格120.00"_qs,
+                                     u"住宿日期2003.07.17"_qs,
+                                     u"住宿时间10:15:00"_qs,
+                                     u"预住天数3.00"_qs,
+                                     u"退宿日期2003.07.20"_qs,
+                                     u"退宿时间10:15:00"_qs,
+                                     u"提醒日期2003.07.19"_qs,
+                                     u"提醒时间10:15:00"_qs,
+                                     u"实际宿费360.00"_qs,
+                                     u"结款方式折扣"_qs,
+                                     u"折扣80.00"_qs,
+                                     u"应收宿费288.00"_qs,
+                                     u"预付金额300.00"_qs,
+                                     u"是否结帐否"_qs,
+                                     u"日期2003.07.17"_qs,
+                                     u"时间10:15:00"_qs,
+                                     u"操作员张三"_qs,
+                                     u"备注靠窗"_qs,
+                                     u"客人签字："_qs,
+                                     u"经办人："_qs,
+                                     u"打印时间：2003.07.1710:15:00"_qs})
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
     }
 

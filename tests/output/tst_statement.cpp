@@ -23,8 +23,8 @@ class StatementTest : public QObject {
     std::unique_ptr<TestHost> host;
 
     void line(const QString &unit, QDate day, const QString &summary, const char16_t *lodging, const char16_t *owed,
-              const char16_t *repaid, const char16_t *balance, const QString &name, const QString &voucher,
-              const QString &time, bool cleared = false)
+              const char16_t *repaid, const char16_t *balance, const QString &name, const QString &voucher, const QString &time,
+              bool cleared = false)
     {
         host->insert(Tables::ledger, Row()
                                          .set(u"日期"_qs, day)
@@ -64,16 +64,16 @@ private slots:
                                               .set(u"单位全称"_qs, kUnit)
                                               .set(u"地址"_qs, u"杭州市延安路8号"_qs)
                                               .set(u"联系人"_qs, u"周经理"_qs));
-        line(kUnit, QDate(2003, 7, 1), u"住宿时间:03.06.29 住宿天数:2.00"_qs, u"300", u"300", u"0", u"300",
-             u"王小明"_qs, u"2003-06-29ZSD0001"_qs, u"10:00:00"_qs);
-        line(u"宁波某某集团"_qs, QDate(2003, 7, 8), u"住宿时间:03.07.07 住宿天数:1.00"_qs, u"90", u"90", u"0", u"90",
-             u"孙丽"_qs, u"2003-07-07ZSD0002"_qs, u"11:00:00"_qs);
-        line(kUnit, QDate(2003, 7, 10), u"客人结帐"_qs, u"300", u"300", u"100", u"200", u"财务张"_qs,
-             u"2003-06-29ZSD0001"_qs, u"16:40:05"_qs);
-        line(kUnit, QDate(2003, 7, 12), u"住宿时间:03.07.10 住宿天数:2.00"_qs, u"200", u"150", u"0", u"150",
-             u"赵大山"_qs, u"2003-07-10ZSD0004"_qs, u"11:30:00"_qs);
-        line(kUnit, QDate(2003, 7, 20), u"住宿时间:03.07.19 住宿天数:1.00"_qs, u"50", u"50", u"0", u"50",
-             u"钱二"_qs, u"2003-07-19ZSD0007"_qs, u"12:00:00"_qs);
+        line(kUnit, QDate(2003, 7, 1), u"住宿时间:03.06.29 住宿天数:2.00"_qs, u"300", u"300", u"0", u"300", u"王小明"_qs,
+             u"2003-06-29ZSD0001"_qs, u"10:00:00"_qs);
+        line(u"宁波某某集团"_qs, QDate(2003, 7, 8), u"住宿时间:03.07.07 住宿天数:1.00"_qs, u"90", u"90", u"0", u"90", u"孙丽"_qs,
+             u"2003-07-07ZSD0002"_qs, u"11:00:00"_qs);
+        line(kUnit, QDate(2003, 7, 10), u"客人结帐"_qs, u"300", u"300", u"100", u"200", u"财务张"_qs, u"2003-06-29ZSD0001"_qs,
+             u"16:40:05"_qs);
+        line(kUnit, QDate(2003, 7, 12), u"住宿时间:03.07.10 住宿天数:2.00"_qs, u"200", u"150", u"0", u"150", u"赵大山"_qs,
+             u"2003-07-10ZSD0004"_qs, u"11:30:00"_qs);
+        line(kUnit, QDate(2003, 7, 20), u"住宿时间:03.07.19 住宿天数:1.00"_qs, u"50", u"50", u"0", u"50", u"钱二"_qs,
+             u"2003-07-19ZSD0007"_qs, u"12:00:00"_qs);
     }
     void cleanup()
     {
@@ -93,13 +93,13 @@ private slots:
         pressPrintKey(grid);
         QCOMPARE(host->output().requests().last().title, u"挂帐单位对帐单"_qs);
         const QString text = previewText();
-        verifyShows(text, {u"西湖宾馆"_qs, u"挂帐单位对帐单"_qs, u"挂帐单位杭州某某公司单位编号DW00001"_qs,
-                           u"地址杭州市延安路8号"_qs, u"联系人周经理"_qs, u"对帐期间03.07.05至03.07.15"_qs,
-                           u"日期摘要姓名凭证号码住宿金额欠款金额还款金额余额累计结清"_qs,
-                           u"03.07.10客人结帐财务张2003-06-29ZSD0001300.00300.00100.00200.00否"_qs,
-                           u"03.07.12住宿时间:03.07.10"_qs, u"赵大山2003-07-10ZSD0004200.00150.000.00150.00否"_qs,
-                           u"合计150.00100.00"_qs, u"本期挂帐150.00本期还款100.00"_qs, u"期末余额150.00财务主管钱多多"_qs,
-                           u"单位签收："_qs, u"经办人："_qs});
+        verifyShows(text,
+                    {u"西湖宾馆"_qs, u"挂帐单位对帐单"_qs, u"挂帐单位杭州某某公司单位编号DW00001"_qs, u"地址杭州市延安路8号"_qs,
+                     u"联系人周经理"_qs, u"对帐期间03.07.05至03.07.15"_qs,
+                     u"日期摘要姓名凭证号码住宿金额欠款金额还款金额余额累计结清"_qs,
+                     u"03.07.10客人结帐财务张2003-06-29ZSD0001300.00300.00100.00200.00否"_qs, u"03.07.12住宿时间:03.07.10"_qs,
+                     u"赵大山2003-07-10ZSD0004200.00150.000.00150.00否"_qs, u"合计150.00100.00"_qs,
+                     u"本期挂帐150.00本期还款100.00"_qs, u"期末余额150.00财务主管钱多多"_qs, u"单位签收："_qs, u"经办人："_qs});
         for (const QString &outside : {u"03.07.01"_qs, u"03.07.20"_qs, u"宁波某某集团"_qs, u"钱二"_qs})
             QVERIFY2(!text.contains(outside), qPrintable(outside));
     }

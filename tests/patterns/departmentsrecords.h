@@ -87,8 +87,8 @@ protected:
     QStringList enabled()
     {
         QStringList captions;
-        for (const QString &c : {u"|<"_qs, u"<"_qs, u">"_qs, u">|"_qs, u"添加"_qs, u"保存"_qs, u"取消"_qs, u"修改"_qs,
-                                 u"删除"_qs, u"退出"_qs, u"查询"_qs})
+        for (const QString &c : {u"|<"_qs, u"<"_qs, u">"_qs, u">|"_qs, u"添加"_qs, u"保存"_qs, u"取消"_qs, u"修改"_qs, u"删除"_qs,
+                                 u"退出"_qs, u"查询"_qs})
             if (button(screen, c)->isEnabled())
                 captions << c;
         return captions;
@@ -100,8 +100,7 @@ protected:
             keys << row.text(kKey) + u':' + row.text(kName);
         return keys;
     }
-    const QStringList browsing{u"|<"_qs, u"<"_qs, u">"_qs, u">|"_qs, u"添加"_qs, u"修改"_qs, u"删除"_qs, u"退出"_qs,
-                               u"查询"_qs};
+    const QStringList browsing{u"|<"_qs, u"<"_qs, u">"_qs, u">|"_qs, u"添加"_qs, u"修改"_qs, u"删除"_qs, u"退出"_qs, u"查询"_qs};
 
     void setUp() { host = std::make_unique<TestHost>(); }
     void tearDown()

@@ -152,14 +152,11 @@ private slots:
         QTest::addColumn<QString>("comparisonItem");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no comparison") << u"fixturereservations"_qs << QString() << QString() << u"张"_qs
-                                       << u"comparison"_qs;
+        QTest::newRow("no comparison") << u"fixturereservations"_qs << QString() << QString() << u"张"_qs << u"comparison"_qs;
         QTest::newRow("no value") << u"fixturereservations"_qs << QString() << u"="_qs << u"  "_qs << u"value"_qs;
         QTest::newRow("no field, no All") << u"fixturestays"_qs << QString() << u"="_qs << u"张"_qs << u"comparison"_qs;
-        QTest::newRow("no comparison, no All") << u"fixturestays"_qs << u"姓名"_qs << QString() << u"张"_qs
-                                               << u"comparison"_qs;
-        QTest::newRow("no value, no All") << u"fixturestays"_qs << u"姓名"_qs << u"like"_qs << QString()
-                                          << u"comparison"_qs;
+        QTest::newRow("no comparison, no All") << u"fixturestays"_qs << u"姓名"_qs << QString() << u"张"_qs << u"comparison"_qs;
+        QTest::newRow("no value, no All") << u"fixturestays"_qs << u"姓名"_qs << u"like"_qs << QString() << u"comparison"_qs;
     }
     void anIncompleteSearchIsRefusedWithTheFocusOnTheBoxToFill()
     {

@@ -77,8 +77,7 @@ private slots:
         QTest::addColumn<QString>("focus"); // the button that then has the keyboard
         QTest::newRow("refused input keeps the entry") << int(DeskEntry::Outcome::KeepEntry) << entry << u"保存"_qs;
         QTest::newRow("a save ends it") << int(DeskEntry::Outcome::Idle) << idle << u"登记"_qs;
-        QTest::newRow("idle buttons, inputs left open") << int(DeskEntry::Outcome::IdleButtons) << u"1001 open"_qs
-                                                        << u"登记"_qs;
+        QTest::newRow("idle buttons, inputs left open") << int(DeskEntry::Outcome::IdleButtons) << u"1001 open"_qs << u"登记"_qs;
     }
     void theStartButtonOpensTheEntryAndTheSaveEndsIt()
     {

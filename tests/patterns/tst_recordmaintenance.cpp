@@ -36,8 +36,8 @@ private slots:
         typeInto(box(kName), u"  销售部  "_qs);
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
         QCOMPARE(stored(), QStringList{u"BM00001:销售部"_qs});
         QCOMPARE(shown(kName), u"销售部"_qs);
         QVERIFY(box(kName)->isReadOnly());
@@ -107,8 +107,8 @@ private slots:
         open();
         for (const QString &c : {u"|<"_qs, u">|"_qs, u"<"_qs, u">"_qs})
             press(c);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{notice(u"信息窗口"_qs, u"已是第一个记录"_qs),
-                                                       notice(u"管理窗口"_qs, u"已经是最后一条记录"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{notice(u"信息窗口"_qs, u"已是第一个记录"_qs), notice(u"管理窗口"_qs, u"已经是最后一条记录"_qs)}));
         QCOMPARE(shown(), QString());
     }
 
@@ -269,8 +269,8 @@ private slots:
         typeInto(box(kName), u"第一"_qs);
         host->messages().answer({true, true});
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes().mid(0, 2), (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
-                                                                 question(kTitle, u"部门已经存在，要修改吗？"_qs)}));
+        QCOMPARE(host->messages().boxes().mid(0, 2),
+                 (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), question(kTitle, u"部门已经存在，要修改吗？"_qs)}));
         QCOMPARE(stored(), QStringList{u"BM00001:第一"_qs});
     }
 

@@ -194,9 +194,9 @@ void ScriptHook::act(const QStringList &step)
             fail(m_current, QStringLiteral("the box says %1").arg(box->text()));
             return;
         }
-        const QMessageBox::StandardButton which = name == u"yes" ? QMessageBox::Yes
-                                                 : name == u"no" ? QMessageBox::No
-                                                                 : QMessageBox::Ok;
+        const QMessageBox::StandardButton which = name == u"yes"  ? QMessageBox::Yes
+                                                  : name == u"no" ? QMessageBox::No
+                                                                  : QMessageBox::Ok;
         QAbstractButton *button = box->button(which);
         if (!button) {
             fail(m_current, QStringLiteral("the box has no such button"));

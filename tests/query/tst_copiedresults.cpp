@@ -88,8 +88,9 @@ private slots:
     {
         host = std::make_unique<TestHost>();
         host->loginAs(2, u"张三"_qs);
-        host->insert(Tables::roomTypes,
-                     Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs).set(u"价格"_qs, Fixed2::fromUnits(120)));
+        host->insert(
+            Tables::roomTypes,
+            Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs).set(u"价格"_qs, Fixed2::fromUnits(120)));
     }
     void cleanup() { host.reset(); }
 

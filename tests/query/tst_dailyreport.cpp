@@ -2,8 +2,8 @@
 // hand, with rooms under repair, stays that span the day, a stay begun and
 // ended on the day, a stay in a room the house no longer has; the figures on
 // the screen, in the trend of thirty days and on paper.
-#include "papertest.h"
 #include "house/dailyreport.h"
+#include "papertest.h"
 #include "store/sql/store.h"
 
 #include <QLabel>
@@ -62,9 +62,8 @@ private slots:
         host->loginAs(3);
         host->table(Tables::ownUnit).update(Condition::all(), Row().set(u"单位名称"_qs, u"西湖宾馆"_qs));
         for (int r = 101; r <= 110; ++r)
-            host->insert(Tables::rooms, Row()
-                                            .set(u"房间号"_qs, QString::number(r))
-                                            .set(u"房态"_qs, r >= 109 ? u"维修"_qs : u"空闲"_qs));
+            host->insert(Tables::rooms,
+                         Row().set(u"房间号"_qs, QString::number(r)).set(u"房态"_qs, r >= 109 ? u"维修"_qs : u"空闲"_qs));
         for (const Stay &s : kStays) {
             const QString voucher = QString::fromUtf16(s.voucher);
             host->insert(Tables::stays, Row()
@@ -123,15 +122,24 @@ private slots:
         QCOMPARE(find<QLineEdit>(report, u"reportDay"_qs)->text(), u"03.07.25"_qs); // today
         typeInto(find<QLineEdit>(report, u"reportDay"_qs), u"030717"_qs);
         const QList<std::pair<QString, QString>> expected{
-            {u"入住登记"_qs, u"3"_qs},         {u"退房结帐"_qs, u"2"_qs},
-            {u"在住客人"_qs, u"5"_qs},         {u"预订到店"_qs, u"2"_qs},
-            {u"客房总数"_qs, u"10"_qs},        {u"出租客房"_qs, u"4"_qs},
-            {u"空闲客房"_qs, u"5"_qs},         {u"维修客房"_qs, u"1"_qs},
-            {u"出租率（含维修房）"_qs, u"40.00%"_qs}, {u"出租率（不含维修房）"_qs, u"44.44%"_qs},
-            {u"存车费"_qs, u"10.00"_qs},       {u"电话费"_qs, u"0.00"_qs},
-            {u"附加费合计"_qs, u"10.00"_qs},   {u"收取押金"_qs, u"1350.00"_qs},
-            {u"退还押金"_qs, u"50.00"_qs},     {u"结帐补收"_qs, u"160.00"_qs},
-            {u"挂帐金额"_qs, u"160.00"_qs},    {u"挂帐还款"_qs, u"80.00"_qs},
+            {u"入住登记"_qs, u"3"_qs},
+            {u"退房结帐"_qs, u"2"_qs},
+            {u"在住客人"_qs, u"5"_qs},
+            {u"预订到店"_qs, u"2"_qs},
+            {u"客房总数"_qs, u"10"_qs},
+            {u"出租客房"_qs, u"4"_qs},
+            {u"空闲客房"_qs, u"5"_qs},
+            {u"维修客房"_qs, u"1"_qs},
+            {u"出租率（含维修房）"_qs, u"40.00%"_qs},
+            {u"出租率（不含维修房）"_qs, u"44.44%"_qs},
+            {u"存车费"_qs, u"10.00"_qs},
+            {u"电话费"_qs, u"0.00"_qs},
+            {u"附加费合计"_qs, u"10.00"_qs},
+            {u"收取押金"_qs, u"1350.00"_qs},
+            {u"退还押金"_qs, u"50.00"_qs},
+            {u"结帐补收"_qs, u"160.00"_qs},
+            {u"挂帐金额"_qs, u"160.00"_qs},
+            {u"挂帐还款"_qs, u"80.00"_qs},
         };
         for (const auto &[figure, value] : expected)
             QCOMPARE(shown(report, figure), value);
@@ -170,10 +178,10 @@ private slots:
                             .arg(p.day.day())
                             .arg(p.occupied)
                             .arg(p.occupancy->toString(), p.roomRevenue.toString());
-        QCOMPARE(days, (QStringList{u"9 0 0.00 0.00"_qs, u"10 1 10.00 0.00"_qs, u"11 1 10.00 0.00"_qs,
-                                    u"12 1 10.00 0.00"_qs, u"13 1 10.00 0.00"_qs, u"14 1 10.00 0.00"_qs,
-                                    u"15 2 20.00 0.00"_qs, u"16 3 30.00 0.00"_qs, u"17 4 40.00 150.00"_qs,
-                                    u"18 4 40.00 480.00"_qs, u"19 3 30.00 400.00"_qs, u"20 2 20.00 480.00"_qs}));
+        QCOMPARE(days, (QStringList{u"9 0 0.00 0.00"_qs, u"10 1 10.00 0.00"_qs, u"11 1 10.00 0.00"_qs, u"12 1 10.00 0.00"_qs,
+                                    u"13 1 10.00 0.00"_qs, u"14 1 10.00 0.00"_qs, u"15 2 20.00 0.00"_qs, u"16 3 30.00 0.00"_qs,
+                                    u"17 4 40.00 150.00"_qs, u"18 4 40.00 480.00"_qs, u"19 3 30.00 400.00"_qs,
+                                    u"20 2 20.00 480.00"_qs}));
         // A house without rooms has no rate to tell.
         host->table(Tables::rooms).remove(Condition::all());
         const DailyReport::Figures empty = DailyReport::figures(Store::current(), kDay);
@@ -188,11 +196,10 @@ private slots:
         click(button(report, u"打印预览"_qs));
         const QString text = compact(pdfText(host->output().lastPreview()));
         for (const QString &value :
-             {u"西湖宾馆"_qs, u"营业日报"_qs, u"营业日期03.07.20"_qs, u"入住登记0"_qs, u"退房结帐1"_qs,
-              u"在住客人3"_qs, u"出租客房2"_qs, u"维修客房2"_qs, u"出租率（含维修房）20.00%"_qs,
-              u"出租率（不含维修房）25.00%"_qs, u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs,
-              u"结帐补收4.00"_qs, u"近30天出租率与客房收入"_qs, u"03.07.17440.00%150.00"_qs,
-              u"03.07.20220.00%480.00"_qs, u"03.06.2100.00%0.00"_qs})
+             {u"西湖宾馆"_qs, u"营业日报"_qs, u"营业日期03.07.20"_qs, u"入住登记0"_qs, u"退房结帐1"_qs, u"在住客人3"_qs,
+              u"出租客房2"_qs, u"维修客房2"_qs, u"出租率（含维修房）20.00%"_qs, u"出租率（不含维修房）25.00%"_qs,
+              u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs, u"结帐补收4.00"_qs, u"近30天出租率与客房收入"_qs,
+              u"03.07.17440.00%150.00"_qs, u"03.07.20220.00%480.00"_qs, u"03.06.2100.00%0.00"_qs})
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
         QVERIFY(pdfPages(host->output().lastPreview()) >= 1);
         // The chart is a picture on the page.

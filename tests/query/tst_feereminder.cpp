@@ -21,11 +21,9 @@ class FeeReminderTest : public QObject {
 
     void stay(const QString &voucher, const QString &name, QDate reminder, bool settled)
     {
-        host->insert(Tables::stays, Row()
-                                        .set(u"凭证号码"_qs, voucher)
-                                        .set(u"姓名"_qs, name)
-                                        .set(u"提醒日期"_qs, reminder)
-                                        .set(u"是否结帐"_qs, settled));
+        host->insert(
+            Tables::stays,
+            Row().set(u"凭证号码"_qs, voucher).set(u"姓名"_qs, name).set(u"提醒日期"_qs, reminder).set(u"是否结帐"_qs, settled));
     }
     QStringList names() const { return shown(find<ResultGrid>(screen, u"grid"_qs), u"姓名"_qs); }
     QLineEdit *day() const { return find<QLineEdit>(screen, u"提醒日期"_qs); }
@@ -114,10 +112,14 @@ private slots:
     void aStayCheckedInAtTheDeskIsRemindedOnItsDay()
     {
         host->table(Tables::stays).empty();
-        host->insert(Tables::roomTypes, Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs)
-                                            .set(u"价格"_qs, Fixed2::fromUnits(120)));
-        host->insert(Tables::rooms, Row().set(u"房间号"_qs, u"101"_qs).set(u"房间类型"_qs, u"标准间"_qs)
-                                        .set(u"价格"_qs, Fixed2::fromUnits(120)).set(u"房态"_qs, u"空闲"_qs));
+        host->insert(
+            Tables::roomTypes,
+            Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs).set(u"价格"_qs, Fixed2::fromUnits(120)));
+        host->insert(Tables::rooms, Row()
+                                        .set(u"房间号"_qs, u"101"_qs)
+                                        .set(u"房间类型"_qs, u"标准间"_qs)
+                                        .set(u"价格"_qs, Fixed2::fromUnits(120))
+                                        .set(u"房态"_qs, u"空闲"_qs));
         Screen *zsdj = host->open(u"zsdj"_qs);
         click(button(zsdj, u"登记"_qs));
         typeInto(find<QLineEdit>(zsdj, u"姓名"_qs), u"王小明"_qs);

@@ -20,11 +20,9 @@ class LodgingQueryTest : public QObject {
 
     void stay(const QString &voucher, const QString &name, const QString &id, bool settled)
     {
-        host->insert(Tables::stays, Row()
-                                        .set(u"凭证号码"_qs, voucher)
-                                        .set(u"姓名"_qs, name)
-                                        .set(u"证件号码"_qs, id)
-                                        .set(u"是否结帐"_qs, settled));
+        host->insert(
+            Tables::stays,
+            Row().set(u"凭证号码"_qs, voucher).set(u"姓名"_qs, name).set(u"证件号码"_qs, id).set(u"是否结帐"_qs, settled));
     }
     void option(const QString &caption)
     {
@@ -99,8 +97,7 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("settled") << u"已结帐"_qs << QStringList{u"张三"_qs, u"张三丰"_qs};
         QTest::newRow("open") << u"未结帐"_qs << QStringList{u"李四"_qs, u"O'Neil 100%"_qs, u"王张"_qs};
-        QTest::newRow("all") << u"全部"_qs
-                             << QStringList{u"李四"_qs, u"张三"_qs, u"张三丰"_qs, u"O'Neil 100%"_qs, u"王张"_qs};
+        QTest::newRow("all") << u"全部"_qs << QStringList{u"李四"_qs, u"张三"_qs, u"张三丰"_qs, u"O'Neil 100%"_qs, u"王张"_qs};
     }
     void theListingsComeInVoucherOrder()
     {
@@ -130,9 +127,9 @@ private slots:
         query();
         option(u"全部"_qs);
         query();
-        QCOMPARE(host->messages().boxes(), (QList<Box>{notice(u"操作失败"_qs, u"无符合条件的记录！"_qs),
-                                                       notice(u"操作失败"_qs, u"无符合条件的记录！"_qs),
-                                                       notice(u"操作失败"_qs, u"无记录！"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{notice(u"操作失败"_qs, u"无符合条件的记录！"_qs), notice(u"操作失败"_qs, u"无符合条件的记录！"_qs),
+                             notice(u"操作失败"_qs, u"无记录！"_qs)}));
         QCOMPARE(names(), QStringList());
     }
 

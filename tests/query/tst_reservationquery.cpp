@@ -60,15 +60,22 @@ private slots:
 
     void theMenuOpensItOnTheFirstReservationAsStored()
     {
-        host->insert(Tables::reservations,
-                     Row()
-                         .set(u"姓名"_qs, u"张三丰"_qs).set(u"证件名称"_qs, u"身份证"_qs).set(u"证件号码"_qs, u"330103"_qs)
-                         .set(u"联系电话"_qs, u"13800001111"_qs).set(u"详细地址"_qs, u"杭州市文三路100号"_qs)
-                         .set(u"工作单位"_qs, u"某某公司"_qs).set(u"客房类型"_qs, u"标准间"_qs)
-                         .set(u"房间价格"_qs, Fixed2::fromUnits(120)).set(u"预住日期"_qs, QDate(2003, 7, 20))
-                         .set(u"预住天数"_qs, Fixed2::fromUnits(3)).set(u"预付金额"_qs, Fixed2::fromUnits(360))
-                         .set(u"备注"_qs, u"靠窗"_qs).set(u"日期"_qs, QDate(2003, 7, 17)).set(u"操作员"_qs, u"测试员"_qs)
-                         .set(u"时间"_qs, u"10:15:00"_qs));
+        host->insert(Tables::reservations, Row()
+                                               .set(u"姓名"_qs, u"张三丰"_qs)
+                                               .set(u"证件名称"_qs, u"身份证"_qs)
+                                               .set(u"证件号码"_qs, u"330103"_qs)
+                                               .set(u"联系电话"_qs, u"13800001111"_qs)
+                                               .set(u"详细地址"_qs, u"杭州市文三路100号"_qs)
+                                               .set(u"工作单位"_qs, u"某某公司"_qs)
+                                               .set(u"客房类型"_qs, u"标准间"_qs)
+                                               .set(u"房间价格"_qs, Fixed2::fromUnits(120))
+                                               .set(u"预住日期"_qs, QDate(2003, 7, 20))
+                                               .set(u"预住天数"_qs, Fixed2::fromUnits(3))
+                                               .set(u"预付金额"_qs, Fixed2::fromUnits(360))
+                                               .set(u"备注"_qs, u"靠窗"_qs)
+                                               .set(u"日期"_qs, QDate(2003, 7, 17))
+                                               .set(u"操作员"_qs, u"测试员"_qs)
+                                               .set(u"时间"_qs, u"10:15:00"_qs));
         reservation(u"李四"_qs, u"330101"_qs);
         QMenu *pad = host->shell().window()->findChild<QMenu *>(u"查询统计"_qs);
         pad->popup(QPoint(0, 0));
@@ -88,11 +95,13 @@ private slots:
         // Every box of the record page, read-only, beside its label.
         const QWidget *page = find<QWidget>(screen, u"recordpage"_qs);
         const QList<std::pair<QString, QString>> expected{
-            {u"日期"_qs, u"03.07.17"_qs},         {u"时间"_qs, u"10:15:00"_qs},     {u"操作员"_qs, u"测试员"_qs},
-            {u"姓名"_qs, u"张三丰"_qs},           {u"证件名称"_qs, u"身份证"_qs},   {u"证件号码"_qs, u"330103"_qs},
-            {u"工作单位"_qs, u"某某公司"_qs},     {u"详细地址"_qs, u"杭州市文三路100号"_qs},
-            {u"客房类型"_qs, u"标准间"_qs},       {u"房间价格"_qs, u"120.00"_qs},   {u"预住日期"_qs, u"03.07.20"_qs},
-            {u"预住天数"_qs, u"3.00"_qs},         {u"预付金额"_qs, u"360.00"_qs},   {u"联系电话"_qs, u"13800001111"_qs},
+            {u"日期"_qs, u"03.07.17"_qs},     {u"时间"_qs, u"10:15:00"_qs},
+            {u"操作员"_qs, u"测试员"_qs},     {u"姓名"_qs, u"张三丰"_qs},
+            {u"证件名称"_qs, u"身份证"_qs},   {u"证件号码"_qs, u"330103"_qs},
+            {u"工作单位"_qs, u"某某公司"_qs}, {u"详细地址"_qs, u"杭州市文三路100号"_qs},
+            {u"客房类型"_qs, u"标准间"_qs},   {u"房间价格"_qs, u"120.00"_qs},
+            {u"预住日期"_qs, u"03.07.20"_qs}, {u"预住天数"_qs, u"3.00"_qs},
+            {u"预付金额"_qs, u"360.00"_qs},   {u"联系电话"_qs, u"13800001111"_qs},
             {u"备注"_qs, u"靠窗"_qs}};
         for (const auto &[column, text] : expected) {
             auto *box = page->findChild<QLineEdit *>(column);
@@ -219,9 +228,8 @@ private slots:
         toListAndBack();
         press(u"最后一个"_qs);
         QCOMPARE(shownName(), u"张三丰"_qs);
-        QCOMPARE(host->messages().boxes(),
-                 (QList<Box>{notice(u"信息窗口"_qs, u"无记录！"_qs), firstReached, lastReached,
-                             notice(u"操作失败！"_qs, u"请输入查询条件！"_qs)}));
+        QCOMPARE(host->messages().boxes(), (QList<Box>{notice(u"信息窗口"_qs, u"无记录！"_qs), firstReached, lastReached,
+                                                       notice(u"操作失败！"_qs, u"请输入查询条件！"_qs)}));
 
         searchFor(screen, {}, u"All"_qs, {});
         QCOMPARE(shownName(), u"李四"_qs);

@@ -28,8 +28,7 @@ class CreditUnitInfoTest : public QObject {
     std::unique_ptr<TestHost> host;
     Screen *screen = nullptr;
 
-    void addUnit(const QString &key, const QString &fullName, const QString &shortName = {},
-                 const QString &address = {})
+    void addUnit(const QString &key, const QString &fullName, const QString &shortName = {}, const QString &address = {})
     {
         host->insert(Tables::creditUnits, Row()
                                               .set(kKey, key)
@@ -42,10 +41,7 @@ class CreditUnitInfoTest : public QObject {
     QLineEdit *box(const QString &column) { return find<QLineEdit>(screen, column); }
     QString shown(const QString &column = kKey) { return box(column)->text(); }
     void press(const QString &caption) { click(button(screen, caption)); }
-    QStringList listed()
-    {
-        return gridColumn(screen, u"list"_qs);
-    }
+    QStringList listed() { return gridColumn(screen, u"list"_qs); }
     QList<QStringList> stored()
     {
         QList<QStringList> rows;
@@ -114,11 +110,11 @@ private slots:
         typeInto(box(kAddress), u" 海淀区中关村'大街' 1号 "_qs);
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
-        QCOMPARE(stored(), (QList<QStringList>{{u"DW00001"_qs, QString(50, u'长'), u"北机"_qs,
-                                                u"海淀区中关村'大街' 1号"_qs, u"100081"_qs, u"010-6221"_qs,
-                                                u" 010-6222 "_qs, u"  刘经理"_qs, u"13900000000"_qs}}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
+        QCOMPARE(stored(),
+                 (QList<QStringList>{{u"DW00001"_qs, QString(50, u'长'), u"北机"_qs, u"海淀区中关村'大街' 1号"_qs, u"100081"_qs,
+                                      u"010-6221"_qs, u" 010-6222 "_qs, u"  刘经理"_qs, u"13900000000"_qs}}));
         QVERIFY(box(kShortName)->isReadOnly());
         press(u"添加"_qs);
         QCOMPARE(shown(), u"DW00002"_qs);
@@ -140,10 +136,11 @@ private slots:
         QCOMPARE(host->messages().boxes(),
                  (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), question(kTitle, u"挂帐单位已经存在，要修改吗？"_qs),
                              notice(u"操作成功！"_qs, u"数据修改完毕"_qs)}));
-        QCOMPARE(stored(), (QList<QStringList>{
-                               {u"DW00001"_qs, u"北方机械厂"_qs, u"北机"_qs, u"北京"_qs, {}, u"5551234"_qs, {}, {}, {}},
-                               {u"DW00002"_qs, u"南方电子公司"_qs, u"南电"_qs, u"深圳市福田区"_qs, {}, u"5551234"_qs, {},
-                                u"陈科长"_qs, {}}}));
+        QCOMPARE(
+            stored(),
+            (QList<QStringList>{
+                {u"DW00001"_qs, u"北方机械厂"_qs, u"北机"_qs, u"北京"_qs, {}, u"5551234"_qs, {}, {}, {}},
+                {u"DW00002"_qs, u"南方电子公司"_qs, u"南电"_qs, u"深圳市福田区"_qs, {}, u"5551234"_qs, {}, u"陈科长"_qs, {}}}));
         QCOMPARE(shown(), u"DW00002"_qs);
         QCOMPARE(shown(kAddress), u"深圳市福田区"_qs);
     }
@@ -212,8 +209,8 @@ private slots:
         host->messages().clear();
         host->messages().yes();
         press(u"删除"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(kTitle, u"确定要删除吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"删除完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(kTitle, u"确定要删除吗？"_qs), notice(u"操作成功！"_qs, u"删除完毕"_qs)}));
         QCOMPARE(stored(), QList<QStringList>());
         QCOMPARE(ledgerNow(), ledger);
         QCOMPARE(shown(), QString());

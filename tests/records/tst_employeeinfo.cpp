@@ -38,8 +38,7 @@ class EmployeeInfoTest : public QObject {
 
     void addEmployee(const QString &key, const QString &name, const QString &category = {}, const QString &post = {})
     {
-        host->insert(Tables::employees,
-                     Row().set(kKey, key).set(kName, name).set(kCategory, category).set(kPost, post));
+        host->insert(Tables::employees, Row().set(kKey, key).set(kName, name).set(kCategory, category).set(kPost, post));
     }
     void open() { screen = host->open(u"ygmanage"_qs); }
     QLineEdit *box(const QString &column) { return find<QLineEdit>(screen, column); }
@@ -54,10 +53,7 @@ class EmployeeInfoTest : public QObject {
                 captions << c;
         return captions;
     }
-    QStringList listed()
-    {
-        return gridColumn(screen, u"list"_qs);
-    }
+    QStringList listed() { return gridColumn(screen, u"list"_qs); }
     QStringList stored(const QString &key)
     {
         for (const Row &row : host->rows(Tables::employees))
@@ -127,16 +123,16 @@ private slots:
         QFETCH(QString, proposed);
         if (!firstEver)
             addEmployee(u"YG00007"_qs, u"老员工"_qs);
-        host->insert(Tables::rooms, Row().set(u"房间号"_qs, u"101"_qs)
-                                        .set(u"营业时间"_qs, QVariant(QDateTime(QDate(2003, 7, 18), QTime(9, 30)))));
+        host->insert(
+            Tables::rooms,
+            Row().set(u"房间号"_qs, u"101"_qs).set(u"营业时间"_qs, QVariant(QDateTime(QDate(2003, 7, 18), QTime(9, 30)))));
         Screen *rooms = host->open(u"kfmanage"_qs);
         QCOMPARE(find<QLineEdit>(rooms, u"营业时间"_qs)->text(), u"03.07.18 09:30:00"_qs);
         open();
         press(u"添加"_qs);
         QCOMPARE(shown(), proposed);
         QCOMPARE(RunState::instance().fourDigitYears(), firstEver);
-        QCOMPARE(find<QLineEdit>(rooms, u"营业时间"_qs)->text(),
-                 firstEver ? u"2003.07.18 09:30:00"_qs : u"03.07.18 09:30:00"_qs);
+        QCOMPARE(find<QLineEdit>(rooms, u"营业时间"_qs)->text(), firstEver ? u"2003.07.18 09:30:00"_qs : u"03.07.18 09:30:00"_qs);
         // Cancelling does not switch back.
         press(u"取消"_qs);
         QCOMPARE(RunState::instance().fourDigitYears(), firstEver);
@@ -189,7 +185,7 @@ private slots:
         QCOMPARE(host->messages().boxes(), (QList<Box>{refused, refused, question(kTitle, u"确定要保存吗？"_qs),
                                                        notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
         QCOMPARE(stored(u"YG00001"_qs), (QStringList{u"YG00001"_qs, u"王小红"_qs, u"女"_qs, u"正式工"_qs, u"前台接待"_qs,
-                                                      u"2003-07-01"_qs, u"999999.99"_qs, u"会英语\n夜班"_qs}));
+                                                     u"2003-07-01"_qs, u"999999.99"_qs, u"会英语\n夜班"_qs}));
         QCOMPARE(shown(kHired), u"2003.07.01"_qs);
         QVERIFY(box(kName)->isReadOnly());
 
@@ -198,8 +194,7 @@ private slots:
         typeInto(box(kName), u"赵六"_qs);
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(stored(u"YG00002"_qs),
-                 (QStringList{u"YG00002"_qs, u"赵六"_qs, {}, {}, {}, {}, u"0.00"_qs, {}}));
+        QCOMPARE(stored(u"YG00002"_qs), (QStringList{u"YG00002"_qs, u"赵六"_qs, {}, {}, {}, {}, u"0.00"_qs, {}}));
         QVERIFY(find<DateBox>(screen, kHired)->isEmpty());
     }
 
@@ -224,7 +219,7 @@ private slots:
                  (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), question(kTitle, u"员工已经存在，要修改吗？"_qs),
                              notice(u"操作成功！"_qs, u"数据修改完毕"_qs)}));
         QCOMPARE(stored(u"YG00002"_qs), (QStringList{u"YG00002"_qs, u"李四光"_qs, u"男"_qs, u"正式工"_qs, u"领班"_qs,
-                                                      u"2003-01-02"_qs, u"1500.50"_qs, u"转正"_qs}));
+                                                     u"2003-01-02"_qs, u"1500.50"_qs, u"转正"_qs}));
         QCOMPARE(stored(u"YG00001"_qs), (QStringList{u"YG00001"_qs, u"张三"_qs, {}, {}, {}, {}, u"0.00"_qs, {}}));
     }
 
@@ -295,18 +290,16 @@ private slots:
         QTest::addColumn<QStringList>("found");
         QTest::newRow("= full name, not longer ones") << kName << u"="_qs << u"张三"_qs << QStringList{u"YG00004"_qs};
         QTest::newRow("= needs the whole name") << kName << u"="_qs << u"张"_qs << QStringList();
-        QTest::newRow("like part of a post") << kPost << u"like"_qs << u"经理"_qs
-                                             << QStringList{u"YG00001"_qs, u"YG00004"_qs};
+        QTest::newRow("like part of a post") << kPost << u"like"_qs << u"经理"_qs << QStringList{u"YG00001"_qs, u"YG00004"_qs};
         QTest::newRow("= category") << kCategory << u"="_qs << u"正式工"_qs
                                     << QStringList{u"YG00001"_qs, u"YG00002"_qs, u"YG00004"_qs};
-        QTest::newRow("< number includes it") << kKey << u"<"_qs << u"YG00003"_qs
-                                              << QStringList{u"YG00001"_qs, u"YG00002"_qs, u"YG00003"_qs};
-        QTest::newRow("> number excludes it") << kKey << u">"_qs << u"YG00003"_qs
-                                              << QStringList{u"YG00004"_qs, u"YG00005"_qs};
+        QTest::newRow("< number includes it")
+            << kKey << u"<"_qs << u"YG00003"_qs << QStringList{u"YG00001"_qs, u"YG00002"_qs, u"YG00003"_qs};
+        QTest::newRow("> number excludes it") << kKey << u">"_qs << u"YG00003"_qs << QStringList{u"YG00004"_qs, u"YG00005"_qs};
         QTest::newRow("= part of a number") << kKey << u"="_qs << u"YG0000"_qs << QStringList();
-        QTest::newRow("All in number order") << kKey << u"All"_qs << QString()
-                                             << QStringList{u"YG00001"_qs, u"YG00002"_qs, u"YG00003"_qs, u"YG00004"_qs,
-                                                            u"YG00005"_qs};
+        QTest::newRow("All in number order")
+            << kKey << u"All"_qs << QString()
+            << QStringList{u"YG00001"_qs, u"YG00002"_qs, u"YG00003"_qs, u"YG00004"_qs, u"YG00005"_qs};
     }
     void theSearchComparesWholeValues()
     {

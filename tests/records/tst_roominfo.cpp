@@ -35,11 +35,8 @@ class RoomInfoTest : public QObject {
     }
     void addRoom(const QString &room, const QString &roomType = {}, qint64 units = 0, const QString &state = {})
     {
-        host->insert(Tables::rooms, Row()
-                                        .set(number, room)
-                                        .set(type, roomType)
-                                        .set(price, Fixed2::fromUnits(units))
-                                        .set(status, state));
+        host->insert(Tables::rooms,
+                     Row().set(number, room).set(type, roomType).set(price, Fixed2::fromUnits(units)).set(status, state));
     }
     void open() { screen = host->open(u"kfmanage"_qs); }
     QLineEdit *box(const QString &column) { return find<QLineEdit>(screen, column); }
@@ -54,10 +51,7 @@ class RoomInfoTest : public QObject {
                 return r;
         return Row();
     }
-    QStringList listed()
-    {
-        return gridColumn(screen, u"list"_qs);
-    }
+    QStringList listed() { return gridColumn(screen, u"list"_qs); }
     void search(const QString &field, const QString &comparison, const QString &value)
     {
         choose(find<QComboBox>(screen, u"field"_qs), field);
@@ -134,8 +128,8 @@ private slots:
         typeText(equipment(), u"电视"_qs);
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(title, u"确定要保存吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(title, u"确定要保存吗？"_qs), notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
         const Row r = room(u"301"_qs);
         QCOMPARE(r.text(type), u"标准"_qs);
         QCOMPARE(r.fixed(price), Fixed2::fromUnits(100));
@@ -178,8 +172,8 @@ private slots:
             choose(list(type), u"单人间"_qs);
             host->messages().answer({true, overwrite});
             press(u"保存"_qs);
-            QCOMPARE(host->messages().boxes().mid(0, 2), (QList<Box>{question(title, u"确定要保存吗？"_qs),
-                                                                     question(title, u"客房已经存在，要修改吗？"_qs)}));
+            QCOMPARE(host->messages().boxes().mid(0, 2),
+                     (QList<Box>{question(title, u"确定要保存吗？"_qs), question(title, u"客房已经存在，要修改吗？"_qs)}));
             QCOMPARE(host->rows(Tables::rooms).size(), size_t(1));
             QCOMPARE(room(u"101"_qs).text(type), overwrite ? u"单人间"_qs : u"标准间"_qs);
             QCOMPARE(room(u"101"_qs).fixed(price), Fixed2::fromUnits(overwrite ? 90 : 150));
@@ -247,8 +241,8 @@ private slots:
         QCOMPARE(shown(number), u"10"_qs);
         host->messages().yes();
         press(u"删除"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(title, u"确定要删除吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"删除完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(title, u"确定要删除吗？"_qs), notice(u"操作成功！"_qs, u"删除完毕"_qs)}));
         QCOMPARE(host->rows(Tables::rooms).size(), size_t(9));
         QCOMPARE(shown(number), u"101"_qs);
         QCOMPARE(listed().size(), 9);

@@ -91,8 +91,8 @@ private slots:
         typeInto(box(u"备注"_qs), u"  含早餐 "_qs);
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(title, u"确定要保存吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(title, u"确定要保存吗？"_qs), notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
         QCOMPARE(stored(), QStringList{u"LX00001 标准间 180.00 [  含早餐 ]"_qs});
         QCOMPARE(shown(u"客房类型"_qs), u"标准间"_qs);
         QVERIFY(box(u"客房类型"_qs)->isReadOnly());
@@ -108,8 +108,8 @@ private slots:
         typeInto(box(u"客房类型"_qs), u"   "_qs);
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(title, u"确定要保存吗？"_qs),
-                                                       notice(u"操作失败！"_qs, u"客房类型不能为空"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(title, u"确定要保存吗？"_qs), notice(u"操作失败！"_qs, u"客房类型不能为空"_qs)}));
         QCOMPARE(stored(), QStringList{u"LX00001 标准间 120.00 []"_qs});
         QCOMPARE(shown(u"类型编号"_qs), u"LX00001"_qs);
         QCOMPARE(shown(u"客房类型"_qs), u"标准间"_qs);
@@ -201,13 +201,14 @@ private slots:
     void deletingATypeLeavesTheRoomsThatUseIt()
     {
         addType(u"LX00001"_qs, u"标准间"_qs, 120);
-        host->insert(Tables::rooms, Row().set(u"房间号"_qs, u"101"_qs).set(u"房间类型"_qs, u"标准间"_qs)
-                                        .set(u"价格"_qs, Fixed2::fromUnits(120)));
+        host->insert(
+            Tables::rooms,
+            Row().set(u"房间号"_qs, u"101"_qs).set(u"房间类型"_qs, u"标准间"_qs).set(u"价格"_qs, Fixed2::fromUnits(120)));
         open();
         host->messages().yes();
         press(u"删除"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(title, u"确定要删除吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"删除完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(title, u"确定要删除吗？"_qs), notice(u"操作成功！"_qs, u"删除完毕"_qs)}));
         QCOMPARE(stored(), QStringList());
         QCOMPARE(shown(u"类型编号"_qs), QString());
         QCOMPARE(shown(u"价格"_qs), u"0.00"_qs);

@@ -89,18 +89,15 @@ private slots:
         QTest::addColumn<QString>("comparison");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("free rooms") << u"房态"_qs << u"="_qs << u"空闲"_qs
-                                    << QStringList{u"110"_qs, u"101"_qs, u"201"_qs};
+        QTest::newRow("free rooms") << u"房态"_qs << u"="_qs << u"空闲"_qs << QStringList{u"110"_qs, u"101"_qs, u"201"_qs};
         QTest::newRow("status holding 住") << u"房态"_qs << u"like"_qs << u"住"_qs << QStringList{u"105"_qs};
-        QTest::newRow("number beginning 10") << u"房间号"_qs << u"="_qs << u"10"_qs
-                                             << QStringList{u"105"_qs, u"101"_qs, u"109"_qs};
+        QTest::newRow("number beginning 10")
+            << u"房间号"_qs << u"="_qs << u"10"_qs << QStringList{u"105"_qs, u"101"_qs, u"109"_qs};
         QTest::newRow("after 1") << u"房间号"_qs << u">"_qs << u"1"_qs << QStringList{u"201"_qs};
         QTest::newRow("before 2") << u"房间号"_qs << u"<"_qs << u"2"_qs
                                   << QStringList{u"110"_qs, u"105"_qs, u"101"_qs, u"109"_qs};
-        QTest::newRow("after 105") << u"房间号"_qs << u">"_qs << u"105"_qs
-                                   << QStringList{u"110"_qs, u"201"_qs, u"109"_qs};
-        QTest::newRow("type beginning 豪") << u"房间类型"_qs << u"="_qs << u"豪"_qs
-                                           << QStringList{u"105"_qs, u"109"_qs};
+        QTest::newRow("after 105") << u"房间号"_qs << u">"_qs << u"105"_qs << QStringList{u"110"_qs, u"201"_qs, u"109"_qs};
+        QTest::newRow("type beginning 豪") << u"房间类型"_qs << u"="_qs << u"豪"_qs << QStringList{u"105"_qs, u"109"_qs};
     }
     void conditionsFollowThePrefixRulesInStoredOrder()
     {

@@ -1,12 +1,12 @@
 // The room status view: rooms grouped by status in number order with their
 // pictures, counts and usage rate; the lodging window with a room's open
 // stays and the name search; both windows released together.
+#include "anotherdesk.h"
 #include "screens/rooms/roomstatus.h"
 #include "shell/mainwindow.h"
-#include "store/sql/store.h"
-#include "anotherdesk.h"
-#include "store/sql/changefeed.h"
 #include "store/integrity/storelog.h"
+#include "store/sql/changefeed.h"
+#include "store/sql/store.h"
 #include "testhost.h"
 #include "widgets/resultgrid.h"
 
@@ -31,11 +31,9 @@ class RoomStatusTest : public QObject {
     }
     void addStay(const QString &voucher, const QString &room, const QString &name, bool settled)
     {
-        host->insert(Tables::stays, Row()
-                                        .set(u"凭证号码"_qs, voucher)
-                                        .set(u"姓名"_qs, name)
-                                        .set(u"房间号"_qs, room)
-                                        .set(u"是否结帐"_qs, settled));
+        host->insert(
+            Tables::stays,
+            Row().set(u"凭证号码"_qs, voucher).set(u"姓名"_qs, name).set(u"房间号"_qs, room).set(u"是否结帐"_qs, settled));
     }
     RoomStatus *open() { return qobject_cast<RoomStatus *>(host->open(u"fangtaiquery"_qs)); }
     static QString count(QWidget *view, const QString &name) { return find<QLineEdit>(view, name)->text(); }
@@ -77,17 +75,22 @@ private slots:
     void roomsAreGroupedByStatusWithCountsAndRate()
     {
         // Eight rooms, three occupied; stored out of order.
-        for (const auto &[number, status] :
-             {std::pair{u"108"_qs, u"入住"_qs}, {u"101"_qs, u"空闲"_qs}, {u"99"_qs, u"入住"_qs}, {u"100"_qs, u"入住"_qs},
-              {u"104"_qs, u"维修"_qs}, {u"103"_qs, u"空闲"_qs}, {u"102"_qs, u"空闲"_qs}, {u"105"_qs, u"空闲"_qs}})
+        for (const auto &[number, status] : {std::pair{u"108"_qs, u"入住"_qs},
+                                             {u"101"_qs, u"空闲"_qs},
+                                             {u"99"_qs, u"入住"_qs},
+                                             {u"100"_qs, u"入住"_qs},
+                                             {u"104"_qs, u"维修"_qs},
+                                             {u"103"_qs, u"空闲"_qs},
+                                             {u"102"_qs, u"空闲"_qs},
+                                             {u"105"_qs, u"空闲"_qs}})
             addRoom(number, status);
         RoomStatus *view = open();
         QVERIFY(view);
         QCOMPARE(view->windowTitle(), u"房态查看"_qs);
         QCOMPARE(view->roomList()->viewMode(), QListView::IconMode);
         // Occupied, free, under repair; each in text order (100 before 99).
-        QCOMPARE(roomTexts(view), (QStringList{u"100"_qs, u"108"_qs, u"99"_qs, u"101"_qs, u"102"_qs, u"103"_qs,
-                                               u"105"_qs, u"104"_qs}));
+        QCOMPARE(roomTexts(view),
+                 (QStringList{u"100"_qs, u"108"_qs, u"99"_qs, u"101"_qs, u"102"_qs, u"103"_qs, u"105"_qs, u"104"_qs}));
         const QImage occupied = picture(QIcon(u":/images/入住.bmp"_qs));
         const QImage free = picture(QIcon(u":/images/空闲大.bmp"_qs));
         const QImage repair = picture(QIcon(u":/images/维修.bmp"_qs));
@@ -149,7 +152,7 @@ private slots:
         addRoom(u"101"_qs, u"入住"_qs);
         addRoom(u"1010"_qs, u"入住"_qs);
         addRoom(u"102"_qs, u"空闲"_qs);
-        addStay(u"2003-07-10ZSD0001"_qs, u"101"_qs, u"王小明"_qs, true);  // settled
+        addStay(u"2003-07-10ZSD0001"_qs, u"101"_qs, u"王小明"_qs, true); // settled
         addStay(u"2003-07-16ZSD0002"_qs, u"101"_qs, u"李四"_qs, false);
         addStay(u"2003-07-16ZSD0003"_qs, u"1010"_qs, u"张三"_qs, false); // a longer number
         addStay(u"2003-07-17ZSD0004"_qs, u"101 "_qs, u"王小明"_qs, false);
@@ -218,7 +221,8 @@ private slots:
         const QRect status = view->frame()->geometry();
         const QRect lodging = view->lodgingFrame()->geometry();
         const QRect area(QPoint(0, 0), view->frame()->parentWidget()->size());
-        QVERIFY2(!status.intersects(lodging), qPrintable(u"%1 %2"_qs.arg(QVariant(status).toString(), QVariant(lodging).toString())));
+        QVERIFY2(!status.intersects(lodging),
+                 qPrintable(u"%1 %2"_qs.arg(QVariant(status).toString(), QVariant(lodging).toString())));
         QVERIFY(area.contains(status));
         QVERIFY(area.contains(lodging));
         // What the status window shows below its rooms is all there.

@@ -45,10 +45,7 @@ class DepartmentsTest : public QObject {
             rows << valuesOf(row, Tables::departments);
         return rows;
     }
-    QStringList listed()
-    {
-        return gridColumn(screen, u"list"_qs);
-    }
+    QStringList listed() { return gridColumn(screen, u"list"_qs); }
 
 private slots:
     void init() { host = std::make_unique<TestHost>(); }
@@ -88,8 +85,8 @@ private slots:
         typeInto(box(kHead), u"周经理"_qs);
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), notice(u"操作成功！"_qs, u"数据保存完毕"_qs)}));
         QCOMPARE(stored(), (QList<QStringList>{{u"BM00001"_qs, u"客房部"_qs, u"8001"_qs, u"周经理"_qs}}));
         QCOMPARE(shown(kName), u"客房部"_qs);
         QVERIFY(box(kName)->isReadOnly());

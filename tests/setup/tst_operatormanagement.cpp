@@ -157,8 +157,7 @@ private slots:
         OperatorList *list = listOfAdministrator();
         host->messages().answer({true});
         addOperator(list, u"3"_qs, u"新人"_qs, u"x"_qs);
-        QCOMPARE(host->table(Tables::purview).findByKey(u"操作员姓名"_qs, u"新人"_qs)->text(u"操作员编号"_qs),
-                 u"CZY00013"_qs);
+        QCOMPARE(host->table(Tables::purview).findByKey(u"操作员姓名"_qs, u"新人"_qs)->text(u"操作员编号"_qs), u"CZY00013"_qs);
         QCOMPARE(box(list, u"操作员编号"_qs)->text(), u"CZY00013"_qs);
         host->messages().answer({true});
         click(button(list, u"删除"_qs));
@@ -208,8 +207,7 @@ private slots:
         host->messages().answer({true, true});
         click(button(list, u"保存"_qs));
         QCOMPARE(host->messages().boxes().mid(1),
-                 (QList<Box>{question(title, u"该操作员已经存在，要修改吗？"_qs),
-                             notice(u"操作成功！"_qs, u"数据修改完毕"_qs)}));
+                 (QList<Box>{question(title, u"该操作员已经存在，要修改吗？"_qs), notice(u"操作成功！"_qs, u"数据修改完毕"_qs)}));
         QVERIFY(Password::verify(hashOf(u"李四光"_qs), u"2222"_qs));
         QCOMPARE(levelAndFlags(u"CZY00002"_qs), u"2:TTTTTFF"_qs);
     }

@@ -17,9 +17,9 @@ using namespace vestrolo::test;
 
 namespace {
 const QString kTitle = u"本单位信息"_qs;
-const QStringList kColumns{u"单位名称"_qs, u"电话"_qs,     u"传真"_qs,     u"地址"_qs,
+const QStringList kColumns{u"单位名称"_qs, u"电话"_qs, u"传真"_qs,     u"地址"_qs,
                            u"电子邮件"_qs, u"网址"_qs, u"邮政编码"_qs, u"财务主管"_qs};
-const QStringList kHouse{u"青山宾馆"_qs,          u"0571-8888"_qs,     u"0571-8889"_qs, u"杭州市西湖路1号"_qs,
+const QStringList kHouse{u"青山宾馆"_qs,         u"0571-8888"_qs,       u"0571-8889"_qs, u"杭州市西湖路1号"_qs,
                          u"desk@qingshan.cn"_qs, u"www.qingshan.cn"_qs, u"310000"_qs,    u"孙会计"_qs};
 } // namespace
 
@@ -102,10 +102,10 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QStringList>("kept");
         QTest::newRow("every box")
-            << QStringList{u" 青山宾馆 "_qs, u"0571-8888 "_qs, u" 0571-8889"_qs, u" 西湖路'1号'; -- "_qs,
-                           u"desk@qingshan.cn"_qs, u"www.qingshan.cn"_qs, u"310000"_qs, u"  孙会计"_qs}
-            << QStringList{u"青山宾馆"_qs, u"0571-8888"_qs, u"0571-8889"_qs, u"西湖路'1号'; --"_qs,
-                           u"desk@qingshan.cn"_qs, u"www.qingshan.cn"_qs, u"310000"_qs, u"孙会计"_qs};
+            << QStringList{u" 青山宾馆 "_qs,       u"0571-8888 "_qs,      u" 0571-8889"_qs, u" 西湖路'1号'; -- "_qs,
+                           u"desk@qingshan.cn"_qs, u"www.qingshan.cn"_qs, u"310000"_qs,     u"  孙会计"_qs}
+            << QStringList{u"青山宾馆"_qs,         u"0571-8888"_qs,       u"0571-8889"_qs, u"西湖路'1号'; --"_qs,
+                           u"desk@qingshan.cn"_qs, u"www.qingshan.cn"_qs, u"310000"_qs,    u"孙会计"_qs};
         QTest::newRow("every box emptied") << QStringList(8, QString()) << QStringList(8, QString());
     }
     void aSaveChangesTheOneRowInPlace()
@@ -122,8 +122,8 @@ private slots:
         }
         host->messages().yes();
         press(u"保存"_qs);
-        QCOMPARE(host->messages().boxes(), (QList<Box>{question(kTitle, u"确定要保存吗？"_qs),
-                                                       notice(u"操作成功！"_qs, u"数据修改完毕"_qs)}));
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{question(kTitle, u"确定要保存吗？"_qs), notice(u"操作成功！"_qs, u"数据修改完毕"_qs)}));
         QCOMPARE(stored(), QList<QStringList>{kept});
         QCOMPARE(shown(), kept);
         QVERIFY(box(kColumns[0])->hasFocus()); // ready for the next change, not on a button

@@ -90,8 +90,8 @@ private slots:
         QStringList captions;
         for (QCheckBox *box : ticks())
             captions << box->text();
-        QCOMPARE(captions, (QStringList{u"前台管理"_qs, u"客房管理"_qs, u"查询统计"_qs, u"挂帐管理"_qs,
-                                        u"基础信息设置"_qs, u"系统初使化"_qs, u"系统维护"_qs}));
+        QCOMPARE(captions, (QStringList{u"前台管理"_qs, u"客房管理"_qs, u"查询统计"_qs, u"挂帐管理"_qs, u"基础信息设置"_qs,
+                                        u"系统初使化"_qs, u"系统维护"_qs}));
     }
 
     void choosingShowsTheRightsAndWhatMayChange_data()
@@ -116,8 +116,7 @@ private slots:
         QCOMPARE(tickPattern(), ticks);
         QCOMPARE(level()->isEnabled(), levelEnabled);
         QCOMPARE(ticksEnabled(), ticksEditable);
-        QCOMPARE(host->messages().boxes(),
-                 notice ? QList<Box>{vestrolo::test::notice(title, u"权限不可修改"_qs)} : QList<Box>{});
+        QCOMPARE(host->messages().boxes(), notice ? QList<Box>{vestrolo::test::notice(title, u"权限不可修改"_qs)} : QList<Box>{});
         QVERIFY(!button(screen, u"确 定"_qs)->isEnabled());
     }
 
@@ -171,8 +170,7 @@ private slots:
         QCOMPARE(level()->text(), u"2"_qs);
         QVERIFY(level()->hasFocus());
         typeInto(level(), u"1"_qs);
-        QCOMPARE(host->messages().last(),
-                 notice(title, u"级别1为系统管理员，不能有多个，请重新输入！"_qs));
+        QCOMPARE(host->messages().last(), notice(title, u"级别1为系统管理员，不能有多个，请重新输入！"_qs));
         QCOMPARE(level()->text(), QString());
         // An emptied level cannot be saved: the screen says why and stores nothing.
         QVERIFY(button(screen, u"确 定"_qs)->isEnabled());

@@ -17,10 +17,7 @@ class LoginTest : public QObject {
 
     std::unique_ptr<TestHost> host;
 
-    Login *openLogin()
-    {
-        return qobject_cast<Login *>(host->open(u"admin"_qs));
-    }
+    Login *openLogin() { return qobject_cast<Login *>(host->open(u"admin"_qs)); }
     static QComboBox *operatorBox(QWidget *login) { return find<QComboBox>(login, u"操作员姓名"_qs); }
     static QLineEdit *passwordBox(QWidget *login) { return find<QLineEdit>(login, u"密码"_qs); }
     void attempt(QWidget *login, const QString &name, const QString &password)

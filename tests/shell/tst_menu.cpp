@@ -51,7 +51,7 @@ class MenuTest : public QObject {
     }
     static const QStringList &padNames()
     {
-        static const QStringList names{u"前台管理"_qs, u"客房管理"_qs, u"查询统计"_qs,     u"挂帐管理"_qs,
+        static const QStringList names{u"前台管理"_qs,     u"客房管理"_qs,   u"查询统计"_qs, u"挂帐管理"_qs,
                                        u"基础信息设置"_qs, u"系统初始化"_qs, u"系统维护"_qs, u"帮助"_qs};
         return names;
     }
@@ -66,14 +66,12 @@ private slots:
         for (QAction *a : bar()->actions())
             titles << a->text();
         QCOMPARE(titles, (QStringList{u"前台管理(&Q)"_qs, u"客房管理(&R)"_qs, u"查询统计(&T)"_qs, u"挂帐管理(&G)"_qs,
-                                      u"基础信息设置(&B)"_qs, u"系统初始化(&S)"_qs, u"系统维护(&W)"_qs,
-                                      u"帮助(&H)"_qs}));
+                                      u"基础信息设置(&B)"_qs, u"系统初始化(&S)"_qs, u"系统维护(&W)"_qs, u"帮助(&H)"_qs}));
         QStringList front;
         for (QAction *a : pad(u"前台管理"_qs)->actions())
             front << (a->isSeparator() ? u"-"_qs : a->text());
         QCOMPARE(front, (QStringList{u"客房预定(&A)"_qs, u"-"_qs, u"住宿登记(&B)"_qs, u"-"_qs, u"调房登记(&C)"_qs, u"-"_qs,
-                                     u"追加押金(&D)"_qs, u"-"_qs, u"退宿结帐(&E)"_qs, u"-"_qs,
-                                     u"退出(&X)\tALT+F4"_qs}));
+                                     u"追加押金(&D)"_qs, u"-"_qs, u"退宿结帐(&E)"_qs, u"-"_qs, u"退出(&X)\tALT+F4"_qs}));
         QStringList help;
         for (QAction *a : pad(u"帮助"_qs)->actions())
             help << a->text();
@@ -119,12 +117,11 @@ private slots:
         QTest::addColumn<int>("level");
         QTest::addColumn<QStringList>("areas");
         QTest::addColumn<QStringList>("enabled");
-        const QStringList all{u"kfyd"_qs, u"zsdj"_qs, u"tsjz"_qs, u"zscx"_qs, u"kfcx"_qs,
+        const QStringList all{u"kfyd"_qs, u"zsdj"_qs, u"tsjz"_qs,   u"zscx"_qs, u"kfcx"_qs,
                               u"ftck"_qs, u"sftx"_qs, u"kfinfo"_qs, u"quit"_qs};
         QTest::newRow("administrator") << 1 << QStringList() << all;
         QTest::newRow("ordinary") << 3 << QStringList() << QStringList(all).filter(QRegularExpression(u"^(?!kfinfo)"_qs));
-        QTest::newRow("queries only") << 4 << QStringList{u"查询统计"_qs}
-                                      << QStringList{u"zscx"_qs, u"sftx"_qs, u"quit"_qs};
+        QTest::newRow("queries only") << 4 << QStringList{u"查询统计"_qs} << QStringList{u"zscx"_qs, u"sftx"_qs, u"quit"_qs};
         QTest::newRow("nobody") << 5 << QStringList{u"前台管理"_qs} << QStringList{u"quit"_qs};
     }
     void toolbarFollowsTheRightsOfTheLogin()
@@ -188,8 +185,8 @@ private slots:
         QStringList entries;
         for (QAction *a : pad(u"查询统计"_qs)->actions())
             entries << (a->isSeparator() ? u"-"_qs : a->text());
-        QCOMPARE(entries, (QStringList{u"预定房查询(&A)"_qs, u"住宿查询(&B)"_qs, u"退宿查询(&C)"_qs, u"-"_qs,
-                                       u"宿费提醒(&D)"_qs, u"-"_qs, u"营业日报(&E)"_qs}));
+        QCOMPARE(entries, (QStringList{u"预定房查询(&A)"_qs, u"住宿查询(&B)"_qs, u"退宿查询(&C)"_qs, u"-"_qs, u"宿费提醒(&D)"_qs,
+                                       u"-"_qs, u"营业日报(&E)"_qs}));
         QVERIFY(!enabledEntries(u"查询统计"_qs).contains(u"yyrb"_qs));
         host->loginAs(4, u"测试员"_qs, {u"客房管理"_qs});
         QVERIFY(!enabledEntries(u"查询统计"_qs).contains(u"yyrb"_qs));

@@ -53,8 +53,8 @@ class ProgramTest : public QObject {
     DatabaseLocation location() const
     {
         return m_serverDatabase.isEmpty()
-            ? DatabaseLocation::sqlite(dataFolder())
-            : DatabaseLocation::server(TestServer::connectionString(), dataFolder(), m_serverDatabase);
+                   ? DatabaseLocation::sqlite(dataFolder())
+                   : DatabaseLocation::server(TestServer::connectionString(), dataFolder(), m_serverDatabase);
     }
 
     // A house with its system administrator, where the program looks for it.
@@ -148,8 +148,7 @@ private slots:
         QTest::newRow("SIGTERM at work") << kAtWork + u"signal TERM"_qs << true;
         QTest::newRow("SIGINT at work") << kAtWork + u"signal INT"_qs << true;
         QTest::newRow("SIGTERM with a question open")
-            << kAtWork + u"activate kfmanage\nclick kfmanage 添加\ntype 房间号 102\nclick kfmanage 保存\nsignal TERM"_qs
-            << true;
+            << kAtWork + u"activate kfmanage\nclick kfmanage 添加\ntype 房间号 102\nclick kfmanage 保存\nsignal TERM"_qs << true;
     }
     void everyWayOutEndsTheProgram()
     {

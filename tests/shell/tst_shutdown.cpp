@@ -100,12 +100,15 @@ private slots:
         int ended = 0;
         host.shell().setEndApplication([&] {
             ++ended;
-            QCOMPARE(Screen::openScreens().size() - [] {
-                int closing = 0;
-                for (Screen *s : Screen::openScreens())
-                    closing += s->isClosing();
-                return closing;
-            }(), 0);
+            QCOMPARE(
+                Screen::openScreens().size() -
+                    [] {
+                        int closing = 0;
+                        for (Screen *s : Screen::openScreens())
+                            closing += s->isClosing();
+                        return closing;
+                    }(),
+                0);
         });
         host.loginAs(1);
         host.open(u"fdesktop"_qs);

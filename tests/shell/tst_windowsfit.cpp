@@ -19,10 +19,10 @@ private slots:
     void everyScreenOpensWholeOnASmallScreen_data()
     {
         QTest::addColumn<QString>("form");
-        for (const char *form : {"kfyd", "zsdj", "tiaofangdj", "zjyj", "tsjz", "kfquery", "fangtaiquery", "kfydquery",
-                                 "zsquery", "tsquery", "sftx", "gzquery", "kerenjz", "kfmanage", "kflxmanage",
-                                 "ygmanage", "gzdwmanage", "bdwdy", "bmdy", "modifypassword", "fpurview", "help",
-                                 "about"})
+        for (const char *form :
+             {"kfyd",       "zsdj",    "tiaofangdj", "zjyj",           "tsjz",     "kfquery",  "fangtaiquery", "kfydquery",
+              "zsquery",    "tsquery", "sftx",       "gzquery",        "kerenjz",  "kfmanage", "kflxmanage",   "ygmanage",
+              "gzdwmanage", "bdwdy",   "bmdy",       "modifypassword", "fpurview", "help",     "about"})
             QTest::newRow(form) << QString::fromLatin1(form);
     }
     void everyScreenOpensWholeOnASmallScreen()
@@ -41,9 +41,13 @@ private slots:
         auto *sub = qobject_cast<QMdiSubWindow *>(screen->frame());
         QVERIFY(sub);
         const QRect room = window->ncover()->viewport()->rect();
-        QVERIFY2(room.contains(sub->geometry()),
-                 qPrintable(QStringLiteral("%1×%2 at %3,%4 in %5×%6").arg(sub->width()).arg(sub->height())
-                                .arg(sub->x()).arg(sub->y()).arg(room.width()).arg(room.height())));
+        QVERIFY2(room.contains(sub->geometry()), qPrintable(QStringLiteral("%1×%2 at %3,%4 in %5×%6")
+                                                                .arg(sub->width())
+                                                                .arg(sub->height())
+                                                                .arg(sub->x())
+                                                                .arg(sub->y())
+                                                                .arg(room.width())
+                                                                .arg(room.height())));
         QVERIFY(sub->height() >= sub->minimumSizeHint().height());
         QVERIFY(sub->width() >= sub->minimumSizeHint().width());
     }

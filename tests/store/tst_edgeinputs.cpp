@@ -2,9 +2,9 @@
 // reader of amounts and its grammar, arithmetic at the end of the range,
 // bills and reminder dates that would leave what can be stored, numbered
 // keys among keys of another form, and the voucher after a malformed one.
-#include "store/fixed2.h"
 #include "house/numberedkey.h"
 #include "house/stayrules.h"
+#include "store/fixed2.h"
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
 #include "testhost.h"
@@ -81,7 +81,10 @@ private slots:
         QFETCH(QString, b);
         QFETCH(QString, result);
         const Fixed2 x = f(a), y = f(b);
-        const Fixed2 r = operation == u"times" ? x.times(y) : operation == u"percent" ? x.percent(y) : operation == u"plus" ? x + y : x - y;
+        const Fixed2 r = operation == u"times"     ? x.times(y)
+                         : operation == u"percent" ? x.percent(y)
+                         : operation == u"plus"    ? x + y
+                                                   : x - y;
         QCOMPARE(r.toString(), result);
         QCOMPARE(r.inRange(), result != u"溢出");
         // Once out of range, every further step stays out of range.
@@ -135,7 +138,8 @@ private slots:
         // A day past the year 9999 is never stored.
         QVERIFY(!StayRules::reminderDate(QDate(9999, 12, 30), f(u"5"_qs)).isValid());
         QVERIFY_THROWS_EXCEPTION(StoreError, Store::toStored(ColumnDef{u"提醒日期"_qs, ColumnType::Date}, QDate(10000, 1, 1)));
-        QVERIFY_THROWS_EXCEPTION(StoreError, Store::toStored(ColumnDef{u"价格"_qs, ColumnType::Amount}, QVariant::fromValue(Fixed2::outOfRange())));
+        QVERIFY_THROWS_EXCEPTION(
+            StoreError, Store::toStored(ColumnDef{u"价格"_qs, ColumnType::Amount}, QVariant::fromValue(Fixed2::outOfRange())));
     }
 
     // A proposal is always a key that no row holds, whatever form the keys
@@ -172,8 +176,10 @@ private slots:
         QTest::addColumn<QString>("next");
         QTest::newRow("well formed") << QStringList{u"2003-07-16ZSD0041"_qs} << u"2003-07-17ZSD0042"_qs;
         QTest::newRow("letters sort above") << QStringList{u"2003-07-16ZSD0041"_qs, u"ZZZ"_qs} << u"2003-07-17ZSD0042"_qs;
-        QTest::newRow("a negative sequence") << QStringList{u"2003-07-16ZSD0007"_qs, u"2003-07-17ZSD-005"_qs} << u"2003-07-17ZSD0008"_qs;
-        QTest::newRow("a date that is none") << QStringList{u"2003-07-16ZSD0003"_qs, u"9999-99-99ZSD1234"_qs} << u"2003-07-17ZSD0004"_qs;
+        QTest::newRow("a negative sequence")
+            << QStringList{u"2003-07-16ZSD0007"_qs, u"2003-07-17ZSD-005"_qs} << u"2003-07-17ZSD0008"_qs;
+        QTest::newRow("a date that is none")
+            << QStringList{u"2003-07-16ZSD0003"_qs, u"9999-99-99ZSD1234"_qs} << u"2003-07-17ZSD0004"_qs;
         QTest::newRow("only malformed ones") << QStringList{u"2003-07-17ZSD12"_qs} << u"2003-07-17ZSD0001"_qs;
     }
     void theVoucherAfterAMalformedOne()
@@ -190,7 +196,8 @@ private slots:
         QVERIFY(!stays.findByKey(u"凭证号码"_qs, *proposed));
         // Whatever text is taken for the greatest, the next is of the form.
         for (const QString &voucher : vouchers)
-            QVERIFY(StayRules::isWellFormedVoucher(StayRules::nextVoucher(QDate(2003, 7, 17), voucher).value_or(u"2003-07-17ZSD0001"_qs)));
+            QVERIFY(StayRules::isWellFormedVoucher(
+                StayRules::nextVoucher(QDate(2003, 7, 17), voucher).value_or(u"2003-07-17ZSD0001"_qs)));
     }
 };
 

@@ -48,8 +48,8 @@ private slots:
         QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("described");
         QTest::newRow("nothing") << QString() << false << u"数据库：SQLite，位于 /data/database"_qs;
-        QTest::newRow("only the diskette drive") << u"[backup]\ndriveA=/media/fd\n"_qs << false
-                                                 << u"数据库：SQLite，位于 /data/database"_qs;
+        QTest::newRow("only the diskette drive")
+            << u"[backup]\ndriveA=/media/fd\n"_qs << false << u"数据库：SQLite，位于 /data/database"_qs;
         QTest::newRow("a server") << u"[database]\nhost=db.hotel.lan\nport=5433\nname=roommanage\nuser=desk\n"_qs << true
                                   << u"数据库：PostgreSQL，服务器 db.hotel.lan:5433，数据库 roommanage，用户 desk"_qs;
         QTest::newRow("a service") << u"[database]\nservice=hotel\n"_qs << true << u"数据库：PostgreSQL，service='hotel'"_qs;

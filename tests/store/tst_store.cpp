@@ -1,7 +1,7 @@
 // The database: creation, table access, numbered keys, exact amounts,
 // durability of multi-row saves, password hashes.
-#include "store/fixed2.h"
 #include "house/numberedkey.h"
+#include "store/fixed2.h"
 #include "store/password.h"
 #include "store/sql/resultset.h"
 #include "store/sql/store.h"
@@ -24,11 +24,12 @@ private:
     static QStringList columnsOf(const QString &schema, const QString &table)
     {
         Store &store = Store::current();
-        QSqlQuery q = onServer() && schema == u"main"
-            ? store.exec(u"SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-                         u"AND table_name = ? ORDER BY ordinal_position"_qs,
-                         {table})
-            : store.execFor(Schema::table(table), u"SELECT name FROM pragma_table_info(?, ?)"_qs, {table, schema});
+        QSqlQuery q =
+            onServer() && schema == u"main"
+                ? store.exec(u"SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                             u"AND table_name = ? ORDER BY ordinal_position"_qs,
+                             {table})
+                : store.execFor(Schema::table(table), u"SELECT name FROM pragma_table_info(?, ?)"_qs, {table, schema});
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
@@ -61,17 +62,15 @@ private slots:
     void createdDatabaseHasEveryTableWithItsColumnsInOrder()
     {
         TestHost host({.startShell = false});
-        const QStringList stays{u"凭证号码"_qs, u"姓名"_qs, u"证件名称"_qs, u"证件号码"_qs, u"详细地址"_qs,
-                                u"住宿原由"_qs, u"房间号"_qs, u"客房类型"_qs, u"联系电话"_qs, u"工作单位"_qs,
-                                u"房间价格"_qs, u"住宿日期"_qs, u"住宿时间"_qs, u"预住天数"_qs, u"实际宿费"_qs,
-                                u"折扣"_qs, u"应收宿费"_qs, u"预付金额"_qs, u"提醒日期"_qs, u"退宿日期"_qs,
-                                u"备注"_qs, u"是否结帐"_qs, u"日期"_qs, u"时间"_qs, u"结款方式"_qs,
-                                u"退宿时间"_qs, u"提醒时间"_qs, u"操作员"_qs};
+        const QStringList stays{u"凭证号码"_qs, u"姓名"_qs,     u"证件名称"_qs, u"证件号码"_qs, u"详细地址"_qs, u"住宿原由"_qs,
+                                u"房间号"_qs,   u"客房类型"_qs, u"联系电话"_qs, u"工作单位"_qs, u"房间价格"_qs, u"住宿日期"_qs,
+                                u"住宿时间"_qs, u"预住天数"_qs, u"实际宿费"_qs, u"折扣"_qs,     u"应收宿费"_qs, u"预付金额"_qs,
+                                u"提醒日期"_qs, u"退宿日期"_qs, u"备注"_qs,     u"是否结帐"_qs, u"日期"_qs,     u"时间"_qs,
+                                u"结款方式"_qs, u"退宿时间"_qs, u"提醒时间"_qs, u"操作员"_qs};
         QCOMPARE(columnsOf(u"main"_qs, u"tabdjb"_qs).mid(0, 28), stays);
         QCOMPARE(columnsOf(u"main"_qs, u"tabpurview"_qs).mid(0, 11),
-                 (QStringList{u"操作员编号"_qs, u"操作员姓名"_qs, u"密码"_qs, u"权限级别"_qs, u"前台管理"_qs,
-                              u"客房管理"_qs, u"查询统计"_qs, u"挂帐管理"_qs, u"基础信息设置"_qs, u"系统初始化"_qs,
-                              u"系统维护"_qs}));
+                 (QStringList{u"操作员编号"_qs, u"操作员姓名"_qs, u"密码"_qs, u"权限级别"_qs, u"前台管理"_qs, u"客房管理"_qs,
+                              u"查询统计"_qs, u"挂帐管理"_qs, u"基础信息设置"_qs, u"系统初始化"_qs, u"系统维护"_qs}));
         // On the server one column more: the stored order.
         const int extra = onServer() ? 1 : 0;
         QCOMPARE(columnsOf(u"main"_qs, u"tabgzmx"_qs).size(), 15 + extra);
@@ -84,8 +83,8 @@ private slots:
             ++tables;
         }
         QCOMPARE(tables, 11);
-        const QStringList tags{u"tabdjb_凭证号码"_qs, u"tabkfinfo_房间号"_qs, u"tabkfyd_证件号码"_qs,
-                               u"tabpurview_操作员姓名"_qs, u"tabtfd_凭证号码"_qs};
+        const QStringList tags{u"tabdjb_凭证号码"_qs, u"tabkfinfo_房间号"_qs, u"tabkfyd_证件号码"_qs, u"tabpurview_操作员姓名"_qs,
+                               u"tabtfd_凭证号码"_qs};
         QCOMPARE(indexesAmong(tags), tags);
         QCOMPARE(host.table(Tables::ownUnit).count(), 1);
         QCOMPARE(host.table(Tables::purview).count(), 0);
@@ -128,8 +127,8 @@ private slots:
             QVERIFY2(text.contains(u"tabtfd_姓名"_qs), qPrintable(text));
             Store::current().exec(u"RESET enable_seqscan"_qs);
         } else {
-            QSqlQuery plan = Store::current().exec(u"EXPLAIN QUERY PLAN SELECT rowid FROM tabtfd WHERE \"姓名\" = ?"_qs,
-                                                   {u"张三"_qs});
+            QSqlQuery plan =
+                Store::current().exec(u"EXPLAIN QUERY PLAN SELECT rowid FROM tabtfd WHERE \"姓名\" = ?"_qs, {u"张三"_qs});
             QVERIFY(plan.next());
             QVERIFY2(plan.value(3).toString().contains(u"tabtfd_姓名"_qs), qPrintable(plan.value(3).toString()));
         }
@@ -276,8 +275,7 @@ private slots:
         const Fixed2 x = *Fixed2::parse(a);
         const Fixed2 y = *Fixed2::parse(b);
         QCOMPARE(x.times(y).toString(), product);
-        QCOMPARE(x.percent(y).toString().replace(u"-0.00"_qs, u"0.00"_qs),
-                 QString(percentOfA).replace(u"-0.00"_qs, u"0.00"_qs));
+        QCOMPARE(x.percent(y).toString().replace(u"-0.00"_qs, u"0.00"_qs), QString(percentOfA).replace(u"-0.00"_qs, u"0.00"_qs));
     }
 
     void fixedTextIsReadStrictly()
@@ -338,10 +336,10 @@ private slots:
         rooms.remove(Condition::whole(rooms.def(), u"房间号"_qs, u"10"_qs));
         rooms.updateByKey(u"房间号"_qs, u"1"_qs, Row().set(u"房态"_qs, u"维修"_qs));
         QCOMPARE(result->size(), 111);                          // the set keeps what it found
-        QCOMPARE(result->row(1).text(u"房间号"_qs), u"10"_qs);    // a copy: a row deleted since stays
-        QCOMPARE(result->row(0).text(u"房态"_qs), u"空闲"_qs);    // and keeps the values it had
+        QCOMPARE(result->row(1).text(u"房间号"_qs), u"10"_qs);  // a copy: a row deleted since stays
+        QCOMPARE(result->row(0).text(u"房态"_qs), u"空闲"_qs);  // and keeps the values it had
         QCOMPARE(itself->row(1).text(u"房间号"_qs), QString()); // the table itself: a deleted row shows empty
-        QCOMPARE(itself->row(0).text(u"房态"_qs), u"维修"_qs);    // and a changed one as it stands
+        QCOMPARE(itself->row(0).text(u"房态"_qs), u"维修"_qs);  // and a changed one as it stands
         auto stored = rooms.query(Condition::all());
         QCOMPARE(stored->row(0).text(u"房间号"_qs), u"300"_qs); // stored order
         QCOMPARE(stored->rows(0, 400).size(), size_t(299));
@@ -407,9 +405,9 @@ private slots:
         std::sort(places.begin(), places.end());
         const auto itself = rooms.view();
         QCOMPARE(itself->rowIds(0, 3), places); // stored order
-        QCOMPARE(itself->row(qint64(std::find(places.begin(), places.end(), qint64(8589934592)) - places.begin()))
-                     .text(u"房间号"_qs),
-                 u"102"_qs);
+        QCOMPARE(
+            itself->row(qint64(std::find(places.begin(), places.end(), qint64(8589934592)) - places.begin())).text(u"房间号"_qs),
+            u"102"_qs);
     }
 
     // The table itself in stored order takes in rows added at its end

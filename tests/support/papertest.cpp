@@ -28,9 +28,8 @@ QByteArray zipEntry(const QString &path, const QString &entry)
 
 QString pdfText(const QString &path)
 {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                  QStringLiteral("-")}));
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                               QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
 }
 
 QString compact(const QString &text)
@@ -49,8 +48,7 @@ int pdfPages(const QString &path)
 QSizeF pdfPageSize(const QString &path)
 {
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     if (!m.hasMatch())
         return {};
     return QSizeF(m.captured(1).toDouble() / 72 * 25.4, m.captured(2).toDouble() / 72 * 25.4);
@@ -63,7 +61,8 @@ QStringList pdfPictures(const QString &path, const QString &prefix, int dpi)
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), path, prefix});
     const QFileInfo base(prefix);
     QStringList pictures;
-    for (const QString &name : QDir(base.absolutePath()).entryList({base.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+    for (const QString &name :
+         QDir(base.absolutePath()).entryList({base.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
         pictures << base.absolutePath() + u'/' + name;
     return pictures;
 }
@@ -116,7 +115,8 @@ QMap<QString, XlsxCell> xlsxSheet(const QString &path, int sheet)
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"c") {
             ref = xml.attributes().value(QStringLiteral("r")).toString();
-            cell = XlsxCell{xml.attributes().value(QStringLiteral("t")).toString(), {},
+            cell = XlsxCell{xml.attributes().value(QStringLiteral("t")).toString(),
+                            {},
                             styleFormats.value(xml.attributes().value(QStringLiteral("s")).toInt())};
             if (cell.type.isEmpty())
                 cell.type = QStringLiteral("n");

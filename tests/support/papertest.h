@@ -6,8 +6,8 @@
 #include "testhost.h"
 
 #include <QMap>
-#include <QSizeF>
 #include <QMenu>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <vector>

@@ -7,8 +7,7 @@ bool ScriptedMessages::show(BoxKind kind, QWidget *parent, const QString &title,
     return showWithDetails(kind, parent, title, text, QString());
 }
 
-bool ScriptedMessages::showWithDetails(BoxKind kind, QWidget *, const QString &title, const QString &text,
-                                       const QString &details)
+bool ScriptedMessages::showWithDetails(BoxKind kind, QWidget *, const QString &title, const QString &text, const QString &details)
 {
     Box box{kind, title, text};
     box.details = details;

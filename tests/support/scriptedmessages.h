@@ -15,13 +15,10 @@ struct Box {
     BoxKind kind;
     QString title;
     QString text;
-    bool answer = false; // what a question was answered
+    bool answer = false;  // what a question was answered
     QString details = {}; // the details area (the database driver's text); not compared
 
-    bool operator==(const Box &other) const
-    {
-        return kind == other.kind && title == other.title && text == other.text;
-    }
+    bool operator==(const Box &other) const { return kind == other.kind && title == other.title && text == other.text; }
 };
 
 inline Box notice(const QString &title, const QString &text) { return {BoxKind::Notice, title, text}; }
@@ -29,10 +26,7 @@ inline Box question(const QString &title, const QString &text) { return {BoxKind
 inline Box plain(const QString &title, const QString &text) { return {BoxKind::Plain, title, text}; }
 
 // How QCOMPARE shows a box that differs.
-inline char *toString(const Box &box)
-{
-    return qstrdup((box.title + u" | "_qs + box.text).toUtf8().constData());
-}
+inline char *toString(const Box &box) { return qstrdup((box.title + u" | "_qs + box.text).toUtf8().constData()); }
 
 // Records every box and answers questions from a queue instead of showing
 // anything. A question with no answer queued is answered No and counted as

@@ -6,8 +6,8 @@
 
 namespace vestrolo::test {
 
-QString ScriptedOutput::saveFileName(QWidget *, const QString &title, const QString &proposed,
-                                     const QStringList &filters, QString *chosenFilter)
+QString ScriptedOutput::saveFileName(QWidget *, const QString &title, const QString &proposed, const QStringList &filters,
+                                     QString *chosenFilter)
 {
     m_requests << Request{QStringLiteral("file"), title, proposed, filters};
     if (m_files.empty())

@@ -19,8 +19,8 @@ public:
     struct Request {
         QString kind; // "file", "printer", "preview"
         QString title;
-        QString proposed;     // the path a file dialog proposed
-        QStringList filters;  // the file types it offered
+        QString proposed;    // the path a file dialog proposed
+        QStringList filters; // the file types it offered
     };
 
     QString saveFileName(QWidget *parent, const QString &title, const QString &proposed, const QStringList &filters,

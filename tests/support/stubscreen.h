@@ -11,8 +11,7 @@ namespace vestrolo::test {
 class StubScreen : public Screen {
     Q_OBJECT
 public:
-    StubScreen(const QString &formName, const WindowTraits &traits = {})
-        : Screen(formName, formName, traits)
+    StubScreen(const QString &formName, const WindowTraits &traits = {}) : Screen(formName, formName, traits)
     {
         resize(200, 120);
     }

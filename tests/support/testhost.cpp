@@ -11,15 +11,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
 #include <QPlainTextEdit>
-#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <sqlite3.h>
 
 namespace vestrolo::test {
@@ -144,8 +144,9 @@ void TestHost::refuse(const QString &table, const QString &operation, const QStr
     if (onServer()) {
         store.exec(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
                                   "$$ BEGIN RAISE EXCEPTION '%', TG_ARGV[0]; END $$"));
-        store.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION vestrolo_test_refuse('%3')")
-                       .arg(operation, quoted(table), message));
+        store.exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION vestrolo_test_refuse('%3')")
+                .arg(operation, quoted(table), message));
     } else {
         store.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
                        .arg(operation, quoted(table), message));

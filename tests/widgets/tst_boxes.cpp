@@ -150,20 +150,23 @@ private slots:
         const QString amount = u"金额只能由数字和一个小数点组成，最多6位整数、2位小数。"_qs;
         QTest::newRow("a comma") << u"amount"_qs << u"1,5"_qs << u"15"_qs << QStringList{u"不能输入“,”："_qs + amount};
         QTest::newRow("a minus") << u"amount"_qs << u"-3"_qs << u"3"_qs << QStringList{u"不能输入“-”："_qs + amount};
-        QTest::newRow("a seventh digit") << u"amount"_qs << u"1234567"_qs << u"123456"_qs << QStringList{u"不能输入“7”："_qs + amount};
-        QTest::newRow("arabic-indic digits") << u"amount"_qs << u"١٢"_qs << u"0.00"_qs << QStringList{u"不能输入“١٢”："_qs + amount};
-        QTest::newRow("full-width digits") << u"amount"_qs << u"１２"_qs << u"0.00"_qs << QStringList{u"不能输入“１２”："_qs + amount};
+        QTest::newRow("a seventh digit") << u"amount"_qs << u"1234567"_qs << u"123456"_qs
+                                         << QStringList{u"不能输入“7”："_qs + amount};
+        QTest::newRow("arabic-indic digits")
+            << u"amount"_qs << u"١٢"_qs << u"0.00"_qs << QStringList{u"不能输入“١٢”："_qs + amount};
+        QTest::newRow("full-width digits") << u"amount"_qs << u"１２"_qs << u"0.00"_qs
+                                           << QStringList{u"不能输入“１２”："_qs + amount};
         QTest::newRow("a third decimal of days")
             << u"days"_qs << u"1.234"_qs << u"1.23"_qs
             << QStringList{u"不能输入“4”：天数只能由数字和一个小数点组成，最多2位整数、2位小数。"_qs};
-        QTest::newRow("a day that does not exist") << u"date"_qs << u"20030230"_qs << u"2003.02.3 "_qs
-                                                   << QStringList{u"2003.02.30 不是一个有效的日期，请重新输入！"_qs};
-        QTest::newRow("a month that does not exist") << u"date"_qs << u"20031301"_qs << u"2003.13.0 "_qs
-                                                     << QStringList{u"2003.13.01 不是一个有效的日期，请重新输入！"_qs};
+        QTest::newRow("a day that does not exist")
+            << u"date"_qs << u"20030230"_qs << u"2003.02.3 "_qs << QStringList{u"2003.02.30 不是一个有效的日期，请重新输入！"_qs};
+        QTest::newRow("a month that does not exist")
+            << u"date"_qs << u"20031301"_qs << u"2003.13.0 "_qs << QStringList{u"2003.13.01 不是一个有效的日期，请重新输入！"_qs};
         QTest::newRow("a letter in a date") << u"date"_qs << u"2003x"_qs << u"2003.  .  "_qs
                                             << QStringList{u"不能输入“x”：日期只能输入数字。"_qs};
-        QTest::newRow("a time that does not exist") << u"clock"_qs << u"256000"_qs << u"25:60:0 "_qs
-                                                    << QStringList{u"25:60:00 不是一个有效的时间，请重新输入！"_qs};
+        QTest::newRow("a time that does not exist")
+            << u"clock"_qs << u"256000"_qs << u"25:60:0 "_qs << QStringList{u"25:60:00 不是一个有效的时间，请重新输入！"_qs};
     }
     void aBoxRefusesAloudWhatItCannotTake()
     {
@@ -173,8 +176,8 @@ private slots:
         QFETCH(QStringList, refusals);
         RunState::instance().switchToFourDigitYears();
         QLineEdit *line = box == u"amount" ? static_cast<QLineEdit *>(make<FixedBox>(FixedBox::AmountMask, u"box"_qs))
-            : box == u"days"               ? make<FixedBox>(FixedBox::DaysMask, u"box"_qs)
-            : box == u"date"               ? static_cast<QLineEdit *>(make<DateBox>(u"box"_qs))
+                          : box == u"days" ? make<FixedBox>(FixedBox::DaysMask, u"box"_qs)
+                          : box == u"date" ? static_cast<QLineEdit *>(make<DateBox>(u"box"_qs))
                                            : make<ClockBox>(u"box"_qs);
         host->messages().clear();
         typeInto(line, typed);
@@ -292,9 +295,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(bool, canBeEmptied);
-        QLineEdit *box = kind == u"date" ? static_cast<QLineEdit *>(make<DateBox>(u"box"_qs))
-                       : kind == u"clock" ? static_cast<QLineEdit *>(make<ClockBox>(u"box"_qs))
-                                          : static_cast<QLineEdit *>(make<DateTimeBox>(u"box"_qs));
+        QLineEdit *box = kind == u"date"    ? static_cast<QLineEdit *>(make<DateBox>(u"box"_qs))
+                         : kind == u"clock" ? static_cast<QLineEdit *>(make<ClockBox>(u"box"_qs))
+                                            : static_cast<QLineEdit *>(make<DateTimeBox>(u"box"_qs));
         auto *next = make<QLineEdit>();
         QCOMPARE(box->displayText(), QString());
         // Typed into, the box shows where the digits go; left, what was typed.

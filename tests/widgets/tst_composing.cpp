@@ -19,10 +19,7 @@ Fixed2 f(const char16_t *text) { return *Fixed2::parse(QString::fromUtf16(text))
 
 // An input method's events go to the widget that has the keyboard focus: the
 // box, or the combo box whose line it is.
-void sendToFocus(QInputMethodEvent &event)
-{
-    QApplication::sendEvent(QApplication::focusWidget(), &event);
-}
+void sendToFocus(QInputMethodEvent &event) { QApplication::sendEvent(QApplication::focusWidget(), &event); }
 // Starts composing over the selection, or changes what is being composed.
 void compose(const QString &preedit)
 {
@@ -90,8 +87,8 @@ private slots:
         host->loginAs(3, u"张三"_qs);
         host->insert(Tables::roomTypes,
                      Row().set(u"类型编号"_qs, u"LX00001"_qs).set(u"客房类型"_qs, u"标准间"_qs).set(u"价格"_qs, f(u"150")));
-        for (const auto &[number, price, status] : {std::tuple{u"101"_qs, u"150", u"空闲"_qs},
-                                                    {u"201"_qs, u"120", u"空闲"_qs}, {u"301"_qs, u"100", u"入住"_qs}})
+        for (const auto &[number, price, status] :
+             {std::tuple{u"101"_qs, u"150", u"空闲"_qs}, {u"201"_qs, u"120", u"空闲"_qs}, {u"301"_qs, u"100", u"入住"_qs}})
             host->insert(Tables::rooms, Row()
                                             .set(u"房间号"_qs, number)
                                             .set(u"房间类型"_qs, u"标准间"_qs)
@@ -126,10 +123,10 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::newRow("reservation days") << u"kfyd"_qs << u"预住天数"_qs << u"san"_qs << u"3"_qs << u"预付金额"_qs
                                           << u"300.00"_qs << u"450.00"_qs;
-        QTest::newRow("check-in room number") << u"zsdj"_qs << u"房间号"_qs << u"er"_qs << u"201"_qs << u"房间价格"_qs
-                                              << u"150.00"_qs << u"120.00"_qs;
-        QTest::newRow("check-in days") << u"zsdj"_qs << u"预住天数"_qs << u"san"_qs << u"3"_qs << u"实际宿费"_qs
-                                       << u"300.00"_qs << u"450.00"_qs;
+        QTest::newRow("check-in room number")
+            << u"zsdj"_qs << u"房间号"_qs << u"er"_qs << u"201"_qs << u"房间价格"_qs << u"150.00"_qs << u"120.00"_qs;
+        QTest::newRow("check-in days") << u"zsdj"_qs << u"预住天数"_qs << u"san"_qs << u"3"_qs << u"实际宿费"_qs << u"300.00"_qs
+                                       << u"450.00"_qs;
         QTest::newRow("check-in discount") << u"zsdj"_qs << u"折扣"_qs << u"bashi"_qs << u"80"_qs << u"应收宿费"_qs
                                            << u"300.00"_qs << u"240.00"_qs;
         QTest::newRow("check-out discount") << u"tsjz"_qs << u"折扣"_qs << u"wushi"_qs << u"50"_qs << u"应收宿费"_qs

@@ -125,8 +125,10 @@ private slots:
         Seen seen;
         showAndAnswer(BoxKind::Notice, screen, u"确定"_qs, seen);
         QVERIFY2((seen.centre - frame.center()).manhattanLength() <= 2,
-                 qPrintable(u"box at %1,%2, window centre %3,%4"_qs.arg(seen.centre.x()).arg(seen.centre.y())
-                                .arg(frame.center().x()).arg(frame.center().y())));
+                 qPrintable(u"box at %1,%2, window centre %3,%4"_qs.arg(seen.centre.x())
+                                .arg(seen.centre.y())
+                                .arg(frame.center().x())
+                                .arg(frame.center().y())));
     }
 };
 

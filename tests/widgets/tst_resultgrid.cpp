@@ -99,10 +99,11 @@ private slots:
         {
             Transaction transaction;
             for (int i = 1; i <= 250; ++i)
-                host->insert(Tables::stays, Row()
-                                                .set(u"凭证号码"_qs, u"2003-07-17ZSD"_qs + QString::number(i).rightJustified(4, u'0'))
-                                                .set(u"姓名"_qs, u"客人"_qs + QString::number(i))
-                                                .set(u"房间号"_qs, u"101"_qs));
+                host->insert(Tables::stays,
+                             Row()
+                                 .set(u"凭证号码"_qs, u"2003-07-17ZSD"_qs + QString::number(i).rightJustified(4, u'0'))
+                                 .set(u"姓名"_qs, u"客人"_qs + QString::number(i))
+                                 .set(u"房间号"_qs, u"101"_qs));
             transaction.commit();
         }
         Screen *screen = host->open(u"zsquery"_qs);

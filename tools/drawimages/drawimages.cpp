@@ -71,15 +71,14 @@ int main(int argc, char **argv)
         makeRoomTile(RoomState::Repair, QStringLiteral("维修.bmp"), scale);
     }
 
-    const Glyph help[9] = {helpBell, helpHouse, helpMagnifier, helpCard, helpDatabase,
-                           helpGear, helpWrench, helpQuestion, helpPage};
+    const Glyph help[9] = {helpBell, helpHouse,  helpMagnifier, helpCard, helpDatabase,
+                           helpGear, helpWrench, helpQuestion,  helpPage};
     for (int scale : {1, 2})
         for (int i = 0; i < 9; ++i)
             savePng(renderGlyph(help[i], 16 * scale, 16), atScale(QStringLiteral("help%1.png").arg(i + 1), scale));
 
     makeAppIcon();
 
-    std::printf("%lld pictures written to %s\n", static_cast<long long>(g_written.size()),
-                outDir.toUtf8().constData());
+    std::printf("%lld pictures written to %s\n", static_cast<long long>(g_written.size()), outDir.toUtf8().constData());
     return g_failures == 0 ? 0 : 1;
 }

@@ -6,7 +6,6 @@ namespace draw {
 // Toolbar icons, drawn on a 48x48 design grid and rendered at several sizes.
 // ---------------------------------------------------------------------------
 
-
 void iconCalendarPen(QPainter &p)
 {
     // Calendar body.
@@ -121,8 +120,7 @@ void iconMoney(QPainter &p)
     p.drawEllipse(note.center(), 6.5, 6.5);
     p.setFont(makeFont(kSans, 11, QFont::Black));
     p.setPen(QColor(0x1e, 0x5a, 0x32));
-    p.drawText(QRectF(note.center().x() - 6.5, note.center().y() - 6.8, 13, 13), Qt::AlignCenter,
-               QStringLiteral("¥"));
+    p.drawText(QRectF(note.center().x() - 6.5, note.center().y() - 6.8, 13, 13), Qt::AlignCenter, QStringLiteral("¥"));
 
     // Coin stack.
     const qreal cx = 33, rx = 11, ry = 4, t = 4;
@@ -247,8 +245,8 @@ void iconClock(QPainter &p)
         p.setPen(roundPen(col, w));
         p.drawLine(c - QPointF(qSin(a) * 2.5, -qCos(a) * 2.5), c + QPointF(qSin(a) * len, -qCos(a) * len));
     };
-    hand(305, 8.5, 3.4, pal::navy);  // hour, about ten o'clock
-    hand(60, 12.5, 2.4, pal::navy);  // minute
+    hand(305, 8.5, 3.4, pal::navy); // hour, about ten o'clock
+    hand(60, 12.5, 2.4, pal::navy); // minute
     hand(165, 13, 1.1, QColor(0xd0, 0x3a, 0x2a));
     p.setPen(Qt::NoPen);
     p.setBrush(pal::gold);
@@ -311,8 +309,8 @@ void iconExitDoor(QPainter &p)
     p.drawEllipse(QPointF(15, 27.5), 1.5, 1.8);
 
     // Arrow pointing out.
-    QPolygonF arrow({QPointF(20, 21), QPointF(32, 21), QPointF(32, 14), QPointF(45, 25.5),
-                     QPointF(32, 37), QPointF(32, 30), QPointF(20, 30)});
+    QPolygonF arrow({QPointF(20, 21), QPointF(32, 21), QPointF(32, 14), QPointF(45, 25.5), QPointF(32, 37), QPointF(32, 30),
+                     QPointF(20, 30)});
     QLinearGradient ag(0, 14, 0, 37);
     ag.setColorAt(0, QColor(0xf5, 0x8a, 0x4a));
     ag.setColorAt(1, QColor(0xcc, 0x40, 0x1a));

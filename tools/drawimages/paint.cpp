@@ -2,8 +2,7 @@
 
 namespace draw {
 
-QFont makeFont(const QString &family, int pixelSize, QFont::Weight weight,
-               qreal letterSpacing)
+QFont makeFont(const QString &family, int pixelSize, QFont::Weight weight, qreal letterSpacing)
 {
     QFont f(family);
     f.setPixelSize(pixelSize);
@@ -48,7 +47,6 @@ qreal drawCentered(QPainter &p, const QString &text, qreal cx, qreal baseline)
     return w - trailing;
 }
 
-
 // ---------------------------------------------------------------------------
 // Output helpers
 // ---------------------------------------------------------------------------
@@ -78,10 +76,7 @@ void saveBmp(const QImage &img, const QString &name)
     report(name, flat.convertToFormat(QImage::Format_RGB888).save(outPath(name), "BMP"));
 }
 
-void savePng(const QImage &img, const QString &name)
-{
-    report(name, img.save(outPath(name), "PNG"));
-}
+void savePng(const QImage &img, const QString &name) { report(name, img.save(outPath(name), "PNG")); }
 
 void put16(QByteArray &b, quint16 v)
 {
@@ -184,7 +179,6 @@ QImage blankImage(int w, int h)
     return img;
 }
 
-
 // ---------------------------------------------------------------------------
 // Shared motifs
 // ---------------------------------------------------------------------------
@@ -214,8 +208,7 @@ void drawMagnifier(QPainter &p, QPointF c, qreal r, qreal ring, const QColor &ri
 }
 
 // A hotel key: ring (bow) on the left, blade to the right, teeth hanging down.
-void drawKey(QPainter &p, QPointF bowCentre, qreal bowR, qreal length, qreal thick,
-             const QColor &fill, const QColor &edge)
+void drawKey(QPainter &p, QPointF bowCentre, qreal bowR, qreal length, qreal thick, const QColor &fill, const QColor &edge)
 {
     QPainterPath key;
     key.addEllipse(bowCentre, bowR, bowR);
@@ -238,7 +231,6 @@ void drawKey(QPainter &p, QPointF bowCentre, qreal bowR, qreal length, qreal thi
     p.setPen(QPen(edge, qMax<qreal>(1.0, thick * 0.18)));
     p.drawPath(shape);
 }
-
 
 QImage renderGlyph(const Glyph &g, int size, qreal design)
 {

@@ -203,8 +203,7 @@ void makeBackground(const QString &name, int scale)
     for (int y = 0; y <= H; y += P) {
         for (int x = 0; x <= W; x += P) {
             for (QPointF c : {QPointF(x + P / 2, y), QPointF(x, y + P / 2)}) {
-                p.drawPolygon(QPolygonF({c + QPointF(0, -4), c + QPointF(4, 0), c + QPointF(0, 4),
-                                         c + QPointF(-4, 0)}));
+                p.drawPolygon(QPolygonF({c + QPointF(0, -4), c + QPointF(4, 0), c + QPointF(0, 4), c + QPointF(-4, 0)}));
             }
         }
     }

@@ -131,7 +131,6 @@ void makeRoomTile(RoomState state, const QString &name, int scale)
     saveBmp(img, atScale(name, scale));
 }
 
-
 // ---------------------------------------------------------------------------
 // Help tree pictures, 16x16 PNG (drawn on a 16-unit grid)
 // ---------------------------------------------------------------------------

@@ -1,12 +1,12 @@
 // kerenjz — 客人结帐
 #include "screens/credit/accountsettlement.h"
 
+#include "house/ledger.h"
+#include "house/repayment.h"
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
 #include "screens/patterns/deskentry.h"
 #include "screens/patterns/formgrid.h"
-#include "house/ledger.h"
-#include "house/repayment.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
@@ -41,9 +41,8 @@ AccountSettlement::AccountSettlement() : Screen(QStringLiteral("kerenjz"), kTitl
     m_unit->setMinimumContentsLength(20);
     m_unit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Offered for the clerk's choice only: the ledger has no column for it.
-    m_method = DeskEntry::dropDown(QStringLiteral("paymentMethod"),
-                                   {QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("卡"),
-                                    QStringLiteral("电汇")});
+    m_method = DeskEntry::dropDown(QStringLiteral("paymentMethod"), {QStringLiteral("现金"), QStringLiteral("支票"),
+                                                                     QStringLiteral("卡"), QStringLiteral("电汇")});
     m_repayment = new FixedBox(FixedBox::AmountMask, LedgerLines::repaid);
     m_payer = new TextBox(LedgerLines::table, LedgerLines::name);
     m_operator = new QLabel(RunState::instance().manager());

@@ -1,9 +1,9 @@
 // gzquery — 挂帐单位清单
 #include "screens/credit/creditledgerquery.h"
 
+#include "house/ledger.h"
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
-#include "house/ledger.h"
 #include "store/clock.h"
 #include "store/sql/store.h"
 #include "store/tables/ledgerlines.h"
@@ -132,13 +132,14 @@ void CreditLedgerQuery::query()
         // A unit of the list is that unit alone; other text is the beginning
         // of the names looked for.
         Condition condition = m_unit->findText(unit) >= 0
-            ? Ledger::ofUnit(unit)
-            : searchCondition(def, LedgerLines::unit, Comparison::Equal, RuleSet::Prefix, unit);
+                                  ? Ledger::ofUnit(unit)
+                                  : searchCondition(def, LedgerLines::unit, Comparison::Equal, RuleSet::Prefix, unit);
         // An empty date box leaves that end of the range open.
         condition = condition && Ledger::dated(m_from->date(), m_to->date());
         const std::shared_ptr<ResultSet> lines = ledger.query(condition, Order::by(LedgerLines::unit));
         m_grid->setResultSet(lines);
-        GridOutput::of(m_grid)->setConditions(QStringLiteral("挂帐单位 %1，日期 %2 到 %3").arg(unit, m_from->text(), m_to->text()));
+        GridOutput::of(m_grid)->setConditions(
+            QStringLiteral("挂帐单位 %1，日期 %2 到 %3").arg(unit, m_from->text(), m_to->text()));
         nothing = lines->isEmpty();
     });
     if (nothing)

@@ -34,36 +34,43 @@ CheckIn::CheckIn() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTra
     m_room->lineEdit()->setMaxLength(Schema::width(Stays::table, Stays::room));
     m_type = new RoomTypeBox(Stays::table);
     using B = DeskBox;
-    m_form = new DeskForm(Stays::table, {
-        {.name = Stays::voucher, .label = QStringLiteral("凭证号码："), .row = 0, .pair = 0},
-        {.name = Stays::date, .label = QStringLiteral("日期："), .kind = B::Date, .row = 0, .pair = 1, .locked = true},
-        {.name = Stays::time, .label = QStringLiteral("时间："), .row = 0, .pair = 2, .locked = true},
-        {.name = Stays::operatorName, .label = QStringLiteral("操作员："), .row = 0, .pair = 3, .locked = true},
-        {.name = Stays::name, .label = QStringLiteral("姓名："), .row = 1, .pair = 0},
-        {.name = Stays::idKind, .label = QStringLiteral("证件名称："), .kind = B::List, .row = 1, .pair = 1, .items = idKinds()},
-        {.name = Stays::idNumber, .label = QStringLiteral("证件号码："), .row = 1, .pair = 2, .span = 2},
-        {.name = Stays::employer, .label = QStringLiteral("工作单位："), .row = 2, .pair = 0, .span = 2},
-        {.name = Stays::address, .label = QStringLiteral("详细地址："), .row = 2, .pair = 2, .span = 2},
-        {.name = Stays::reason, .label = QStringLiteral("住宿原由："), .row = 3, .pair = 0, .span = 2},
-        {.name = Stays::phone, .label = QStringLiteral("联系电话："), .row = 3, .pair = 2, .span = 2},
-        {.name = Stays::room, .label = QStringLiteral("房间号："), .kind = B::Own, .row = 4, .pair = 0, .box = m_room},
-        {.name = Stays::roomType, .label = QStringLiteral("客房类型："), .kind = B::Own, .row = 4, .pair = 1, .box = m_type},
-        {.name = Stays::price, .label = QStringLiteral("房间价格："), .kind = B::Amount, .row = 4, .pair = 2, .locked = true},
-        {.name = Stays::daysBooked, .label = QStringLiteral("预住天数："), .kind = B::Days, .row = 4, .pair = 3},
-        {.name = Stays::startDate, .label = QStringLiteral("住宿日期："), .kind = B::Date, .row = 5, .pair = 0},
-        {.name = Stays::startTime, .label = QStringLiteral("住宿时间："), .kind = B::Clock, .row = 5, .pair = 1},
-        {.name = Stays::fee, .label = QStringLiteral("实际宿费："), .kind = B::Amount, .row = 5, .pair = 2},
-        {.name = Stays::receivable, .label = QStringLiteral("应收宿费："), .kind = B::Amount, .row = 5, .pair = 3},
-        // The settlement kind and its discount share one cell and carry no label.
-        {.name = Stays::kind, .kind = B::List, .row = 6, .pair = 0, .items = SettlementKind::all(), .stretch = 2},
-        {.name = Stays::discount, .kind = B::Percent, .beside = Stays::kind, .stretch = 1, .suffix = QStringLiteral("%")},
-        {.name = Stays::deposit, .label = QStringLiteral("预付金额："), .kind = B::Amount, .row = 6, .pair = 1},
-        {.name = Stays::reminderDate, .label = QStringLiteral("提醒日期："), .kind = B::Date, .row = 6, .pair = 2},
-        {.name = Stays::reminderTime, .label = QStringLiteral("提醒时间："), .kind = B::Clock, .row = 6, .pair = 3},
-        {.name = Stays::leaveDate, .label = QStringLiteral("退宿日期："), .kind = B::Date, .row = 7, .pair = 0},
-        {.name = Stays::leaveTime, .label = QStringLiteral("退宿时间："), .kind = B::Clock, .row = 7, .pair = 1},
-        {.name = Stays::remarks, .label = QStringLiteral("备注："), .row = 7, .pair = 2, .span = 2},
-    });
+    m_form = new DeskForm(
+        Stays::table,
+        {
+            {.name = Stays::voucher, .label = QStringLiteral("凭证号码："), .row = 0, .pair = 0},
+            {.name = Stays::date, .label = QStringLiteral("日期："), .kind = B::Date, .row = 0, .pair = 1, .locked = true},
+            {.name = Stays::time, .label = QStringLiteral("时间："), .row = 0, .pair = 2, .locked = true},
+            {.name = Stays::operatorName, .label = QStringLiteral("操作员："), .row = 0, .pair = 3, .locked = true},
+            {.name = Stays::name, .label = QStringLiteral("姓名："), .row = 1, .pair = 0},
+            {.name = Stays::idKind,
+             .label = QStringLiteral("证件名称："),
+             .kind = B::List,
+             .row = 1,
+             .pair = 1,
+             .items = idKinds()},
+            {.name = Stays::idNumber, .label = QStringLiteral("证件号码："), .row = 1, .pair = 2, .span = 2},
+            {.name = Stays::employer, .label = QStringLiteral("工作单位："), .row = 2, .pair = 0, .span = 2},
+            {.name = Stays::address, .label = QStringLiteral("详细地址："), .row = 2, .pair = 2, .span = 2},
+            {.name = Stays::reason, .label = QStringLiteral("住宿原由："), .row = 3, .pair = 0, .span = 2},
+            {.name = Stays::phone, .label = QStringLiteral("联系电话："), .row = 3, .pair = 2, .span = 2},
+            {.name = Stays::room, .label = QStringLiteral("房间号："), .kind = B::Own, .row = 4, .pair = 0, .box = m_room},
+            {.name = Stays::roomType, .label = QStringLiteral("客房类型："), .kind = B::Own, .row = 4, .pair = 1, .box = m_type},
+            {.name = Stays::price, .label = QStringLiteral("房间价格："), .kind = B::Amount, .row = 4, .pair = 2, .locked = true},
+            {.name = Stays::daysBooked, .label = QStringLiteral("预住天数："), .kind = B::Days, .row = 4, .pair = 3},
+            {.name = Stays::startDate, .label = QStringLiteral("住宿日期："), .kind = B::Date, .row = 5, .pair = 0},
+            {.name = Stays::startTime, .label = QStringLiteral("住宿时间："), .kind = B::Clock, .row = 5, .pair = 1},
+            {.name = Stays::fee, .label = QStringLiteral("实际宿费："), .kind = B::Amount, .row = 5, .pair = 2},
+            {.name = Stays::receivable, .label = QStringLiteral("应收宿费："), .kind = B::Amount, .row = 5, .pair = 3},
+            // The settlement kind and its discount share one cell and carry no label.
+            {.name = Stays::kind, .kind = B::List, .row = 6, .pair = 0, .items = SettlementKind::all(), .stretch = 2},
+            {.name = Stays::discount, .kind = B::Percent, .beside = Stays::kind, .stretch = 1, .suffix = QStringLiteral("%")},
+            {.name = Stays::deposit, .label = QStringLiteral("预付金额："), .kind = B::Amount, .row = 6, .pair = 1},
+            {.name = Stays::reminderDate, .label = QStringLiteral("提醒日期："), .kind = B::Date, .row = 6, .pair = 2},
+            {.name = Stays::reminderTime, .label = QStringLiteral("提醒时间："), .kind = B::Clock, .row = 6, .pair = 3},
+            {.name = Stays::leaveDate, .label = QStringLiteral("退宿日期："), .kind = B::Date, .row = 7, .pair = 0},
+            {.name = Stays::leaveTime, .label = QStringLiteral("退宿时间："), .kind = B::Clock, .row = 7, .pair = 1},
+            {.name = Stays::remarks, .label = QStringLiteral("备注："), .row = 7, .pair = 2, .span = 2},
+        });
     for (int c = 1; c < 8; c += 2)
         m_form->setColumnMinimumWidth(c, 130);
 

@@ -57,8 +57,12 @@ std::vector<DeskField> heldFields()
 {
     std::vector<DeskField> fields;
     for (const auto &[column, amount] : surcharges())
-        fields.push_back({.name = column, .label = column + QStringLiteral("："), .kind = DeskBox::Shown, .locked = true,
-                          .minimumWidth = 70, .below = true});
+        fields.push_back({.name = column,
+                          .label = column + QStringLiteral("："),
+                          .kind = DeskBox::Shown,
+                          .locked = true,
+                          .minimumWidth = 70,
+                          .below = true});
     return fields;
 }
 
@@ -67,27 +71,50 @@ std::vector<DeskField> heldFields()
 CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowTraits())
 {
     using B = DeskBox;
-    m_stay = new DeskForm(Checkouts::table, {
-        {.name = kStays, .label = QStringLiteral("NO."), .kind = B::List, .row = 0, .pair = 0},
-        {.name = Checkouts::voucher, .label = QStringLiteral("凭证号码："), .row = 0, .pair = 1, .locked = true},
-        {.name = Checkouts::operatorName, .label = QStringLiteral("操作员："), .row = 0, .pair = 2, .locked = true},
-        {.name = Checkouts::startDate, .label = QStringLiteral("住宿时间："), .kind = B::Date, .row = 1, .pair = 0, .locked = true, .stretch = 3},
-        {.name = Checkouts::startTime, .locked = true, .beside = Checkouts::startDate, .stretch = 2},
-        {.name = Checkouts::leaveDate, .label = QStringLiteral("退房时间："), .kind = B::Date, .row = 1, .pair = 1, .stretch = 3},
-        {.name = Checkouts::leaveTime, .kind = B::Clock, .beside = Checkouts::leaveDate, .stretch = 2},
-        {.name = Checkouts::days, .label = QStringLiteral("住宿天数："), .kind = B::Days, .row = 1, .pair = 2, .locked = true},
-        {.name = Checkouts::name, .label = QStringLiteral("姓名："), .row = 2, .pair = 0, .locked = true},
-        {.name = Checkouts::idKind, .label = QStringLiteral("证件名称："), .row = 2, .pair = 1, .locked = true},
-        {.name = Checkouts::idNumber, .label = QStringLiteral("证件号码："), .row = 2, .pair = 2, .locked = true},
-        {.name = Checkouts::roomType, .label = QStringLiteral("客房类型："), .row = 3, .pair = 0, .locked = true},
-        {.name = Checkouts::room, .label = QStringLiteral("房间号："), .row = 3, .pair = 1, .locked = true},
-        {.name = Checkouts::price, .label = QStringLiteral("房间价格："), .kind = B::Amount, .row = 3, .pair = 2, .locked = true},
-        {.name = Checkouts::reason, .label = QStringLiteral("住宿原由："), .row = 4, .pair = 0, .locked = true},
-        {.name = Checkouts::address, .label = QStringLiteral("详细地址："), .row = 4, .pair = 1, .span = 2, .locked = true},
-        {.name = Checkouts::employer, .label = QStringLiteral("工作单位："), .row = 5, .pair = 0, .locked = true},
-        {.name = Checkouts::phone, .label = QStringLiteral("联系电话："), .row = 5, .pair = 1, .locked = true},
-        {.name = Checkouts::remarks, .label = QStringLiteral("备注："), .row = 6, .pair = 0, .span = 3},
-    });
+    m_stay = new DeskForm(
+        Checkouts::table,
+        {
+            {.name = kStays, .label = QStringLiteral("NO."), .kind = B::List, .row = 0, .pair = 0},
+            {.name = Checkouts::voucher, .label = QStringLiteral("凭证号码："), .row = 0, .pair = 1, .locked = true},
+            {.name = Checkouts::operatorName, .label = QStringLiteral("操作员："), .row = 0, .pair = 2, .locked = true},
+            {.name = Checkouts::startDate,
+             .label = QStringLiteral("住宿时间："),
+             .kind = B::Date,
+             .row = 1,
+             .pair = 0,
+             .locked = true,
+             .stretch = 3},
+            {.name = Checkouts::startTime, .locked = true, .beside = Checkouts::startDate, .stretch = 2},
+            {.name = Checkouts::leaveDate,
+             .label = QStringLiteral("退房时间："),
+             .kind = B::Date,
+             .row = 1,
+             .pair = 1,
+             .stretch = 3},
+            {.name = Checkouts::leaveTime, .kind = B::Clock, .beside = Checkouts::leaveDate, .stretch = 2},
+            {.name = Checkouts::days,
+             .label = QStringLiteral("住宿天数："),
+             .kind = B::Days,
+             .row = 1,
+             .pair = 2,
+             .locked = true},
+            {.name = Checkouts::name, .label = QStringLiteral("姓名："), .row = 2, .pair = 0, .locked = true},
+            {.name = Checkouts::idKind, .label = QStringLiteral("证件名称："), .row = 2, .pair = 1, .locked = true},
+            {.name = Checkouts::idNumber, .label = QStringLiteral("证件号码："), .row = 2, .pair = 2, .locked = true},
+            {.name = Checkouts::roomType, .label = QStringLiteral("客房类型："), .row = 3, .pair = 0, .locked = true},
+            {.name = Checkouts::room, .label = QStringLiteral("房间号："), .row = 3, .pair = 1, .locked = true},
+            {.name = Checkouts::price,
+             .label = QStringLiteral("房间价格："),
+             .kind = B::Amount,
+             .row = 3,
+             .pair = 2,
+             .locked = true},
+            {.name = Checkouts::reason, .label = QStringLiteral("住宿原由："), .row = 4, .pair = 0, .locked = true},
+            {.name = Checkouts::address, .label = QStringLiteral("详细地址："), .row = 4, .pair = 1, .span = 2, .locked = true},
+            {.name = Checkouts::employer, .label = QStringLiteral("工作单位："), .row = 5, .pair = 0, .locked = true},
+            {.name = Checkouts::phone, .label = QStringLiteral("联系电话："), .row = 5, .pair = 1, .locked = true},
+            {.name = Checkouts::remarks, .label = QStringLiteral("备注："), .row = 6, .pair = 0, .span = 3},
+        });
     m_stay->box<QComboBox>(kStays)->setMinimumContentsLength(17);
 
     std::vector<DeskField> bill{
@@ -95,17 +122,41 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
         // The settlement kind and its discount share one cell and carry no label.
         {.name = Checkouts::kind, .kind = B::List, .row = 0, .pair = 1, .items = SettlementKind::all(), .stretch = 2},
         {.name = Checkouts::discount, .kind = B::Percent, .beside = Checkouts::kind, .stretch = 1, .suffix = QStringLiteral("%")},
-        {.name = Checkouts::receivable, .label = QStringLiteral("应收宿费："), .kind = B::Amount, .row = 0, .pair = 2, .locked = true},
+        {.name = Checkouts::receivable,
+         .label = QStringLiteral("应收宿费："),
+         .kind = B::Amount,
+         .row = 0,
+         .pair = 2,
+         .locked = true},
         // The deposit opens by the kind 折扣 alone, never by the entry.
-        {.name = Checkouts::deposit, .label = QStringLiteral("预收宿费："), .kind = B::Amount, .row = 1, .pair = 0, .locked = true},
+        {.name = Checkouts::deposit,
+         .label = QStringLiteral("预收宿费："),
+         .kind = B::Amount,
+         .row = 1,
+         .pair = 0,
+         .locked = true},
         {.name = Checkouts::total, .label = QStringLiteral("金额总计："), .kind = B::Amount, .row = 1, .pair = 1, .locked = true},
-        {.name = Checkouts::refund, .label = QStringLiteral("退还宿费："), .kind = B::Amount, .row = 1, .pair = 2, .locked = true},
+        {.name = Checkouts::refund,
+         .label = QStringLiteral("退还宿费："),
+         .kind = B::Amount,
+         .row = 1,
+         .pair = 2,
+         .locked = true},
         // The surcharge list in the order the clerk chooses from.
-        {.name = kSurchargeKind, .label = QStringLiteral("附加费："), .kind = B::List, .row = 2, .pair = 0,
+        {.name = kSurchargeKind,
+         .label = QStringLiteral("附加费："),
+         .kind = B::List,
+         .row = 2,
+         .pair = 0,
          .items = {Checkouts::telephone, Checkouts::meeting, Checkouts::parking, Checkouts::damages, Checkouts::sundry},
          .stretch = 3},
         {.name = kSurchargeAmount, .kind = B::Amount, .beside = kSurchargeKind, .stretch = 2},
-        {.name = LedgerLines::unit, .label = QStringLiteral("挂帐单位："), .kind = B::List, .row = 2, .pair = 1, .span = 2,
+        {.name = LedgerLines::unit,
+         .label = QStringLiteral("挂帐单位："),
+         .kind = B::List,
+         .row = 2,
+         .pair = 1,
+         .span = 2,
          .captionName = QStringLiteral("creditUnitLabel")},
     };
     for (DeskField &held : heldFields())
@@ -178,10 +229,7 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
     PaperActions::add(this, printed);
 }
 
-void CheckOut::showCreditUnits(bool shown)
-{
-    m_bill->setShown(LedgerLines::unit, shown);
-}
+void CheckOut::showCreditUnits(bool shown) { m_bill->setShown(LedgerLines::unit, shown); }
 
 void CheckOut::loadCreditUnits()
 {
@@ -325,10 +373,7 @@ void CheckOut::kindChosen()
     recompute();
 }
 
-void CheckOut::surchargeKindChosen()
-{
-    m_bill->setValue(kSurchargeAmount, Fixed2());
-}
+void CheckOut::surchargeKindChosen() { m_bill->setValue(kSurchargeAmount, Fixed2()); }
 
 void CheckOut::surchargeChanged()
 {

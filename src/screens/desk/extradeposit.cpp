@@ -27,23 +27,55 @@ const QStringList kTexts{Stays::name, Stays::room, Stays::roomType, Stays::start
 ExtraDeposit::ExtraDeposit() : Screen(QStringLiteral("zjyj"), kTitle, DeskEntry::windowTraits())
 {
     using B = DeskBox;
-    m_form = new DeskForm(Stays::table, {
-        {.name = Stays::voucher, .label = QStringLiteral("凭证号码："), .kind = B::List, .row = 0, .pair = 0},
-        {.name = kExtra, .label = QStringLiteral("追加押金："), .kind = B::Amount, .row = 0, .pair = 1},
-        {.name = Stays::operatorName, .label = QStringLiteral("操作员："), .kind = B::Shown, .row = 0, .pair = 2, .locked = true},
-        {.name = Stays::name, .label = QStringLiteral("姓名："), .row = 1, .pair = 0, .locked = true},
-        {.name = Stays::deposit, .label = QStringLiteral("已交押金："), .kind = B::Amount, .row = 1, .pair = 1, .locked = true},
-        {.name = Stays::room, .label = QStringLiteral("房间号："), .row = 1, .pair = 2, .locked = true},
-        {.name = Stays::roomType, .label = QStringLiteral("客房类型："), .row = 2, .pair = 0, .locked = true},
-        {.name = Stays::price, .label = QStringLiteral("房间价格："), .kind = B::Amount, .row = 2, .pair = 1, .locked = true},
-        {.name = Stays::daysBooked, .label = QStringLiteral("住宿天数："), .kind = B::Amount, .row = 2, .pair = 2, .locked = true},
-        {.name = Stays::fee, .label = QStringLiteral("实际宿费："), .kind = B::Amount, .row = 3, .pair = 0, .locked = true},
-        {.name = Stays::startDate, .label = QStringLiteral("住宿日期："), .kind = B::Date, .row = 3, .pair = 1, .locked = true},
-        {.name = Stays::startTime, .label = QStringLiteral("住宿时间："), .row = 3, .pair = 2, .locked = true},
-        {.name = Stays::reminderDate, .label = QStringLiteral("提醒日期："), .kind = B::Date, .row = 4, .pair = 0, .locked = true},
-        {.name = Stays::reminderTime, .label = QStringLiteral("提醒时间："), .row = 4, .pair = 1, .locked = true},
-        {.name = Stays::leaveDate, .label = QStringLiteral("退宿日期："), .kind = B::Date, .row = 4, .pair = 2, .locked = true},
-    });
+    m_form = new DeskForm(
+        Stays::table,
+        {
+            {.name = Stays::voucher, .label = QStringLiteral("凭证号码："), .kind = B::List, .row = 0, .pair = 0},
+            {.name = kExtra, .label = QStringLiteral("追加押金："), .kind = B::Amount, .row = 0, .pair = 1},
+            {.name = Stays::operatorName,
+             .label = QStringLiteral("操作员："),
+             .kind = B::Shown,
+             .row = 0,
+             .pair = 2,
+             .locked = true},
+            {.name = Stays::name, .label = QStringLiteral("姓名："), .row = 1, .pair = 0, .locked = true},
+            {.name = Stays::deposit,
+             .label = QStringLiteral("已交押金："),
+             .kind = B::Amount,
+             .row = 1,
+             .pair = 1,
+             .locked = true},
+            {.name = Stays::room, .label = QStringLiteral("房间号："), .row = 1, .pair = 2, .locked = true},
+            {.name = Stays::roomType, .label = QStringLiteral("客房类型："), .row = 2, .pair = 0, .locked = true},
+            {.name = Stays::price, .label = QStringLiteral("房间价格："), .kind = B::Amount, .row = 2, .pair = 1, .locked = true},
+            {.name = Stays::daysBooked,
+             .label = QStringLiteral("住宿天数："),
+             .kind = B::Amount,
+             .row = 2,
+             .pair = 2,
+             .locked = true},
+            {.name = Stays::fee, .label = QStringLiteral("实际宿费："), .kind = B::Amount, .row = 3, .pair = 0, .locked = true},
+            {.name = Stays::startDate,
+             .label = QStringLiteral("住宿日期："),
+             .kind = B::Date,
+             .row = 3,
+             .pair = 1,
+             .locked = true},
+            {.name = Stays::startTime, .label = QStringLiteral("住宿时间："), .row = 3, .pair = 2, .locked = true},
+            {.name = Stays::reminderDate,
+             .label = QStringLiteral("提醒日期："),
+             .kind = B::Date,
+             .row = 4,
+             .pair = 0,
+             .locked = true},
+            {.name = Stays::reminderTime, .label = QStringLiteral("提醒时间："), .row = 4, .pair = 1, .locked = true},
+            {.name = Stays::leaveDate,
+             .label = QStringLiteral("退宿日期："),
+             .kind = B::Date,
+             .row = 4,
+             .pair = 2,
+             .locked = true},
+        });
     for (int c = 1; c < 6; c += 2)
         m_form->setColumnMinimumWidth(c, 150);
     m_voucher = m_form->box<QComboBox>(Stays::voucher);
@@ -121,8 +153,7 @@ void ExtraDeposit::extraChanged()
     if (m_chosen.isEmpty() || m_form->box<FixedBox>(kExtra)->isReadOnly())
         return;
     if (const std::optional<QDate> reminder = StayRules::reminderFromDeposit(
-            m_form->date(Stays::startDate), m_form->value(Stays::deposit) + m_form->value(kExtra),
-            m_form->value(Stays::price)))
+            m_form->date(Stays::startDate), m_form->value(Stays::deposit) + m_form->value(kExtra), m_form->value(Stays::price)))
         m_form->setDate(Stays::reminderDate, *reminder);
 }
 

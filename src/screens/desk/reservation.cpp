@@ -21,32 +21,49 @@ namespace vestrolo {
 namespace {
 const QString kTitle = QStringLiteral("客房预定");
 // The boxes that show a text column of the reservation.
-const QStringList kTexts{Reservations::time,     Reservations::operatorName, Reservations::name,
-                         Reservations::idKind,   Reservations::idNumber,     Reservations::employer,
-                         Reservations::address,  Reservations::phone,        Reservations::remarks};
+const QStringList kTexts{Reservations::time,    Reservations::operatorName, Reservations::name,
+                         Reservations::idKind,  Reservations::idNumber,     Reservations::employer,
+                         Reservations::address, Reservations::phone,        Reservations::remarks};
 } // namespace
 
 Reservation::Reservation() : Screen(QStringLiteral("kfyd"), kTitle, DeskEntry::windowTraits())
 {
     m_type = new RoomTypeBox(Reservations::table);
     using B = DeskBox;
-    m_form = new DeskForm(Reservations::table, {
-        {.name = Reservations::date, .label = QStringLiteral("日期："), .kind = B::Date, .row = 0, .pair = 0, .locked = true},
-        {.name = Reservations::time, .label = QStringLiteral("时间："), .row = 0, .pair = 1, .locked = true},
-        {.name = Reservations::operatorName, .label = QStringLiteral("操作员："), .row = 0, .pair = 2, .locked = true},
-        {.name = Reservations::name, .label = QStringLiteral("姓名："), .row = 1, .pair = 0},
-        {.name = Reservations::idKind, .label = QStringLiteral("证件名称："), .kind = B::List, .row = 1, .pair = 1, .items = idKinds()},
-        {.name = Reservations::idNumber, .label = QStringLiteral("证件号码："), .row = 1, .pair = 2},
-        {.name = Reservations::employer, .label = QStringLiteral("工作单位："), .row = 2, .pair = 0, .span = 2},
-        {.name = Reservations::phone, .label = QStringLiteral("联系电话："), .row = 2, .pair = 2},
-        {.name = Reservations::address, .label = QStringLiteral("详细地址："), .row = 3, .pair = 0, .span = 3},
-        {.name = Reservations::roomType, .label = QStringLiteral("客房类型："), .kind = B::Own, .row = 4, .pair = 0, .box = m_type},
-        {.name = Reservations::price, .label = QStringLiteral("房间价格："), .kind = B::Amount, .row = 4, .pair = 1, .locked = true},
-        {.name = Reservations::arrival, .label = QStringLiteral("预住日期："), .kind = B::Date, .row = 4, .pair = 2},
-        {.name = Reservations::daysBooked, .label = QStringLiteral("预住天数："), .kind = B::Days, .row = 5, .pair = 0},
-        {.name = Reservations::prepayment, .label = QStringLiteral("预付金额："), .kind = B::Amount, .row = 5, .pair = 1},
-        {.name = Reservations::remarks, .label = QStringLiteral("备注："), .row = 6, .pair = 0, .span = 3},
-    });
+    m_form = new DeskForm(
+        Reservations::table,
+        {
+            {.name = Reservations::date, .label = QStringLiteral("日期："), .kind = B::Date, .row = 0, .pair = 0, .locked = true},
+            {.name = Reservations::time, .label = QStringLiteral("时间："), .row = 0, .pair = 1, .locked = true},
+            {.name = Reservations::operatorName, .label = QStringLiteral("操作员："), .row = 0, .pair = 2, .locked = true},
+            {.name = Reservations::name, .label = QStringLiteral("姓名："), .row = 1, .pair = 0},
+            {.name = Reservations::idKind,
+             .label = QStringLiteral("证件名称："),
+             .kind = B::List,
+             .row = 1,
+             .pair = 1,
+             .items = idKinds()},
+            {.name = Reservations::idNumber, .label = QStringLiteral("证件号码："), .row = 1, .pair = 2},
+            {.name = Reservations::employer, .label = QStringLiteral("工作单位："), .row = 2, .pair = 0, .span = 2},
+            {.name = Reservations::phone, .label = QStringLiteral("联系电话："), .row = 2, .pair = 2},
+            {.name = Reservations::address, .label = QStringLiteral("详细地址："), .row = 3, .pair = 0, .span = 3},
+            {.name = Reservations::roomType,
+             .label = QStringLiteral("客房类型："),
+             .kind = B::Own,
+             .row = 4,
+             .pair = 0,
+             .box = m_type},
+            {.name = Reservations::price,
+             .label = QStringLiteral("房间价格："),
+             .kind = B::Amount,
+             .row = 4,
+             .pair = 1,
+             .locked = true},
+            {.name = Reservations::arrival, .label = QStringLiteral("预住日期："), .kind = B::Date, .row = 4, .pair = 2},
+            {.name = Reservations::daysBooked, .label = QStringLiteral("预住天数："), .kind = B::Days, .row = 5, .pair = 0},
+            {.name = Reservations::prepayment, .label = QStringLiteral("预付金额："), .kind = B::Amount, .row = 5, .pair = 1},
+            {.name = Reservations::remarks, .label = QStringLiteral("备注："), .row = 6, .pair = 0, .span = 3},
+        });
     for (int c = 1; c < 6; c += 2)
         m_form->setColumnMinimumWidth(c, 160);
 
@@ -56,9 +73,7 @@ Reservation::Reservation() : Screen(QStringLiteral("kfyd"), kTitle, DeskEntry::w
     config.start = [this] { return start(); };
     config.save = [this] { return save(); };
     config.declined = [this] { return declined(); };
-    config.confirmCancel = [this] {
-        return Messages::question(this, kTitle, QStringLiteral("数据没有保存，要取消操作吗？"));
-    };
+    config.confirmCancel = [this] { return Messages::question(this, kTitle, QStringLiteral("数据没有保存，要取消操作吗？")); };
     config.cancelled = [this] { cancelled(); };
     m_entry = new DeskEntry(config);
 
@@ -103,8 +118,8 @@ void Reservation::show(const std::optional<Row> &reservation)
 
 void Reservation::daysEdited()
 {
-    m_form->setValue(Reservations::prepayment, StayRules::prepayment(m_form->value(Reservations::price),
-                                                                      m_form->value(Reservations::daysBooked)));
+    m_form->setValue(Reservations::prepayment,
+                     StayRules::prepayment(m_form->value(Reservations::price), m_form->value(Reservations::daysBooked)));
 }
 
 void Reservation::daysLeft()

@@ -26,18 +26,30 @@ const QString &kTarget = House::RoomChangeField::target;
 RoomChange::RoomChange() : Screen(QStringLiteral("tiaofangdj"), kTitle, DeskEntry::windowTraits())
 {
     using B = DeskBox;
-    m_form = new DeskForm(Stays::table, {
-        {.name = Stays::voucher, .label = QStringLiteral("NO."), .kind = B::Shown, .row = 0, .pair = 0, .locked = true,
-         .minimumWidth = 150},
-        {.name = Stays::operatorName, .label = QStringLiteral("操作员："), .kind = B::Shown, .row = 0, .pair = 1,
-         .locked = true, .minimumWidth = 150},
-        {.name = kSource, .label = QStringLiteral("源房间号："), .kind = B::List, .row = 1, .pair = 0},
-        {.name = kTarget, .label = QStringLiteral("目标房间号："), .kind = B::List, .row = 1, .pair = 1},
-        {.name = Stays::name, .label = QStringLiteral("姓名："), .row = 2, .pair = 0, .locked = true},
-        // The room's price now, which the targets follow.
-        {.name = Rooms::price, .label = QStringLiteral("客房价格："), .kind = B::Amount, .row = 2, .pair = 1, .locked = true},
-        {.name = Stays::remarks, .label = QStringLiteral("备注："), .row = 3, .pair = 0, .span = 2, .locked = true},
-    });
+    m_form = new DeskForm(
+        Stays::table,
+        {
+            {.name = Stays::voucher,
+             .label = QStringLiteral("NO."),
+             .kind = B::Shown,
+             .row = 0,
+             .pair = 0,
+             .locked = true,
+             .minimumWidth = 150},
+            {.name = Stays::operatorName,
+             .label = QStringLiteral("操作员："),
+             .kind = B::Shown,
+             .row = 0,
+             .pair = 1,
+             .locked = true,
+             .minimumWidth = 150},
+            {.name = kSource, .label = QStringLiteral("源房间号："), .kind = B::List, .row = 1, .pair = 0},
+            {.name = kTarget, .label = QStringLiteral("目标房间号："), .kind = B::List, .row = 1, .pair = 1},
+            {.name = Stays::name, .label = QStringLiteral("姓名："), .row = 2, .pair = 0, .locked = true},
+            // The room's price now, which the targets follow.
+            {.name = Rooms::price, .label = QStringLiteral("客房价格："), .kind = B::Amount, .row = 2, .pair = 1, .locked = true},
+            {.name = Stays::remarks, .label = QStringLiteral("备注："), .row = 3, .pair = 0, .span = 2, .locked = true},
+        });
     for (int c = 1; c < 4; c += 2)
         m_form->setColumnMinimumWidth(c, 170);
     m_form->setText(Stays::operatorName, RunState::instance().manager());
@@ -121,10 +133,7 @@ void RoomChange::sourceChosen()
     });
 }
 
-void RoomChange::loadTargets()
-{
-    showTargets(House::freeRoomsAt(Store::current(), m_form->value(Rooms::price)));
-}
+void RoomChange::loadTargets() { showTargets(House::freeRoomsAt(Store::current(), m_form->value(Rooms::price))); }
 
 void RoomChange::showTargets(const QStringList &rooms)
 {

@@ -12,8 +12,8 @@ namespace HelpTopics {
 
 struct Group {
     QString caption;
-    int picture;         // 1 to 8, in the order of the main menu's pads
-    QStringList topics;  // empty: the group is itself a topic
+    int picture;        // 1 to 8, in the order of the main menu's pads
+    QStringList topics; // empty: the group is itself a topic
 };
 
 // The picture of every topic node.

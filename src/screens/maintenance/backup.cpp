@@ -5,8 +5,8 @@
 #include "store/backup/backupmedia.h"
 #include "store/backup/backupwriter.h"
 #include "store/sql/store.h"
-#include "widgets/boxes.h"
 #include "store/taskprogress.h"
+#include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 #include "widgets/registry.h"
@@ -86,13 +86,15 @@ void Backup::start()
         try {
             writer.record(target.typed);
         } catch (const StoreError &error) {
-            Messages::notice(this, kTitle, QStringLiteral("备份文件已经写好，但备份记录不能更新：%1\n%2").arg(error.reason(), kNotDone),
+            Messages::notice(this, kTitle,
+                             QStringLiteral("备份文件已经写好，但备份记录不能更新：%1\n%2").arg(error.reason(), kNotDone),
                              error.details());
             return;
         }
         if (target.diskette)
             Messages::plain(this, kTitle,
-                            QStringLiteral("备份完毕,共") + BackupFiles::diskNumber(int(writer.written().size())) + QStringLiteral("张磁盘"));
+                            QStringLiteral("备份完毕,共") + BackupFiles::diskNumber(int(writer.written().size()))
+                                + QStringLiteral("张磁盘"));
         else
             Messages::plain(this, kTitle, QStringLiteral("备份完毕。数据备份路径为：") + target.typed);
     } catch (const StoreError &error) {

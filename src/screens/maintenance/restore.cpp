@@ -7,8 +7,8 @@
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 #include "store/tables/catalogue.h"
-#include "widgets/boxes.h"
 #include "store/taskprogress.h"
+#include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 #include "widgets/registry.h"
@@ -116,7 +116,8 @@ void Restore::run(const BackupTarget &target)
         staging.replaceTables();
     }
     if (target.diskette)
-        Messages::plain(this, kTitle, QStringLiteral("恢复完毕,共") + BackupFiles::diskNumber(entries.back().disk) + QStringLiteral("张磁盘"));
+        Messages::plain(this, kTitle,
+                        QStringLiteral("恢复完毕,共") + BackupFiles::diskNumber(entries.back().disk) + QStringLiteral("张磁盘"));
     else
         Messages::plain(this, kTitle, QStringLiteral("数据恢复完毕。"));
 }
@@ -138,9 +139,9 @@ bool Restore::read(const BackupTarget &target, const CatalogueEntry &entry, Rest
                 // window tells what is being read and checked, and 取消
                 // leaves everything as before.
                 std::unique_ptr<RestoreStaging::Prepared> prepared;
-                const bool read = ProgressWindow::run(this, kTitle, QStringLiteral("正在读入备份文件……"), true, [&](TaskProgress &progress) {
-                    prepared = staging.prepare(target, entry, &progress);
-                });
+                const bool read =
+                    ProgressWindow::run(this, kTitle, QStringLiteral("正在读入备份文件……"), true,
+                                        [&](TaskProgress &progress) { prepared = staging.prepare(target, entry, &progress); });
                 if (!read) {
                     Messages::notice(this, kTitle, kUnchanged);
                     return false;

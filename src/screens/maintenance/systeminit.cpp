@@ -31,11 +31,8 @@ struct Item {
 const std::vector<Item> &items()
 {
     static const std::vector<Item> all{
-        {u"客房预定", Tables::reservations},
-        {u"住宿登记", Tables::stays},
-        {u"退宿结帐", Tables::checkouts},
-        {u"房态", Tables::rooms, true},
-        {u"挂帐数据", Tables::ledger},
+        {u"客房预定", Tables::reservations}, {u"住宿登记", Tables::stays},  {u"退宿结帐", Tables::checkouts},
+        {u"房态", Tables::rooms, true},      {u"挂帐数据", Tables::ledger},
     };
     return all;
 }

@@ -74,8 +74,7 @@ const std::vector<CardGroup> &cardGroups()
     static const std::vector<CardGroup> groups{
         {QStringLiteral("客人信息"), {name, idKind, idNumber, phone, employer, address, reason}},
         {QStringLiteral("住宿信息"),
-         {voucher, room, roomType, price, startDate, startTime, daysBooked, leaveDate, leaveTime, reminderDate,
-          reminderTime}},
+         {voucher, room, roomType, price, startDate, startTime, daysBooked, leaveDate, leaveTime, reminderDate, reminderTime}},
         {QStringLiteral("费用"), {fee, kind, discount, receivable, deposit, settled}},
         {QStringLiteral("登记"), {date, time, operatorName, remarks}},
     };
@@ -199,15 +198,15 @@ PaperDocument statement(const Letterhead &house, const Ledger::Statement &statem
     if (const std::optional<Row> &record = statement.unitRecord) {
         who.fields.emplace_back(QStringLiteral("单位编号"), trimmed(*record, CreditUnits::number));
         // Those of the unit's details it has, under their columns' names.
-        for (const QString &column :
-             {CreditUnits::address, CreditUnits::phone, CreditUnits::contact, CreditUnits::contactPhone})
+        for (const QString &column : {CreditUnits::address, CreditUnits::phone, CreditUnits::contact, CreditUnits::contactPhone})
             if (const QString value = trimmed(*record, column); !value.isEmpty())
                 who.fields.emplace_back(column, value);
     }
     const QDate &from = statement.from;
     const QDate &to = statement.to;
-    who.fields.emplace_back(QStringLiteral("对帐期间"), (from.isValid() ? dateText(from) : QStringLiteral("最早")) + QStringLiteral(" 至 ")
-                                                       + (to.isValid() ? dateText(to) : QStringLiteral("今")));
+    who.fields.emplace_back(QStringLiteral("对帐期间"), (from.isValid() ? dateText(from) : QStringLiteral("最早"))
+                                                            + QStringLiteral(" 至 ")
+                                                            + (to.isValid() ? dateText(to) : QStringLiteral("今")));
 
     PaperTable table;
     table.captions = {QStringLiteral("日期"),     QStringLiteral("摘要"),     QStringLiteral("姓名"),
@@ -236,10 +235,7 @@ PaperDocument statement(const Letterhead &house, const Ledger::Statement &statem
     return d;
 }
 
-QString percentText(const std::optional<Fixed2> &percent)
-{
-    return percent ? percent->toString() + u'%' : QStringLiteral("—");
-}
+QString percentText(const std::optional<Fixed2> &percent) { return percent ? percent->toString() + u'%' : QStringLiteral("—"); }
 
 std::vector<Section> reportSections(const DailyReport::Figures &f)
 {
@@ -276,14 +272,12 @@ std::vector<Section> reportSections(const DailyReport::Figures &f)
 PaperTable revenueTable(const DailyReport::Figures &f)
 {
     PaperTable table;
-    table.captions = {QStringLiteral("结款方式"), QStringLiteral("退房笔数"), QStringLiteral("宿费"),
-                      QStringLiteral("客房收入")};
+    table.captions = {QStringLiteral("结款方式"), QStringLiteral("退房笔数"), QStringLiteral("宿费"), QStringLiteral("客房收入")};
     table.rightAligned = {false, true, true, true};
     for (const DailyReport::KindLine &line : f.byKind)
         table.rows.push_back({line.kind.isEmpty() ? QStringLiteral("（未定）") : line.kind, QString::number(line.checkouts),
                               line.lodgingFees.toString(), line.roomRevenue.toString()});
-    table.totals = {QStringLiteral("合计"), QString::number(f.departures), f.lodgingFees.toString(),
-                    f.roomRevenue.toString()};
+    table.totals = {QStringLiteral("合计"), QString::number(f.departures), f.lodgingFees.toString(), f.roomRevenue.toString()};
     return table;
 }
 

@@ -54,8 +54,7 @@ void build(QWidget *parent, Way way, const Build &make, const QString &missing)
 }
 
 // The three entries of a document, appended to a menu.
-void addEntries(QMenu *menu, QWidget *parent, const QString &what, const std::function<void(Way)> &act,
-                bool printKey)
+void addEntries(QMenu *menu, QWidget *parent, const QString &what, const std::function<void(Way)> &act, bool printKey)
 {
     for (const Way way : {Way::Preview, Way::Print, Way::Pdf}) {
         QAction *entry = menu->addAction(entryText(way, what), parent, [act, way] { act(way); });
@@ -72,8 +71,8 @@ void addPaperChoice(QMenu *menu, const QString &what)
     paper->setObjectName(QStringLiteral("paper"));
     auto *choices = new QActionGroup(paper);
     const Paper now = Printing::billPaper();
-    for (const auto &[caption, kind] : {std::pair{QStringLiteral("A4"), Paper::A4},
-                                        std::pair{QStringLiteral("80毫米小票"), Paper::Receipt80}}) {
+    for (const auto &[caption, kind] :
+         {std::pair{QStringLiteral("A4"), Paper::A4}, std::pair{QStringLiteral("80毫米小票"), Paper::Receipt80}}) {
         QAction *choice = paper->addAction(caption);
         choice->setCheckable(true);
         choice->setChecked(now == kind);
@@ -112,9 +111,8 @@ void add(Screen *screen, Document document)
                          [screen](const QPoint &pos) { showMenu(screen, screen->mapToGlobal(pos)); });
     }
     if (document.printKey) {
-        ScreenOutput::of(screen)->setDocumentPreview([screen, make = document.build, missing = document.missing] {
-            build(screen, Way::Preview, make, missing);
-        });
+        ScreenOutput::of(screen)->setDocumentPreview(
+            [screen, make = document.build, missing = document.missing] { build(screen, Way::Preview, make, missing); });
     }
     for (ResultGrid *grid : document.grids) {
         GridOutput *output = GridOutput::of(grid);
@@ -132,7 +130,8 @@ void addForRow(ResultGrid *grid, const QString &what, std::function<std::optiona
     GridOutput *output = GridOutput::of(grid);
     for (const Way way : {Way::Preview, Way::Print, Way::Pdf})
         output->addRowAction(entryText(way, what), [grid, way, make, missing](const Row &row) {
-            build(grid, way, [&] { return make(row); }, missing);
+            build(
+                grid, way, [&] { return make(row); }, missing);
         });
 }
 

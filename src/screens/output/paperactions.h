@@ -28,11 +28,11 @@ enum class Way { Preview, Print, Pdf };
 using Build = std::function<std::optional<PaperDocument>()>;
 
 struct Document {
-    QString what;          // "结帐单", "登记单", ...
+    QString what; // "结帐单", "登记单", ...
     Build build;
-    QString missing;       // the notice when there is nothing to print
-    bool printKey = false; // Ctrl+P previews it
-    bool bill = false;     // the paper may be 80 mm receipt paper, chosen in the menu
+    QString missing;                 // the notice when there is nothing to print
+    bool printKey = false;           // Ctrl+P previews it
+    bool bill = false;               // the paper may be 80 mm receipt paper, chosen in the menu
     std::vector<ResultGrid *> grids; // its entries also head these grids' right-click menus
 };
 
@@ -41,8 +41,8 @@ struct Document {
 void add(Screen *screen, Document document);
 
 // Entries of a grid's right-click menu for the row clicked on.
-void addForRow(ResultGrid *grid, const QString &what,
-               std::function<std::optional<PaperDocument>(const Row &row)> build, const QString &missing);
+void addForRow(ResultGrid *grid, const QString &what, std::function<std::optional<PaperDocument>(const Row &row)> build,
+               const QString &missing);
 
 // The screen's right-click menu at a place of the screen; shown at `global`
 // unless that is null.

@@ -28,8 +28,7 @@ int widestField(const SearchSettings &settings)
 }
 } // namespace
 
-ConditionSearch::ConditionSearch(const SearchSettings &settings, QWidget *parent)
-    : QWidget(parent), m_settings(settings)
+ConditionSearch::ConditionSearch(const SearchSettings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("conditionsearch"));
 

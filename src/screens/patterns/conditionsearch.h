@@ -19,16 +19,16 @@ class ResultSet;
 // How one screen searches its table.
 struct SearchSettings {
     QString table;
-    QStringList fields;          // the field box's items: text columns of the table
-    QString initialField;        // the item shown when the screen opens; empty: none
-    bool offersAll = true;       // "All" heads the comparison box
+    QStringList fields;    // the field box's items: text columns of the table
+    QString initialField;  // the item shown when the screen opens; empty: none
+    bool offersAll = true; // "All" heads the comparison box
     RuleSet rules = RuleSet::Prefix;
     Order orderForAll = Order::stored();
     Order orderForOthers = Order::stored();
-    int valueLength = 0;         // most characters of the value box; 0: the widest field column's width
-    QString notFound;            // the notice when a search other than "All" finds nothing
-    bool heading = true;         // "请输入查询条件：" above the boxes
-    bool ownButton = true;       // false: the screen's own "查询" calls search()
+    int valueLength = 0;   // most characters of the value box; 0: the widest field column's width
+    QString notFound;      // the notice when a search other than "All" finds nothing
+    bool heading = true;   // "请输入查询条件：" above the boxes
+    bool ownButton = true; // false: the screen's own "查询" calls search()
 };
 
 // The condition search: a field box with fixed items, a comparison box, a

@@ -6,13 +6,13 @@
 #include "widgets/messages.h"
 #include "widgets/screen.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QComboBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace vestrolo {
 

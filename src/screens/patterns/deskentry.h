@@ -37,9 +37,9 @@ public:
     };
 
     struct Config {
-        QString title;                                // the screen's caption: the title of its questions
+        QString title; // the screen's caption: the title of its questions
         QString startCaption = QStringLiteral("登记");
-        QList<QWidget *> inputs;                      // opened by the start button, locked in the idle state
+        QList<QWidget *> inputs; // opened by the start button, locked in the idle state
         // Fills the boxes for a new entry once the inputs are open; false
         // refuses the entry (the screen has said why) and stays idle.
         std::function<bool()> start;

@@ -32,21 +32,21 @@ enum class DeskBox {
 // clerk types into it. A field is named once, here; the screen reads and
 // fills its boxes by these names.
 struct DeskField {
-    QString name;          // the box's object name: its column, or a name of the screen's own
-    QString label{};       // the caption beside it ("" for none)
+    QString name;    // the box's object name: its column, or a name of the screen's own
+    QString label{}; // the caption beside it ("" for none)
     DeskBox kind = DeskBox::Text;
-    int row = 0;           // its place on the form: row, pair column, pairs spanned
+    int row = 0; // its place on the form: row, pair column, pairs spanned
     int pair = 0;
     int span = 1;
-    bool locked = false;   // only shows what the screen puts there; the entry never opens it
-    QStringList items{};   // List: the items
+    bool locked = false;    // only shows what the screen puts there; the entry never opens it
+    QStringList items{};    // List: the items
     QWidget *box = nullptr; // Own: the screen's box
-    QString table{};       // Text: the table whose column's width it admits, when not the form's
-    QString beside{};      // shares the cell of the field so named, to its right
-    int stretch = 0;       // its share of a shared cell
-    QString suffix{};      // a text right after the box ("%")
-    int minimumWidth = 0;  // Shown: the width it keeps when empty
-    QString captionName{}; // the object name of its caption, for a caption looked for by name
+    QString table{};        // Text: the table whose column's width it admits, when not the form's
+    QString beside{};       // shares the cell of the field so named, to its right
+    int stretch = 0;        // its share of a shared cell
+    QString suffix{};       // a text right after the box ("%")
+    int minimumWidth = 0;   // Shown: the width it keeps when empty
+    QString captionName{};  // the object name of its caption, for a caption looked for by name
     // Shown: in the row of figures under the grid (rowBelow()) instead of on
     // the grid, its caption before it and its value right-aligned.
     bool below = false;

@@ -81,9 +81,8 @@ void RecordMaintenance::applyEditability()
         const RecordField &field = m_settings.fields[i];
         bool editable = false;
         if (m_state != State::Browse) {
-            editable = field.column == m_settings.keyColumn
-                ? m_state == State::Add && !m_settings.numberedKey()
-                : isEditable(field, m_state);
+            editable = field.column == m_settings.keyColumn ? m_state == State::Add && !m_settings.numberedKey()
+                                                            : isEditable(field, m_state);
         }
         QWidget *w = m_boxes[i];
         if (auto *line = qobject_cast<QLineEdit *>(w))
@@ -207,8 +206,7 @@ void RecordMaintenance::add()
     guarded(this, [this] {
         QString key;
         if (m_settings.numberedKey()) {
-            const std::optional<QString> proposed =
-                NumberedKey::propose(table(), m_settings.keyColumn, m_settings.keyPrefix);
+            const std::optional<QString> proposed = NumberedKey::propose(table(), m_settings.keyColumn, m_settings.keyPrefix);
             if (!proposed) {
                 Messages::notice(this, kFailed, NumberedKey::exhaustedMessage(m_settings.keyPrefix));
                 return;
@@ -254,10 +252,7 @@ void RecordMaintenance::cancel()
     enterBrowse();
 }
 
-bool RecordMaintenance::askToSave()
-{
-    return Messages::question(this, m_settings.title, QStringLiteral("确定要保存吗？"));
-}
+bool RecordMaintenance::askToSave() { return Messages::question(this, m_settings.title, QStringLiteral("确定要保存吗？")); }
 
 Row RecordMaintenance::changedColumns(const Row &values) const
 {
@@ -437,10 +432,7 @@ void RecordMaintenance::pageShown(int index)
     }
 }
 
-void RecordMaintenance::searchStarted()
-{
-    m_foundNothing = false;
-}
+void RecordMaintenance::searchStarted() { m_foundNothing = false; }
 
 void RecordMaintenance::searchDone(ConditionSearch::Outcome outcome)
 {
@@ -487,9 +479,6 @@ RecordScreen::RecordScreen(RecordMaintenance *records)
     setRefreshAfterMessageBoxes(records->settings().refill != RecordSettings::Refill::Never);
 }
 
-void RecordScreen::onActivated()
-{
-    m_records->windowActivated();
-}
+void RecordScreen::onActivated() { m_records->windowActivated(); }
 
 } // namespace vestrolo

@@ -125,7 +125,7 @@ private:
     State m_state = State::Browse;
     TableCursor m_cursor;
     bool m_foundNothing = false;
-    bool m_editLocked = false; // "修改" and "删除" off after a search that found nothing
+    bool m_editLocked = false;    // "修改" and "删除" off after a search that found nothing
     bool m_listShowsTable = true; // the list page shows the whole table (no search since opening or a deletion)
     std::array<bool, 4> m_navigationOwn{true, true, true, true};
     bool m_navigationOn = true;

@@ -91,8 +91,8 @@ void RecordMaintenance::buildPage()
         auto *label = new QLabel(field.label);
         label->setBuddy(box);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        const Qt::Alignment labelAlign = field.kind == FieldKind::MultiLine ? Qt::AlignRight | Qt::AlignTop
-                                                                             : Qt::AlignRight | Qt::AlignVCenter;
+        const Qt::Alignment labelAlign =
+            field.kind == FieldKind::MultiLine ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight | Qt::AlignVCenter;
         if (field.wide) {
             if (place > 0) {
                 ++line;
@@ -244,9 +244,7 @@ Row RecordMaintenance::takeValues() const
 
 void RecordMaintenance::refill()
 {
-    guarded(this, [this] {
-        fill(m_cursor.row().value_or(Row()));
-    });
+    guarded(this, [this] { fill(m_cursor.row().value_or(Row())); });
 }
 
 void RecordMaintenance::reloadLists()

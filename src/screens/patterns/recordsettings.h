@@ -26,13 +26,13 @@ struct RecordField {
     QString label{};
     QString column{};
     FieldKind kind = FieldKind::Text;
-    QStringList items{};     // List: fixed items
-    QString itemsTable{};    // List: the items are `itemsColumn` of every row of this table, in stored order
+    QStringList items{};  // List: fixed items
+    QString itemsTable{}; // List: the items are `itemsColumn` of every row of this table, in stored order
     QString itemsColumn{};
     bool storedAsTyped = false; // leading and trailing blanks are kept
     bool readOnlyInAdd = false;
     bool readOnlyInModify = false;
-    bool wide = false;          // spans the whole width of the record page
+    bool wide = false; // spans the whole width of the record page
 };
 
 // Everything a member screen says about itself.
@@ -44,14 +44,14 @@ struct RecordSettings {
 
     QString table;
     QString keyColumn;
-    QString keyPrefix;  // a numbered key's prefix; empty: the key is typed by the user
+    QString keyPrefix;               // a numbered key's prefix; empty: the key is typed by the user
     std::vector<RecordField> fields; // in the record page's order, the key box among them
     int fieldsPerLine = 1;
-    QString focusOnAdd;              // the column whose box gets the focus on "添加"
-    QStringList updateColumns;       // set by a save of an existing key (empty: every non-key column)
+    QString focusOnAdd;        // the column whose box gets the focus on "添加"
+    QStringList updateColumns; // set by a save of an existing key (empty: every non-key column)
 
-    QString title;                   // of its questions
-    QString requiredColumn;          // the value a save requires, and the refusal without it
+    QString title;          // of its questions
+    QString requiredColumn; // the value a save requires, and the refusal without it
     QString requiredMessage;
     QString existsQuestion;
 
@@ -61,8 +61,8 @@ struct RecordSettings {
     bool noticeWhenDeclined = false; // "返回" after a declined save
     enum class Refill {
         Never,
-        OnActivation,               // the record page is refilled whenever the window becomes active
-        OnActivationEndingEdit,     // ... and "保存" and "取消" are off afterwards
+        OnActivation,           // the record page is refilled whenever the window becomes active
+        OnActivationEndingEdit, // ... and "保存" and "取消" are off afterwards
     } refill = Refill::Never;
     bool navigationBackAllEnabled = false; // switched on as a group: all four on, not each its own state
 

@@ -37,9 +37,7 @@ public:
         // The bill of the check-out clicked on in the grid.
         PaperActions::addForRow(
             grid(), QStringLiteral("结帐单"),
-            [](const Row &row) {
-                return Documents::billOf(Store::current(), row.text(Checkouts::voucher).trimmed());
-            },
+            [](const Row &row) { return Documents::billOf(Store::current(), row.text(Checkouts::voucher).trimmed()); },
             QStringLiteral("该退房记录已不存在！"));
     }
 };

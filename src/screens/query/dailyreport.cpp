@@ -2,11 +2,11 @@
 // The daily report `yyrb`: the figures of one business day (guests, rooms,
 // revenue, surcharges, deposits, credit) and a chart of the occupancy rate
 // and the room revenue of the thirty days up to it. It only reads.
+#include "house/dailyreport.h"
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
 #include "screens/output/trendchart.h"
 #include "screens/patterns/queryscreen.h"
-#include "house/dailyreport.h"
 #include "store/clock.h"
 #include "store/sql/store.h"
 #include "widgets/boxes.h"
@@ -130,8 +130,7 @@ public:
         report.printKey = true;
         PaperActions::add(this, report);
         for (const auto &[button, way] : {std::pair{preview, PaperActions::Way::Preview},
-                                          std::pair{print, PaperActions::Way::Print},
-                                          std::pair{pdf, PaperActions::Way::Pdf}})
+                                          std::pair{print, PaperActions::Way::Print}, std::pair{pdf, PaperActions::Way::Pdf}})
             connect(button, &QPushButton::clicked, this, [this, way = way] { printReport(way); });
         showDay();
     }

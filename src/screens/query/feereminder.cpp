@@ -101,8 +101,7 @@ private:
         m_listedDay = day;
         const std::shared_ptr<ResultSet> result = Reminders::dueOn(Store::current(), day);
         m_grid->setResultSet(result);
-        GridOutput::of(m_grid)->setConditions(
-            QStringLiteral("提醒日期 %1，未结帐").arg(RunState::instance().formatDate(day)));
+        GridOutput::of(m_grid)->setConditions(QStringLiteral("提醒日期 %1，未结帐").arg(RunState::instance().formatDate(day)));
         return !result->isEmpty();
     }
 

@@ -96,16 +96,14 @@ private:
         } else {
             guarded(this, [&] {
                 const Table stays = Store::current().table(Stays::table);
-                const Condition condition = option == Everything
-                    ? Condition::all()
-                    : Condition::equals(stays.def(), Stays::settled, option == Settled);
+                const Condition condition =
+                    option == Everything ? Condition::all() : Condition::equals(stays.def(), Stays::settled, option == Settled);
                 const std::shared_ptr<ResultSet> result = stays.query(condition, Order::by(Stays::voucher));
                 grid()->setResultSet(result);
                 GridOutput::of(grid())->setConditions(m_options->checkedButton()->text());
                 if (result->isEmpty())
                     Messages::notice(this, QStringLiteral("操作失败"),
-                                     option == Everything ? QStringLiteral("无记录！")
-                                                          : QStringLiteral("无符合条件的记录！"));
+                                     option == Everything ? QStringLiteral("无记录！") : QStringLiteral("无符合条件的记录！"));
             });
         }
         update();

@@ -1,8 +1,8 @@
 // ygmanage — 员工管理系统
 // The employees screen `ygmanage`: the house's staff list with number,
 // name, sex, category, post, hire date, salary and remarks.
-#include "screens/patterns/recordmaintenance.h"
 #include "house/numberedkey.h"
+#include "screens/patterns/recordmaintenance.h"
 #include "store/runstate.h"
 #include "store/sql/schema.h"
 #include "store/tables/employees.h"

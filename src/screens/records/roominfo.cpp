@@ -26,8 +26,11 @@ RecordSettings roomSettings()
     s.keyColumn = Rooms::number;
     s.fields = {
         {.label = QStringLiteral("房间号"), .column = Rooms::number},
-        {.label = QStringLiteral("房间类型"), .column = Rooms::type, .kind = FieldKind::List,
-         .itemsTable = RoomTypes::table, .itemsColumn = RoomTypes::type},
+        {.label = QStringLiteral("房间类型"),
+         .column = Rooms::type,
+         .kind = FieldKind::List,
+         .itemsTable = RoomTypes::table,
+         .itemsColumn = RoomTypes::type},
         // The price comes from the type when a room is added.
         {.label = QStringLiteral("价格"), .column = Rooms::price, .kind = FieldKind::Amount, .readOnlyInAdd = true},
         {.label = QStringLiteral("房态"), .column = Rooms::status, .kind = FieldKind::List, .items = RoomState::all()},
@@ -38,8 +41,7 @@ RecordSettings roomSettings()
     };
     s.fieldsPerLine = 2;
     s.focusOnAdd = Rooms::number;
-    s.updateColumns = {Rooms::price, Rooms::type,    Rooms::status,   Rooms::openSince,
-                       Rooms::use,   Rooms::remarks, Rooms::equipment};
+    s.updateColumns = {Rooms::price, Rooms::type, Rooms::status, Rooms::openSince, Rooms::use, Rooms::remarks, Rooms::equipment};
     s.title = QStringLiteral("Vestrolo");
     s.requiredColumn = Rooms::number;
     s.requiredMessage = QStringLiteral("房间号不能为空");
@@ -73,8 +75,8 @@ private:
         guarded(this, [this] {
             const QString name = static_cast<ListBox *>(box(Rooms::type))->value();
             const Table types = Store::current().table(RoomTypes::table);
-            if (const std::optional<Row> type = types.first(Condition::whole(types.def(), RoomTypes::type, name),
-                                                            Order::by(RoomTypes::number)))
+            if (const std::optional<Row> type =
+                    types.first(Condition::whole(types.def(), RoomTypes::type, name), Order::by(RoomTypes::number)))
                 setBoxValue(Rooms::price, QVariant::fromValue(type->fixed(RoomTypes::price)));
         });
     }

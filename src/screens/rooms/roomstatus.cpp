@@ -20,8 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QPixmapCache>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -81,8 +81,7 @@ public:
         const QFontMetrics metrics(item.font);
         const int advance = metrics.horizontalAdvance(item.text);
         const int width = std::min(advance + 2 * kGap, item.rect.width());
-        const QRect text(item.rect.x() + (item.rect.width() - width) / 2, picture.bottom() + 1 + kGap, width,
-                         metrics.height());
+        const QRect text(item.rect.x() + (item.rect.width() - width) / 2, picture.bottom() + 1 + kGap, width, metrics.height());
         if (selected)
             painter->fillRect(text, item.palette.brush(QPalette::Highlight));
         painter->setFont(item.font);
@@ -176,10 +175,7 @@ void LodgingWindow::refresh()
         m_lastListing();
 }
 
-void LodgingWindow::release()
-{
-    m_releasing = true;
-}
+void LodgingWindow::release() { m_releasing = true; }
 
 void LodgingWindow::closeEvent(QCloseEvent *event)
 {

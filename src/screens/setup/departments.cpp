@@ -1,9 +1,9 @@
 // bmdy — 业务部门定义管理
 // The departments screen `bmdy`: the house's business departments with
 // their telephone and the person in charge.
+#include "store/tables/departments.h"
 #include "screens/patterns/recordmaintenance.h"
 #include "store/sql/schema.h"
-#include "store/tables/departments.h"
 #include "widgets/registry.h"
 
 namespace vestrolo {

@@ -67,10 +67,7 @@ OperatorList::OperatorList() : RecordMaintenance(operatorSettings())
     setWindowTitle(QStringLiteral("增删用户"));
 }
 
-bool OperatorList::noOperatorYet() const
-{
-    return table().count() == 0;
-}
+bool OperatorList::noOperatorYet() const { return table().count() == 0; }
 
 bool OperatorList::allowsChanges()
 {
@@ -194,9 +191,6 @@ void OperatorList::save()
     enterBrowse();
 }
 
-void OperatorList::exit()
-{
-    emit hideRequested();
-}
+void OperatorList::exit() { emit hideRequested(); }
 
 } // namespace vestrolo

@@ -110,15 +110,9 @@ OperatorManagement::OperatorManagement() : Screen(QStringLiteral("modifypassword
     });
 }
 
-OperatorManagement::~OperatorManagement()
-{
-    delete m_listFrame.data();
-}
+OperatorManagement::~OperatorManagement() { delete m_listFrame.data(); }
 
-bool OperatorManagement::administratorLoggedIn() const
-{
-    return RunState::instance().purview() == 1;
-}
+bool OperatorManagement::administratorLoggedIn() const { return RunState::instance().purview() == 1; }
 
 void OperatorManagement::reloadOperators()
 {

@@ -2,10 +2,10 @@
 // The own unit screen `bdwdy`: the house's own name, telephone, fax,
 // address, e-mail and web address, postcode and head of finance, kept in
 // the single row of `tabbdwdy` and edited in place.
+#include "store/tables/ownunit.h"
 #include "screens/patterns/formgrid.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
-#include "store/tables/ownunit.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/registry.h"
@@ -31,9 +31,8 @@ struct OwnUnitBox {
 const std::vector<OwnUnitBox> &ownUnitBoxes()
 {
     static const std::vector<OwnUnitBox> boxes{
-        {OwnUnit::name, true},      {OwnUnit::phone, false},   {OwnUnit::fax, false},
-        {OwnUnit::address, true},   {OwnUnit::email, true},    {OwnUnit::website, true},
-        {OwnUnit::postcode, false}, {OwnUnit::financeHead, false},
+        {OwnUnit::name, true},  {OwnUnit::phone, false},  {OwnUnit::fax, false},      {OwnUnit::address, true},
+        {OwnUnit::email, true}, {OwnUnit::website, true}, {OwnUnit::postcode, false}, {OwnUnit::financeHead, false},
     };
     return boxes;
 }

@@ -66,7 +66,7 @@ Permissions::Permissions() : Screen(QStringLiteral("fpurview"), kTitle, permissi
 
     // The captions as the house knows them; "系统初使化" is the box of the
     // column 系统初始化.
-    const QStringList captions{QStringLiteral("前台管理"), QStringLiteral("客房管理"), QStringLiteral("查询统计"),
+    const QStringList captions{QStringLiteral("前台管理"), QStringLiteral("客房管理"),     QStringLiteral("查询统计"),
                                QStringLiteral("挂帐管理"), QStringLiteral("基础信息设置"), QStringLiteral("系统初使化"),
                                QStringLiteral("系统维护")};
     auto *areas = new QGroupBox;

@@ -5,15 +5,15 @@
 #include "store/sql/sqlfunctions.h"
 #include "store/sql/sqlitelink.h"
 #include "store/sql/statement.h"
-#include "store/taskprogress.h"
 #include "store/sql/store.h"
+#include "store/taskprogress.h"
 
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
-#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -56,10 +56,11 @@ qint64 BackupFiles::rowSize(const TableDef &table)
 
 QString BackupFiles::shownTable(const QString &table)
 {
-    static const std::vector<std::pair<QString, QString>> captions{
-        {Tables::reservations, QStringLiteral("客房预定")}, {Tables::stays, QStringLiteral("住宿登记")},
-        {Tables::checkouts, QStringLiteral("退宿结帐")},    {Tables::rooms, QStringLiteral("房态")},
-        {Tables::ledger, QStringLiteral("挂帐数据")}};
+    static const std::vector<std::pair<QString, QString>> captions{{Tables::reservations, QStringLiteral("客房预定")},
+                                                                   {Tables::stays, QStringLiteral("住宿登记")},
+                                                                   {Tables::checkouts, QStringLiteral("退宿结帐")},
+                                                                   {Tables::rooms, QStringLiteral("房态")},
+                                                                   {Tables::ledger, QStringLiteral("挂帐数据")}};
     for (const auto &[name, caption] : captions)
         if (name == table)
             return QStringLiteral("%1（%2）").arg(caption, table);
@@ -116,7 +117,8 @@ QString partRowSql()
 
 QString partDataTableSql(const TableDef &table)
 {
-    return QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)").arg(inFile(table.name), quoted(kPlace), columnList(table));
+    return QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
+        .arg(inFile(table.name), quoted(kPlace), columnList(table));
 }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
@@ -125,8 +127,9 @@ namespace {
 void addChecksumFunction(QSqlDatabase &connection)
 {
     const QVariant handle = connection.driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
-                                                                                   : nullptr;
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
     if (!db)
         throw StoreError(QStringLiteral("数据库不能计算校验和。"));
     SqlFunctions::addTo(db);
@@ -214,9 +217,9 @@ const QString kOtherLayout = QStringLiteral("layout");
 FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass, bool indexes, TaskProgress *progress,
                      int firstPercent, int lastPercent)
 {
-    const BackupError foreign(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
-    const BackupError otherLayout(BackupError::Foreign,
-                                  QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
+    const BackupError foreign(BackupError::Foreign,
+                              QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
+    const BackupError otherLayout(BackupError::Foreign, QStringLiteral("备份文件 %1 的数据格式与本系统不符。").arg(shown(path)));
     FileHeader header;
     QStringList tablesInFile;
     // What else the file holds: each entry's type, name and table.
@@ -326,8 +329,8 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             if (pass) {
                 pass(db, part, from, rows, sum);
             } else {
-                Statement q(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(rowid, %1) FROM %2")
-                                             .arg(columnList(*def), from));
+                Statement q(db.handle(),
+                            QStringLiteral("SELECT count(*), vestrolo_checksum(rowid, %1) FROM %2").arg(columnList(*def), from));
                 q.step();
                 rows = q.integer(0);
                 sum = q.integer(1);

@@ -55,11 +55,11 @@ private:
 // `afterRowId` up to and including `lastRowId`, in stored order.
 struct TablePart {
     const TableDef *table = nullptr;
-    int part = 0;          // 0 for the table's first file
+    int part = 0; // 0 for the table's first file
     qint64 afterRowId = 0;
     qint64 lastRowId = 0;
     qint64 rows = 0;
-    bool final = false;    // no row of the table follows
+    bool final = false; // no row of the table follows
 };
 
 // What goes onto one disk.

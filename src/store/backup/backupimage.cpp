@@ -16,7 +16,7 @@ bool BackupImage::fits(const QString &databasePath, const QString &folder)
 {
     SqliteLink data(databasePath, SqliteLink::Mode::Read);
     const qint64 bytes = data.single(QStringLiteral("PRAGMA page_count")).toLongLong()
-        * data.single(QStringLiteral("PRAGMA page_size")).toLongLong();
+                         * data.single(QStringLiteral("PRAGMA page_size")).toLongLong();
     // Room for the image, its header and a margin.
     return BackupMedia::current().freeBytes(folder) > bytes + (1 << 20);
 }
@@ -54,7 +54,8 @@ QStringList shapeOf(const QString &path)
     SqliteLink db(path, SqliteLink::Mode::Read);
     QStringList shape;
     for (const char *setting : {"page_size", "auto_vacuum", "encoding", "user_version", "application_id"})
-        shape << QString::fromLatin1(setting) + u'=' + db.single(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(setting))).toString();
+        shape << QString::fromLatin1(setting) + u'='
+                     + db.single(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(setting))).toString();
     Statement entries(db.handle(), QStringLiteral("SELECT type, name, tbl_name, coalesce(sql, '') FROM main.sqlite_master "
                                                   "WHERE name NOT IN (?, ?) ORDER BY type, name"));
     entries.bind(1, BackupFormat::kHeader);

@@ -39,8 +39,7 @@ bool BackupMedia::diskInDriveA() const
     if (!folder.isDir())
         return false;
     const QStorageInfo storage(folder.absoluteFilePath());
-    return storage.isValid() && storage.isReady()
-        && QDir(storage.rootPath()).canonicalPath() == folder.canonicalFilePath();
+    return storage.isValid() && storage.isReady() && QDir(storage.rootPath()).canonicalPath() == folder.canonicalFilePath();
 }
 
 qint64 BackupMedia::freeBytes(const QString &folder) const
@@ -59,10 +58,7 @@ BackupMedia &BackupMedia::current()
     return *media;
 }
 
-void BackupMedia::install(std::unique_ptr<BackupMedia> media)
-{
-    installed() = std::move(media);
-}
+void BackupMedia::install(std::unique_ptr<BackupMedia> media) { installed() = std::move(media); }
 
 BackupTarget BackupTarget::fromTyped(const QString &text, const BackupMedia &media)
 {
@@ -84,14 +80,8 @@ BackupTarget BackupTarget::fromTyped(const QString &text, const BackupMedia &med
     return target;
 }
 
-QString BackupTarget::filePath(const QString &name) const
-{
-    return prefix + name + BackupFiles::extension();
-}
+QString BackupTarget::filePath(const QString &name) const { return prefix + name + BackupFiles::extension(); }
 
-QString BackupTarget::folder() const
-{
-    return QFileInfo(prefix + QStringLiteral("x")).absolutePath();
-}
+QString BackupTarget::folder() const { return QFileInfo(prefix + QStringLiteral("x")).absolutePath(); }
 
 } // namespace vestrolo

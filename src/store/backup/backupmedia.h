@@ -36,9 +36,9 @@ public:
 // "D:\1111" puts the files beside the folder 1111 with names beginning with
 // 1111. A path beginning with "A:" or "a:" is on the diskettes of drive A:.
 struct BackupTarget {
-    QString typed;    // the path box's text without leading and trailing blanks
+    QString typed; // the path box's text without leading and trailing blanks
     bool diskette = false;
-    QString prefix;   // the file system path that every file name is appended to
+    QString prefix; // the file system path that every file name is appended to
 
     static BackupTarget fromTyped(const QString &text, const BackupMedia &media = BackupMedia::current());
     // The full path of the backup file with that 8-character name.

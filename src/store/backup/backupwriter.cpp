@@ -7,16 +7,16 @@
 
 #include "store/backup/backupimage.h"
 #include "store/backup/backupmedia.h"
+#include "store/clock.h"
 #include "store/integrity/databasecheck.h"
 #include "store/sql/readjobs.h"
 #include "store/sql/sqlitelink.h"
 #include "store/sql/statement.h"
-#include "store/taskprogress.h"
-#include "store/clock.h"
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
 #include "store/tables/catalogue.h"
+#include "store/taskprogress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +38,8 @@ namespace {
 
 bool hasLongText(const TableDef &table)
 {
-    return std::any_of(table.columns.begin(), table.columns.end(), [](const ColumnDef &c) { return c.type == ColumnType::LongText; });
+    return std::any_of(table.columns.begin(), table.columns.end(),
+                       [](const ColumnDef &c) { return c.type == ColumnType::LongText; });
 }
 
 // The planning size of a row as SQL over the table's columns.
@@ -111,8 +112,8 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                 end.next();
                 greatest = end.value(0).toLongLong();
             } else {
-                QSqlQuery left = m_snapshot->exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(table),
-                                                  {cursor.lastRowId});
+                QSqlQuery left = m_snapshot->exec(
+                    QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(table), {cursor.lastRowId});
                 left.next();
                 remaining = left.value(0).toLongLong();
                 greatest = left.value(1).toLongLong();
@@ -146,8 +147,8 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
                     last = q.value(1).toLongLong();
                 used = q.value(2).toLongLong();
             }
-            QSqlQuery more = m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(table),
-                                          {last});
+            QSqlQuery more =
+                m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(table), {last});
             more.next();
             final = !more.value(0).toBool();
         }
@@ -176,9 +177,10 @@ qint64 BackupWriter::bytesNeeded() const
     for (size_t i = 0; i < tables.size(); ++i) {
         if (m_cursors[i].final)
             continue;
-        QSqlQuery q = m_snapshot->exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
-                                       .arg(rowCostSql(m_store.backend(), tables[i]), tables[i].qualifiedName(m_store.backend())),
-                                   {m_cursors[i].lastRowId});
+        QSqlQuery q =
+            m_snapshot->exec(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE rowid > ?")
+                                 .arg(rowCostSql(m_store.backend(), tables[i]), tables[i].qualifiedName(m_store.backend())),
+                             {m_cursors[i].lastRowId});
         q.next();
         total += q.value(0).toLongLong();
     }
@@ -192,10 +194,10 @@ QString BackupWriter::newName(const BackupTarget &target) const
     // A month of seconds: past that every name of the month is taken.
     for (int step = 0; step < 31 * 24 * 3600; ++step) {
         const QString name = now.addSecs(step).toString(QStringLiteral("ddhhmmss"));
-        const bool used = std::any_of(m_written.begin(), m_written.end(), [&](const CatalogueEntry &e) { return e.name == name; });
+        const bool used =
+            std::any_of(m_written.begin(), m_written.end(), [&](const CatalogueEntry &e) { return e.name == name; });
         const QString path = target.filePath(name);
-        if (!used && !catalogued.contains(name) && !QFileInfo::exists(path)
-            && !QFileInfo::exists(path + QStringLiteral(".part")))
+        if (!used && !catalogued.contains(name) && !QFileInfo::exists(path) && !QFileInfo::exists(path + QStringLiteral(".part")))
             return name;
     }
     throw BackupError(BackupError::WriteFailed, QStringLiteral("%1 中的备份文件名已经用完。").arg(shown(target.folder())));
@@ -236,13 +238,14 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
         // Read back what was written before the file counts as written:
         // every page, every part's rows and checksum.
         if (progress)
-            progress->report(disk > 1 || !plan.finishesBackup ? QStringLiteral("正在读出并核对第%1张备份盘……").arg(BackupFiles::diskNumber(disk))
-                                                               : QStringLiteral("正在读出并核对备份文件……"),
+            progress->report(disk > 1 || !plan.finishesBackup
+                                 ? QStringLiteral("正在读出并核对第%1张备份盘……").arg(BackupFiles::diskNumber(disk))
+                                 : QStringLiteral("正在读出并核对备份文件……"),
                              85);
         try {
             const FileHeader header = checkFile(path, path, {}, false, progress, 85, 95);
             bool same = header.backup == m_backupId && header.name == name && header.disk == disk
-                && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
+                        && header.last == plan.finishesBackup && header.parts.size() == plan.parts.size();
             for (size_t i = 0; same && i < plan.parts.size(); ++i)
                 same = header.parts[i].table == plan.parts[i].table->name && header.parts[i].rows == plan.parts[i].rows;
             if (!same)
@@ -314,7 +317,8 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
     const std::vector<TableDef> &tables = Schema::tables();
     // The figures of a whole table come from the check, when it runs.
     const bool checked = m_check != nullptr;
-    const QString diskText = disk > 1 || !plan.finishesBackup ? QStringLiteral("第%1张备份盘：").arg(BackupFiles::diskNumber(disk)) : QString();
+    const QString diskText =
+        disk > 1 || !plan.finishesBackup ? QStringLiteral("第%1张备份盘：").arg(BackupFiles::diskNumber(disk)) : QString();
     const qint64 total = std::max<qint64>(plan.rows(), 1);
     qint64 done = 0;
     std::vector<qint64> sums(plan.parts.size(), 0);
@@ -382,7 +386,8 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
             for (qint64 after = p.afterRowId;;) {
                 if (progress) {
                     progress->checkStopped();
-                    progress->report(QStringLiteral("正在备份%1%2……").arg(diskText, BackupFiles::shownTable(def.name)), int(75 * done / total));
+                    progress->report(QStringLiteral("正在备份%1%2……").arg(diskText, BackupFiles::shownTable(def.name)),
+                                     int(75 * done / total));
                 }
                 copy.reset();
                 copy.bind(1, after);
@@ -436,8 +441,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
         const TablePart &p = plan.parts[i];
         if (p.rows > 0 && !summed[i])
             sums[i] = m_figures[size_t(p.table - tables.data())].checksum;
-        link.exec(partRowSql(),
-                  {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sums[i]});
+        link.exec(partRowSql(), {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sums[i]});
     }
     link.exec(QStringLiteral("COMMIT"));
     link.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(kFileAlias)));
@@ -449,7 +453,8 @@ void BackupWriter::startCheck()
         return;
     std::vector<qint64> rows;
     for (const TableDef &def : Schema::tables()) {
-        QSqlQuery q = m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName(m_store.backend())));
+        QSqlQuery q =
+            m_store.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(def.qualifiedName(m_store.backend())));
         rows.push_back(q.next() ? q.value(0).toLongLong() : 0);
     }
     m_check = std::make_unique<ReadJobs>();

@@ -70,8 +70,7 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
             if (copied != p.rows)
                 throw BackupError(BackupError::WriteFailed, QStringLiteral("数据在备份时改变了。"));
         }
-        files.exec(partRowSql(),
-                   {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
+        files.exec(partRowSql(), {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sum});
     }
     transaction.commit();
 }

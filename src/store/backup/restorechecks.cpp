@@ -63,7 +63,8 @@ Rule ruleOf(const TableDef &table, const ColumnDef &column)
     else if (is(Stays::table, Stays::voucher) || is(Checkouts::table, Checkouts::voucher)) {
         rule.extra = Extra::Voucher;
         rule.checkOut = table.name == Checkouts::table;
-        rule.what = QStringLiteral("不是凭证号码（%1日期加ZSD和四位序号）").arg(rule.checkOut ? QStringLiteral("T加") : QString());
+        rule.what =
+            QStringLiteral("不是凭证号码（%1日期加ZSD和四位序号）").arg(rule.checkOut ? QStringLiteral("T加") : QString());
     }
     return rule;
 }
@@ -105,14 +106,14 @@ int number(const unsigned char *s, int count)
 bool clockShape(const unsigned char *s)
 {
     return s[0] >= '0' && s[0] <= '2' && digit(s[1]) && s[2] == ':' && s[3] >= '0' && s[3] <= '5' && digit(s[4]) && s[5] == ':'
-        && s[6] >= '0' && s[6] <= '5' && digit(s[7]);
+           && s[6] >= '0' && s[6] <= '5' && digit(s[7]);
 }
 
 // The shape yyyy-mm-dd.
 bool dateShape(const unsigned char *s)
 {
     return digit(s[0]) && digit(s[1]) && digit(s[2]) && digit(s[3]) && s[4] == '-' && digit(s[5]) && digit(s[6]) && s[7] == '-'
-        && digit(s[8]) && digit(s[9]);
+           && digit(s[8]) && digit(s[9]);
 }
 
 // A day that SQLite's date arithmetic gives back unchanged (it carries
@@ -174,8 +175,8 @@ QString problemOf(const Rule &rule, sqlite3_value *value)
         } else if (rule.extra == Extra::Voucher) {
             const int at = rule.checkOut ? 1 : 0;
             const bool formed = bytes == at + 17 && (!rule.checkOut || s[0] == 'T') && dateShape(s + at)
-                && std::memcmp(s + at + 10, "ZSD", 3) == 0 && digit(s[at + 13]) && digit(s[at + 14]) && digit(s[at + 15])
-                && digit(s[at + 16]) && realDay(s + at, 0);
+                                && std::memcmp(s + at + 10, "ZSD", 3) == 0 && digit(s[at + 13]) && digit(s[at + 14])
+                                && digit(s[at + 15]) && digit(s[at + 16]) && realDay(s + at, 0);
             if (!formed)
                 return rule.what;
         }
@@ -214,8 +215,10 @@ QString problemOf(const Rule &rule, sqlite3_value *value)
     case ColumnType::DateTime: {
         int bytes = 0;
         const unsigned char *s = type == SQLITE_TEXT ? textOf(bytes) : nullptr;
-        if (!s || !(bytes == 0 || (bytes == 19 && dateShape(s) && s[10] == ' ' && clockShape(s + 11) && number(s + 11, 2) < 24
-                                   && realDay(s, 1))))
+        if (!s
+            || !(bytes == 0
+                 || (bytes == 19 && dateShape(s) && s[10] == ' ' && clockShape(s + 11) && number(s + 11, 2) < 24
+                     && realDay(s, 1))))
             return QStringLiteral("不是日期和时间");
         return {};
     }
@@ -227,9 +230,9 @@ QString problemOf(const Rule &rule, sqlite3_value *value)
 
 struct Pass {
     std::vector<Rule> rules;
-    int keyColumn = -1;     // unique key, also the voucher of stays and check-outs
+    int keyColumn = -1; // unique key, also the voucher of stays and check-outs
     bool voucherKey = false;
-    int levelColumn = -1;   // 权限级别 of the operators
+    int levelColumn = -1; // 权限级别 of the operators
     qint64 badRow = -1;
     int badColumn = -1;
     QString badWhat;
@@ -298,14 +301,16 @@ RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef 
     for (const ColumnDef &c : table.columns)
         columns << quoted(c.name);
     const QString list = columns.join(u',');
-    if (sqlite3_create_function(db.handle(), "vestrolo_values", -1, SQLITE_UTF8, &pass, nullptr, valuesStep, valuesFinal) != SQLITE_OK)
+    if (sqlite3_create_function(db.handle(), "vestrolo_values", -1, SQLITE_UTF8, &pass, nullptr, valuesStep, valuesFinal)
+        != SQLITE_OK)
         throw StoreError(QStringLiteral("数据库不能检查备份中的数据。"));
     struct Unregister {
         sqlite3 *db;
         ~Unregister() { sqlite3_create_function(db, "vestrolo_values", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }
     } unregister{db.handle()};
     {
-        Statement all(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_values(%1) FROM %2").arg(list, from));
+        Statement all(db.handle(),
+                      QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_values(%1) FROM %2").arg(list, from));
         all.step();
         if (rows)
             *rows = all.integer(0);
@@ -356,7 +361,8 @@ QString RestoreChecks::Findings::firstViolation() const
                 begin = end;
             }
         }
-        std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.hash < b.hash || (a.hash == b.hash && a.text < b.text); });
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key &a, const Key &b) { return a.hash < b.hash || (a.hash == b.hash && a.text < b.text); });
         const std::string_view *twice = nullptr;
         for (size_t i = 1; i < keys.size(); ++i)
             if (keys[i].hash == keys[i - 1].hash && keys[i].text == keys[i - 1].text && (!twice || keys[i].text < *twice))

@@ -27,9 +27,9 @@ namespace RestoreChecks {
 
 // What one pass over (a part of) a table found.
 struct TableFindings {
-    QString badValue;              // the first value that breaks its column's rule, told; empty when none
-    qint64 emptyVoucherRow = -1;   // the first row whose voucher number is empty
-    qint64 administrators = 0;     // rows of level "1"
+    QString badValue;            // the first value that breaks its column's rule, told; empty when none
+    qint64 emptyVoucherRow = -1; // the first row whose voucher number is empty
+    qint64 administrators = 0;   // rows of level "1"
     // The keys that no two rows may share, without trailing blanks (empty
     // ones left out): their bytes one after the other, and where each ends.
     std::string keys;

@@ -5,10 +5,10 @@
 #include "store/backup/restorechecks.h"
 #include "store/sql/sqlitelink.h"
 #include "store/sql/statement.h"
-#include "store/taskprogress.h"
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/taskprogress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,8 +56,7 @@ CopyResult copyOff(const QString &from, QTemporaryFile &to)
 } // namespace
 
 RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &catalogue)
-    : m_store(store), m_catalogue(catalogue), m_files(std::make_unique<FileConnection>(store)),
-      m_cursors(Schema::tables().size())
+    : m_store(store), m_catalogue(catalogue), m_files(std::make_unique<FileConnection>(store)), m_cursors(Schema::tables().size())
 {
     const Backend backend = store.backend();
     const bool server = backend == Backend::Postgres;
@@ -66,8 +65,9 @@ RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &
         m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(backend, def)));
         // On the server the staging table has the table's own columns and
         // types, and the place of each row.
-        m_store.exec(server ? QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(staged(backend, def), def.qualifiedName(backend))
-                            : QStringLiteral("CREATE TABLE %1 (%2)").arg(staged(backend, def), columnList(def)));
+        m_store.exec(server
+                         ? QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(staged(backend, def), def.qualifiedName(backend))
+                         : QStringLiteral("CREATE TABLE %1 (%2)").arg(staged(backend, def), columnList(def)));
     }
 }
 
@@ -92,10 +92,7 @@ const CatalogueEntry *RestoreStaging::otherDiskAt(const BackupTarget &target, co
     return nullptr;
 }
 
-void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry)
-{
-    stage(prepare(target, entry));
-}
+void RestoreStaging::add(const BackupTarget &target, const CatalogueEntry &entry) { stage(prepare(target, entry)); }
 
 std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTarget &target, const CatalogueEntry &entry,
                                                                   TaskProgress *progress)
@@ -117,9 +114,11 @@ std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTa
         throw BackupError(BackupError::Missing, QStringLiteral("没有找到备份文件 %1。").arg(shown(path)));
     }
     if (progress)
-        progress->report(target.diskette ? QStringLiteral("正在读入第%1张恢复盘……").arg(asked) : QStringLiteral("正在读入备份文件……"), 0);
+        progress->report(
+            target.diskette ? QStringLiteral("正在读入第%1张恢复盘……").arg(asked) : QStringLiteral("正在读入备份文件……"), 0);
     // Readable by the owner only: it holds the operators' password hashes.
-    prepared->copy = std::make_unique<QTemporaryFile>(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
+    prepared->copy =
+        std::make_unique<QTemporaryFile>(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
     QTemporaryFile &copy = *prepared->copy;
     if (!copy.open())
         throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("数据目录 %1 不能写入。").arg(shown(m_store.dataFolder())),
@@ -254,8 +253,8 @@ void RestoreStaging::stageOnServer(const TableDef &def)
 {
     const Backend server = m_store.backend();
     const int width = int(def.columns.size()) + 1;
-    QSqlQuery rows = m_files->prepare(
-        QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columnList(def), inFile(def.name)));
+    QSqlQuery rows =
+        m_files->prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columnList(def), inFile(def.name)));
     FileConnection::run(rows);
     QVariantList values;
     auto flush = [&] {
@@ -354,7 +353,8 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
         QStringList indexes;
         {
             QSqlQuery q = m_store.exec(
-                QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+                QStringLiteral(
+                    "SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
                 {def.name});
             while (q.next()) {
                 names << q.value(0).toString();
@@ -379,7 +379,7 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
 bool RestoreStaging::imageMatches() const
 {
     return m_kept && m_kept->header.version == kImageVersion
-        && BackupImage::takesThePlaceOf(m_kept->copy->fileName(), m_store.databasePath());
+           && BackupImage::takesThePlaceOf(m_kept->copy->fileName(), m_store.databasePath());
 }
 
 void RestoreStaging::replaceFromImage(TaskProgress *progress)

@@ -94,8 +94,8 @@ QString DatabaseCheck::quickProblem(Store &store, qint64 fullCheckBelowBytes)
                 // The first and the last row: a walk down both edges of the
                 // tree (one query each: min and max together would scan).
                 for (const QString &direction : {QStringLiteral("ASC"), QStringLiteral("DESC")}) {
-                    QSqlQuery q = store.exec(QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid %2 LIMIT 1")
-                                                 .arg(quoted(tree.name), direction));
+                    QSqlQuery q = store.exec(
+                        QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid %2 LIMIT 1").arg(quoted(tree.name), direction));
                     q.next();
                 }
                 continue;
@@ -189,7 +189,8 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
     if (!plain && !figures)
         return firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
     if (!plain) {
-        if (const QString problem = firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
+        if (const QString problem =
+                firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
             !problem.isEmpty())
             return problem;
         indexes.clear();
@@ -218,8 +219,9 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
     for (size_t i = 0; i < indexes.size(); ++i) {
         const IndexShape &index = indexes[i];
         const QString entry = index.keys.join(u',') + QStringLiteral(", rowid");
-        Statement entries(db.handle(), QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_ordered(%1) FROM %2 INDEXED BY %3")
-                                          .arg(entry, from, quoted(index.name)));
+        Statement entries(db.handle(),
+                          QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_ordered(%1) FROM %2 INDEXED BY %3")
+                              .arg(entry, from, quoted(index.name)));
         entries.step();
         if (entries.integer(0) != count || entries.integer(1) != rows.integer(first + int(i)))
             return QStringLiteral("索引 %1 与表 %2 的内容不符").arg(index.name, table);
@@ -268,10 +270,7 @@ QString DatabaseCheck::fullProblem(Store &store)
     return jobs.wait();
 }
 
-DamageWatch::DamageWatch(Store &store) : m_store(store)
-{
-    connect(&m_timer, &QTimer::timeout, this, &DamageWatch::checkNow);
-}
+DamageWatch::DamageWatch(Store &store) : m_store(store) { connect(&m_timer, &QTimer::timeout, this, &DamageWatch::checkNow); }
 
 DamageWatch::~DamageWatch()
 {
@@ -355,7 +354,8 @@ void DamageWatch::work(const QString &database, const QString &catalogue)
     };
     QString problem = check(database, [](SqliteLink &db) { return DatabaseCheck::pagesProblem(db, QStringLiteral("main")); });
     if (problem.isEmpty())
-        problem = check(catalogue, [](SqliteLink &db) { return firstLine(db, QStringLiteral("PRAGMA main.integrity_check(1)")); });
+        problem =
+            check(catalogue, [](SqliteLink &db) { return firstLine(db, QStringLiteral("PRAGMA main.integrity_check(1)")); });
     {
         std::lock_guard lock(m_mutex);
         m_pagesDone = true;
@@ -364,7 +364,8 @@ void DamageWatch::work(const QString &database, const QString &catalogue)
     m_pagesChecked.notify_all();
     if (!problem.isEmpty()) {
         // Told at once; the comparison of the indexes is not needed then.
-        QMetaObject::invokeMethod(this, [this] { takeResult(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { takeResult(true); }, Qt::QueuedConnection);
         return;
     }
     QThread::currentThread()->setPriority(QThread::LowPriority);

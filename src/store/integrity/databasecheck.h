@@ -61,9 +61,8 @@ QString indexProblem(SqliteLink &db, const QString &schema, const QString &table
 // figures are in (before its indexes are compared). `rows` gives each
 // table's rows roughly, for the order of the jobs and the share done
 // (empty: unknown).
-void addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath,
-                   const std::vector<qint64> &rows = {}, std::vector<TableFigures> *figures = nullptr,
-                   std::atomic<int> *figuresTaken = nullptr);
+void addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath, const std::vector<qint64> &rows = {},
+                   std::vector<TableFigures> *figures = nullptr, std::atomic<int> *figuresTaken = nullptr);
 // The whole check of the store's database and catalogue, now.
 QString fullProblem(Store &store);
 // The size of file below which the start-up check reads every page.
@@ -119,8 +118,8 @@ private:
     std::condition_variable m_pagesChecked;
     SqliteLink *m_link = nullptr; // of the check under way, to interrupt it
     std::atomic<bool> m_stop{false};
-    bool m_pagesDone = true;      // guarded by m_mutex
-    QString m_problem;            // guarded by m_mutex
+    bool m_pagesDone = true; // guarded by m_mutex
+    QString m_problem;       // guarded by m_mutex
     bool m_resultTaken = true;
 };
 

@@ -56,10 +56,14 @@ FolderLock::FolderLock(const QString &folder)
             throw StoreError(StoreError::Kind::DiskError, QStringLiteral("数据目录 %1 不能锁定。").arg(shown),
                              StoreError::reasonOf(StoreError::Kind::DiskError), QString::fromLocal8Bit(strerror(failure)));
         const QString name = processName(pid);
-        const QString who = pid == 0 ? QStringLiteral("另一个程序")
-                                     : QStringLiteral("进程 %1%2").arg(pid).arg(name.isEmpty() ? QString() : u'（' + name + u'）');
-        const QString text = QStringLiteral("数据目录 %1 正由%2使用。同一个数据目录只能由一个程序使用，两个程序同时保存会互相冲突。请使用已经打开的程序，或者先退出它。")
-                                 .arg(shown, who);
+        const QString who = pid == 0
+                                ? QStringLiteral("另一个程序")
+                                : QStringLiteral("进程 %1%2").arg(pid).arg(name.isEmpty() ? QString() : u'（' + name + u'）');
+        const QString text =
+            QStringLiteral(
+                "数据目录 %1 "
+                "正由%2使用。同一个数据目录只能由一个程序使用，两个程序同时保存会互相冲突。请使用已经打开的程序，或者先退出它。")
+                .arg(shown, who);
         throw StoreError(StoreError::Kind::InUse, text, text, QStringLiteral("lock held by pid %1").arg(pid));
     }
     // The holder's process number, for whoever looks at the file.

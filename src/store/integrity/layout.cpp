@@ -19,7 +19,7 @@ bool storedAsText(const ColumnDef &column)
 QString columnSql(const ColumnDef &column)
 {
     return quoted(column.name)
-        + (storedAsText(column) ? QStringLiteral(" TEXT NOT NULL DEFAULT ''") : QStringLiteral(" INTEGER NOT NULL DEFAULT 0"));
+           + (storedAsText(column) ? QStringLiteral(" TEXT NOT NULL DEFAULT ''") : QStringLiteral(" INTEGER NOT NULL DEFAULT 0"));
 }
 
 // SQLite's affinity of a declared type.
@@ -45,7 +45,8 @@ void compare(Store &store, const QString &schema, const std::vector<const TableD
     for (const TableDef *def : tables) {
         QString kind;
         {
-            QSqlQuery q = store.exec(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ?").arg(quoted(schema)), {def->name});
+            QSqlQuery q =
+                store.exec(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ?").arg(quoted(schema)), {def->name});
             if (q.next())
                 kind = q.value(0).toString();
         }
@@ -55,7 +56,8 @@ void compare(Store &store, const QString &schema, const std::vector<const TableD
             if (def->name == Tables::ownUnit)
                 plan.ownUnitRowNeeded = true;
         } else if (kind != u"table") {
-            plan.refusal = QStringLiteral("数据库中的 %1 不是数据表，本程序不能使用这个数据库。").arg(def->name) + kNothingWritten;
+            plan.refusal =
+                QStringLiteral("数据库中的 %1 不是数据表，本程序不能使用这个数据库。").arg(def->name) + kNothingWritten;
             return;
         } else {
             QStringList present;
@@ -66,8 +68,8 @@ void compare(Store &store, const QString &schema, const std::vector<const TableD
                 present << name;
                 const ColumnDef *column = def->column(name);
                 if (!column) {
-                    plan.refusal = QStringLiteral("表 %1 有本程序不认识的列 %2，这个数据库可能是较新版本的程序建立的。")
-                                       .arg(def->name, name)
+                    plan.refusal =
+                        QStringLiteral("表 %1 有本程序不认识的列 %2，这个数据库可能是较新版本的程序建立的。").arg(def->name, name)
                         + kNothingWritten;
                     return;
                 }
@@ -75,22 +77,23 @@ void compare(Store &store, const QString &schema, const std::vector<const TableD
                 if (affinity(declared) != needed) {
                     plan.refusal = QStringLiteral("表 %1 的列 %2 的类型是 %3，本程序需要 %4，不能自动更新。")
                                        .arg(def->name, name, declared.isEmpty() ? QStringLiteral("（未定）") : declared, needed)
-                        + kNothingWritten;
+                                   + kNothingWritten;
                     return;
                 }
             }
             for (const ColumnDef &column : def->columns) {
                 if (present.contains(column.name))
                     continue;
-                plan.statements << QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3").arg(quoted(schema), quoted(def->name), columnSql(column));
+                plan.statements << QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3")
+                                       .arg(quoted(schema), quoted(def->name), columnSql(column));
                 plan.changes << QStringLiteral("表 %1 加上列 %2").arg(def->name, column.name);
             }
         }
         for (const std::vector<IndexDef> *indexes : {&def->indexTags, &def->extraIndexes}) {
             for (const IndexDef &index : *indexes) {
-                QSqlQuery q = store.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
-                                             .arg(quoted(schema)),
-                                         {index.name});
+                QSqlQuery q = store.exec(
+                    QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'index' AND name = ?").arg(quoted(schema)),
+                    {index.name});
                 q.next();
                 if (q.value(0).toInt() == 0) {
                     plan.statements << Layout::createIndexSql(*def, index, schema);
@@ -132,7 +135,7 @@ Layout::Plan Layout::plan(Store &store)
                                .arg(QDir::toNativeSeparators(store.databasePath()))
                                .arg(found)
                                .arg(kVersion)
-                + kNothingWritten;
+                           + kNothingWritten;
             return plan;
         }
         if (found < kVersion)

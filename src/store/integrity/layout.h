@@ -23,10 +23,10 @@ QString createTableSql(const TableDef &table, const QString &schema);
 QString createIndexSql(const TableDef &table, const IndexDef &index, const QString &schema);
 
 struct Plan {
-    QStringList statements; // what brings the tables up to date, in order
-    QStringList changes;    // the same in words, for the log
+    QStringList statements;        // what brings the tables up to date, in order
+    QStringList changes;           // the same in words, for the log
     bool ownUnitRowNeeded = false; // `tabbdwdy` is new and gets its one row
-    QString refusal;        // why the layout cannot be used; empty when it can
+    QString refusal;               // why the layout cannot be used; empty when it can
     bool upToDate() const { return statements.isEmpty(); }
 };
 

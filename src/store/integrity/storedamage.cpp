@@ -61,10 +61,10 @@ int refuseWritesToTheFiles(void *, int action, const char *first, const char *, 
     case SQLITE_PRAGMA:
         // (A pragma without a schema applies to main.)
         return first && (!database || ours(database))
-                && (qstricmp(first, "wal_checkpoint") == 0 || qstricmp(first, "user_version") == 0
-                    || qstricmp(first, "incremental_vacuum") == 0 || qstricmp(first, "optimize") == 0)
-            ? SQLITE_DENY
-            : SQLITE_OK;
+                       && (qstricmp(first, "wal_checkpoint") == 0 || qstricmp(first, "user_version") == 0
+                           || qstricmp(first, "incremental_vacuum") == 0 || qstricmp(first, "optimize") == 0)
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
     default:
         return SQLITE_OK;
     }
@@ -89,7 +89,7 @@ void Store::putAside(const QString &details)
         keepCopy();
     const QString path = databasePath();
     m_setAside = dataFolder() + QStringLiteral("/roommanage-damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"))
-        + QStringLiteral(".sqlite");
+                 + QStringLiteral(".sqlite");
     for (const QString &suffix : {QStringLiteral("-wal"), QString()}) {
         if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, m_setAside + suffix))
             throw StoreError(StoreError::Kind::DiskError, QStringLiteral("损坏的数据库文件不能改名。"),
@@ -114,7 +114,8 @@ void Store::markDamaged(const QString &details)
         QSqlQuery(m_main.db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     }
     keepCopy();
-    log(QStringLiteral("数据库文件已经损坏") + (m_damageCopy.isEmpty() ? QStringLiteral("，副本没有做成") : QStringLiteral("，副本在 ") + m_damageCopy),
+    log(QStringLiteral("数据库文件已经损坏")
+            + (m_damageCopy.isEmpty() ? QStringLiteral("，副本没有做成") : QStringLiteral("，副本在 ") + m_damageCopy),
         details);
 }
 
@@ -146,9 +147,11 @@ QString Store::damageMessage() const
     const QString noBackup = QStringLiteral("没有可以恢复的备份记录，请与维护人员联系。");
     QString text;
     if (m_foundMissing) {
-        return QStringLiteral("数据库文件 %1 不见了（可能被删除或移走了）。程序现在用一个新的空数据库启动：请先在登录窗口按“确定”建立系统管理员")
+        return QStringLiteral(
+                   "数据库文件 %1 "
+                   "不见了（可能被删除或移走了）。程序现在用一个新的空数据库启动：请先在登录窗口按“确定”建立系统管理员")
                    .arg(shown(databasePath()))
-            + (last ? QStringLiteral("，然后") + restore : QStringLiteral("。") + noBackup);
+               + (last ? QStringLiteral("，然后") + restore : QStringLiteral("。") + noBackup);
     }
     if (!m_setAside.isEmpty()) {
         text = QStringLiteral("数据库文件 %1 已经损坏，读不出数据。它已经改名为 %2 保存，没有写入任何内容。")
@@ -156,7 +159,7 @@ QString Store::damageMessage() const
         if (!m_damageCopy.isEmpty())
             text += QStringLiteral("另有一份副本在 %1。").arg(shown(m_damageCopy));
         text += QStringLiteral("\n程序现在用一个新的空数据库启动：请先在登录窗口按“确定”建立系统管理员")
-            + (last ? QStringLiteral("，然后") + restore : QStringLiteral("。") + noBackup);
+                + (last ? QStringLiteral("，然后") + restore : QStringLiteral("。") + noBackup);
         return text;
     }
     text = QStringLiteral("数据库文件 %1 已经损坏。为了不让损坏扩大，程序不再写入这个文件：现在只能查看数据，不能保存。")
@@ -242,8 +245,9 @@ void Store::noteBackup(Store &store, const QDateTime &written, const QString &ta
     const TableDef &info = Schema::backupInfo();
     const QString table = info.qualifiedName(store.backendFor(info));
     store.execFor(info, QStringLiteral("DELETE FROM %1").arg(table));
-    store.execFor(info, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                            .arg(table, quoted(BackupInfo::written), quoted(BackupInfo::target)),
+    store.execFor(info,
+                  QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                      .arg(table, quoted(BackupInfo::written), quoted(BackupInfo::target)),
                   {written.toString(kDateTimeFormat), target});
 }
 

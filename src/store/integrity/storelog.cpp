@@ -26,7 +26,7 @@ void StoreLog::append(const QString &folder, const QString &what, const QString 
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QString line = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-        + QStringLiteral(" [%1] ").arg(QCoreApplication::applicationPid()) + what;
+                   + QStringLiteral(" [%1] ").arg(QCoreApplication::applicationPid()) + what;
     if (!details.isEmpty())
         line += QStringLiteral(" | ") + details;
     line.replace(u'\n', u' ');

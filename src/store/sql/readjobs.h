@@ -64,7 +64,7 @@ private:
     std::vector<Job *> m_order; // heaviest first
     std::vector<std::thread> m_running;
     mutable std::mutex m_mutex;
-    size_t m_next = 0;          // guarded by m_mutex
+    size_t m_next = 0; // guarded by m_mutex
     std::atomic<qint64> m_doneWeight{0};
     std::atomic<int> m_left{0};
     qint64 m_totalWeight = 0;

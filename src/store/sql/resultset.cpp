@@ -84,7 +84,8 @@ qint64 ResultSet::Places::at(qint64 index) const
 }
 
 ResultSet::ResultSet(Store &store, const TableDef &table, const Condition &condition, const Order &order, Values values)
-    : m_store(&store), m_backend(store.backendFor(table)), m_table(&table), m_condition(condition), m_order(order), m_values(values)
+    : m_store(&store), m_backend(store.backendFor(table)), m_table(&table), m_condition(condition), m_order(order),
+      m_values(values)
 {
     find();
 }
@@ -169,7 +170,8 @@ std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
     const QSqlDatabase db = reader();
     if (!db.isValid())
         return result; // the store is gone: nothing to show
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columnList(*m_table), m_table->qualifiedName(m_backend));
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columnList(*m_table), m_table->qualifiedName(m_backend));
     if (m_run) {
         const qint64 low = m_firstRowId + first;
         Statement q(db, select + QStringLiteral("rowid BETWEEN ? AND ?"));

@@ -32,15 +32,15 @@ struct ColumnDef {
 };
 
 struct IndexDef {
-    QString name;    // the table's name and the first column's: "tabdjb_房间号"
+    QString name; // the table's name and the first column's: "tabdjb_房间号"
     QStringList columns;
 };
 
 struct TableDef {
     QString name;
     std::vector<ColumnDef> columns;
-    std::vector<IndexDef> indexTags;     // the tags screens use for key order and lookup
-    std::vector<IndexDef> extraIndexes;  // further indexes that keep large tables fast
+    std::vector<IndexDef> indexTags;    // the tags screens use for key order and lookup
+    std::vector<IndexDef> extraIndexes; // further indexes that keep large tables fast
     QString schemaName = QStringLiteral("main");
 
     const ColumnDef *column(const QString &name) const;
@@ -55,10 +55,10 @@ struct TableDef {
 
 // Every table of the database `roommanage`, and the backup catalogue `bak`.
 namespace Schema {
-const std::vector<TableDef> &tables();       // the eleven tables, in catalogue order
-const TableDef &bak();                        // the backup catalogue, kept in its own file
-const TableDef &backupInfo();                 // when and where the last backup was written, beside the catalogue
-const TableDef &table(const QString &name);  // throws StoreError for an unknown name
+const std::vector<TableDef> &tables();      // the eleven tables, in catalogue order
+const TableDef &bak();                      // the backup catalogue, kept in its own file
+const TableDef &backupInfo();               // when and where the last backup was written, beside the catalogue
+const TableDef &table(const QString &name); // throws StoreError for an unknown name
 int width(const QString &table, const QString &column);
 } // namespace Schema
 

@@ -82,7 +82,8 @@ QString ReaderPool::openSqlite()
             // The catalogue beside the tables, as the store's connection has it.
             sqlite3_stmt *attach = nullptr;
             const QByteArray path = m_catalogPath.toUtf8();
-            const bool attached = sqlite3_prepare_v2(handle, "ATTACH DATABASE ? AS bakdb", -1, &attach, nullptr) == SQLITE_OK
+            const bool attached =
+                sqlite3_prepare_v2(handle, "ATTACH DATABASE ? AS bakdb", -1, &attach, nullptr) == SQLITE_OK
                 && sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT) == SQLITE_OK
                 && sqlite3_step(attach) == SQLITE_DONE;
             sqlite3_finalize(attach);

@@ -183,7 +183,8 @@ void hold(Held &held, sqlite3_value *value)
     } else if (held.type == SQLITE_FLOAT) {
         held.number = sqlite3_value_double(value);
     } else if (held.type != SQLITE_NULL) {
-        const void *bytes = held.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+        const void *bytes =
+            held.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
         held.bytes.assign(static_cast<const char *>(bytes), size_t(sqlite3_value_bytes(value)));
     }
 }

@@ -102,8 +102,8 @@ void SqliteLink::copyPagesFrom(SqliteLink &from, const QString &schema, const Pa
         if (rc != SQLITE_OK && rc != SQLITE_DONE) {
             const bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
             throw StoreError::fromDriver(busy ? SQLITE_BUSY : rc,
-                                         busy ? QStringLiteral("database is locked") : QString::fromUtf8(sqlite3_errstr(rc)), true,
-                                         sqlite3_system_errno(m_db));
+                                         busy ? QStringLiteral("database is locked") : QString::fromUtf8(sqlite3_errstr(rc)),
+                                         true, sqlite3_system_errno(m_db));
         }
         pages = std::max(sqlite3_backup_pagecount(copy), 1);
         copied = pages - sqlite3_backup_remaining(copy);

@@ -14,7 +14,7 @@ bool writes(const QString &sql)
 {
     const QString head = sql.trimmed().left(8).toUpper();
     return !head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("PRAGMA"))
-        && !head.startsWith(QStringLiteral("WITH"));
+           && !head.startsWith(QStringLiteral("WITH"));
 }
 } // namespace
 

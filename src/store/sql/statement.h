@@ -45,7 +45,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
-    bool m_writing = false; // the statement changes the database
+    bool m_writing = false;           // the statement changes the database
     std::optional<QSqlQuery> m_query; // on a server
     bool m_run = false;
 };

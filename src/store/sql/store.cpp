@@ -28,7 +28,7 @@ bool isWrite(const QString &sql)
 {
     const QString head = sql.trimmed().left(8).toUpper();
     return !head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("PRAGMA"))
-        && !head.startsWith(QStringLiteral("WITH"));
+           && !head.startsWith(QStringLiteral("WITH"));
 }
 
 // Whether a statement may write the database files (not only temporary
@@ -38,7 +38,8 @@ bool writesTheFiles(const QString &sql)
     if (!isWrite(sql))
         return false;
     const QString head = sql.trimmed().left(40).toUpper();
-    for (const char *temporary : {"CREATE TEMP", "INSERT INTO TEMP.", "DROP TABLE IF EXISTS TEMP.", "DELETE FROM TEMP.", "ATTACH", "DETACH"})
+    for (const char *temporary :
+         {"CREATE TEMP", "INSERT INTO TEMP.", "DROP TABLE IF EXISTS TEMP.", "DELETE FROM TEMP.", "ATTACH", "DETACH"})
         if (head.startsWith(QLatin1String(temporary)))
             return false;
     return true;
@@ -159,20 +160,14 @@ void Store::fail(Link &link, const QSqlError &error, const QString &sql)
     throw failure;
 }
 
-Table Store::table(const QString &name)
-{
-    return Table(*this, Schema::table(name));
-}
+Table Store::table(const QString &name) { return Table(*this, Schema::table(name)); }
 
 Store::Link &Store::linkFor(const TableDef &table)
 {
     return table.schemaName == Schema::bak().schemaName && m_catalogue.db.isValid() ? m_catalogue : m_main;
 }
 
-Backend Store::backendFor(const TableDef &table)
-{
-    return linkFor(table).backend;
-}
+Backend Store::backendFor(const TableDef &table) { return linkFor(table).backend; }
 
 QSqlQuery Store::run(Link &link, const QString &sql, const QVariantList &values)
 {
@@ -265,10 +260,7 @@ void Store::retrying(const std::function<void()> &save)
     saveInTurn(save);
 }
 
-bool Store::isStorableDate(const QDate &date)
-{
-    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
-}
+bool Store::isStorableDate(const QDate &date) { return date.isValid() && date.year() >= 1 && date.year() <= 9999; }
 
 QVariant Store::emptyValue(const ColumnDef &column) { return Dialect::emptyValue(column); }
 

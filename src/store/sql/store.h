@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/integrity/databasecheck.h"
-#include "store/sql/dialect.h"
 #include "store/location.h"
+#include "store/sql/dialect.h"
 #include "store/sql/row.h"
 #include "store/sql/schema.h"
 
@@ -249,10 +249,10 @@ private:
 
     DatabaseLocation m_location;
     Link m_main;
-    Link m_catalogue;            // server only; on SQLite the catalogue is attached to the main link
-    QSqlDatabase m_listener;     // server only: hears what other desks wrote
+    Link m_catalogue;        // server only; on SQLite the catalogue is attached to the main link
+    QSqlDatabase m_listener; // server only: hears what other desks wrote
     std::unique_ptr<QTimer> m_listenCheck;
-    qint64 m_serverProcess = 0;  // the server process of the main link, to tell our own writes
+    qint64 m_serverProcess = 0; // the server process of the main link, to tell our own writes
     std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<DamageWatch> m_watch;
     bool m_damaged = false;

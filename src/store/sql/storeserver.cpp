@@ -93,10 +93,10 @@ void Store::openCatalogue()
     run(m_catalogue, QStringLiteral("PRAGMA bakdb.secure_delete=ON"), {});
     Transaction transaction(*this, Schema::bak());
     for (const TableDef *def : {&Schema::bak(), &Schema::backupInfo()}) {
-        QSqlQuery probe = run(m_catalogue,
-                              QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?")
-                                  .arg(quoted(def->schemaName)),
-                              {def->name});
+        QSqlQuery probe = run(
+            m_catalogue,
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?").arg(quoted(def->schemaName)),
+            {def->name});
         probe.next();
         if (probe.value(0).toInt() == 0)
             run(m_catalogue, Layout::createTableSql(*def, def->schemaName), {});
@@ -122,10 +122,11 @@ void Store::createMissingServerTables()
             return q.next() && q.value(0).toLongLong() > 0;
         };
         if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = 'vestrolo_announce'"), {}))
-            run(m_main, QStringLiteral("CREATE FUNCTION vestrolo_announce() RETURNS trigger LANGUAGE plpgsql AS "
-                                       "$$ BEGIN PERFORM pg_notify('%1', TG_TABLE_NAME || ':' || pg_backend_pid()); "
-                                       "RETURN NULL; END $$")
-                            .arg(kChannel),
+            run(m_main,
+                QStringLiteral("CREATE FUNCTION vestrolo_announce() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN PERFORM pg_notify('%1', TG_TABLE_NAME || ':' || pg_backend_pid()); "
+                               "RETURN NULL; END $$")
+                    .arg(kChannel),
                 {});
         for (const TableDef &def : Schema::tables()) {
             const bool created = !exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables "
@@ -141,17 +142,19 @@ void Store::createMissingServerTables()
                     for (const QString &c : i.columns)
                         cols << quoted(c);
                     cols << QStringLiteral("rowid");
-                    run(m_main, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                    .arg(quoted(i.name), quoted(def.name), cols.join(u',')),
+                    run(m_main,
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                            .arg(quoted(i.name), quoted(def.name), cols.join(u',')),
                         {});
                 }
             }
             if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_trigger "
                                        "WHERE tgname = 'vestrolo_announce' AND tgrelid = to_regclass(?)"),
                         {quoted(def.name)}))
-                run(m_main, QStringLiteral("CREATE TRIGGER vestrolo_announce AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
-                                           "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION vestrolo_announce()")
-                                .arg(quoted(def.name)),
+                run(m_main,
+                    QStringLiteral("CREATE TRIGGER vestrolo_announce AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                                   "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION vestrolo_announce()")
+                        .arg(quoted(def.name)),
                     {});
             if (created && def.name == Tables::ownUnit)
                 table(Tables::ownUnit).insert(Row());

@@ -28,7 +28,8 @@ Condition Condition::whole(const TableDef &table, const QString &column, const Q
     while (key.endsWith(u' '))
         key.chop(1);
     const QString c = quoted(column);
-    return {QStringLiteral("(%1 >= ? AND %1 <= ? AND rtrim(%1, ' ') = ?)").arg(c), {QVariant(key), QVariant(QString(key + kBlankPad)), QVariant(key)}};
+    return {QStringLiteral("(%1 >= ? AND %1 <= ? AND rtrim(%1, ' ') = ?)").arg(c),
+            {QVariant(key), QVariant(QString(key + kBlankPad)), QVariant(key)}};
 }
 
 Condition Condition::equals(const TableDef &table, const QString &column, const QVariant &value, Backend backend)
@@ -37,10 +38,7 @@ Condition Condition::equals(const TableDef &table, const QString &column, const 
     return {quoted(column) + QStringLiteral(" = ?"), {Dialect::toStored(backend, def, value)}};
 }
 
-Condition Condition::raw(const QString &sql, const QVariantList &values)
-{
-    return {sql, values};
-}
+Condition Condition::raw(const QString &sql, const QVariantList &values) { return {sql, values}; }
 
 Condition Condition::operator&&(const Condition &other) const
 {
@@ -91,9 +89,11 @@ Row Table::rowFromQuery(const QSqlQuery &query, int firstColumn) const
 
 std::optional<Row> Table::first(const Condition &condition, const Order &order) const
 {
-    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
-                                    .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
-                                condition.values);
+    QSqlQuery q =
+        m_store->execFor(*m_def,
+                         QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+                             .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
+                         condition.values);
     if (!q.next())
         return std::nullopt;
     return rowFromQuery(q);
@@ -101,10 +101,11 @@ std::optional<Row> Table::first(const Condition &condition, const Order &order) 
 
 std::optional<Row> Table::last(const Condition &condition, const Order &order) const
 {
-    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
-                                    .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition),
-                                         orderSql(order, true)),
-                                condition.values);
+    QSqlQuery q = m_store->execFor(
+        *m_def,
+        QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
+            .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order, true)),
+        condition.values);
     if (!q.next())
         return std::nullopt;
     return rowFromQuery(q);
@@ -117,9 +118,11 @@ std::optional<Row> Table::findByKey(const QString &column, const QString &value)
 
 std::vector<Row> Table::select(const Condition &condition, const Order &order) const
 {
-    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("SELECT %1 FROM %2%3%4")
-                                    .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
-                                condition.values);
+    QSqlQuery q =
+        m_store->execFor(*m_def,
+                         QStringLiteral("SELECT %1 FROM %2%3%4")
+                             .arg(selectColumnsSql(), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
+                         condition.values);
     std::vector<Row> rows;
     while (q.next())
         rows.push_back(rowFromQuery(q));
@@ -131,8 +134,7 @@ namespace {
 // Lists fill combo boxes and views of every room: on the store's SQLite
 // connection they are stepped through SQLite itself, without the driver's
 // cost of some thousands of instructions a row; elsewhere through the store.
-std::vector<QStringList> textRows(Store &store, const TableDef &def, const QString &sql, const QVariantList &values,
-                                  int columns)
+std::vector<QStringList> textRows(Store &store, const TableDef &def, const QString &sql, const QVariantList &values, int columns)
 {
     std::vector<QStringList> rows;
     auto add = [&](auto &&text) {
@@ -160,10 +162,11 @@ QStringList Table::texts(const QString &column, const Condition &condition, cons
 {
     m_def->columnOrThrow(column);
     QStringList values;
-    for (QStringList &row : textRows(*m_store, *m_def,
-                                     QStringLiteral("SELECT %1 FROM %2%3%4")
-                                         .arg(quoted(column), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
-                                     condition.values, 1))
+    for (QStringList &row :
+         textRows(*m_store, *m_def,
+                  QStringLiteral("SELECT %1 FROM %2%3%4")
+                      .arg(quoted(column), m_def->qualifiedName(backend()), whereClause(condition), orderSql(order)),
+                  condition.values, 1))
         values << std::move(row.first());
     return values;
 }
@@ -183,8 +186,8 @@ std::vector<QStringList> Table::texts(const QStringList &columns, const Conditio
 
 qint64 Table::count(const Condition &condition) const
 {
-    QSqlQuery q = m_store->execFor(*m_def, 
-        QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(backend()), whereClause(condition)),
+    QSqlQuery q = m_store->execFor(
+        *m_def, QStringLiteral("SELECT count(*) FROM %1%2").arg(m_def->qualifiedName(backend()), whereClause(condition)),
         condition.values);
     q.next();
     return q.value(0).toLongLong();
@@ -193,7 +196,8 @@ qint64 Table::count(const Condition &condition) const
 QString Table::maxText(const QString &column, const Condition &condition) const
 {
     m_def->columnOrThrow(column);
-    QSqlQuery q = m_store->execFor(*m_def, 
+    QSqlQuery q = m_store->execFor(
+        *m_def,
         QStringLiteral("SELECT max(%1) FROM %2%3").arg(quoted(column), m_def->qualifiedName(backend()), whereClause(condition)),
         condition.values);
     q.next();
@@ -216,9 +220,10 @@ qint64 Table::insert(const Row &row)
     // The server says the new row's place itself; SQLite keeps it for the
     // connection.
     const bool server = stored == Backend::Postgres;
-    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                                               .arg(m_def->qualifiedName(stored), names.join(u','), marks.join(u','),
-                                                    server ? QStringLiteral(" RETURNING rowid") : QString()),
+    QSqlQuery q = m_store->execFor(*m_def,
+                                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                       .arg(m_def->qualifiedName(stored), names.join(u','), marks.join(u','),
+                                            server ? QStringLiteral(" RETURNING rowid") : QString()),
                                    values);
     if (server)
         return q.next() ? q.value(0).toLongLong() : 0;
@@ -240,9 +245,11 @@ int Table::update(const Condition &condition, const Row &changes)
         m_def->columnOrThrow(given);
     if (sets.isEmpty())
         return 0;
-    QSqlQuery q = m_store->execFor(*m_def, QStringLiteral("UPDATE %1 SET %2%3")
-                                    .arg(m_def->qualifiedName(stored), sets.join(QStringLiteral(", ")), whereClause(condition)),
-                                values + condition.values);
+    QSqlQuery q =
+        m_store->execFor(*m_def,
+                         QStringLiteral("UPDATE %1 SET %2%3")
+                             .arg(m_def->qualifiedName(stored), sets.join(QStringLiteral(", ")), whereClause(condition)),
+                         values + condition.values);
     return q.numRowsAffected();
 }
 
@@ -253,15 +260,13 @@ int Table::updateByKey(const QString &column, const QString &value, const Row &c
 
 int Table::remove(const Condition &condition)
 {
-    QSqlQuery q = m_store->execFor(*m_def, 
-        QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(backend()), whereClause(condition)), condition.values);
+    QSqlQuery q =
+        m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(backend()), whereClause(condition)),
+                         condition.values);
     return q.numRowsAffected();
 }
 
-void Table::empty()
-{
-    m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName(backend())));
-}
+void Table::empty() { m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName(backend()))); }
 
 void Table::takeForSoleUse()
 {

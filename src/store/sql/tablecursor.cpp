@@ -28,10 +28,9 @@ std::optional<Row> TableCursor::beyond(bool next) const
         return next ? table().first(Condition::all(), order()) : std::nullopt;
     const QString op = next ? QStringLiteral(">") : QStringLiteral("<");
     // (key, rowid) is what the key's index holds, so the step is a seek in it.
-    const Condition past = m_keyOrder
-        ? Condition::raw(QStringLiteral("(%1, rowid) %2 (?, ?)").arg(quoted(m_keyColumn), op),
-                         {m_current->key, m_current->rowId})
-        : Condition::raw(QStringLiteral("rowid %1 ?").arg(op), {m_current->rowId});
+    const Condition past = m_keyOrder ? Condition::raw(QStringLiteral("(%1, rowid) %2 (?, ?)").arg(quoted(m_keyColumn), op),
+                                                       {m_current->key, m_current->rowId})
+                                      : Condition::raw(QStringLiteral("rowid %1 ?").arg(op), {m_current->rowId});
     const Table t = table();
     return next ? t.first(past, order()) : t.last(past, order());
 }
@@ -59,9 +58,6 @@ std::optional<Row> TableCursor::row() const
     return table().first(Condition::raw(QStringLiteral("rowid = ?"), {m_current->rowId}));
 }
 
-std::optional<Row> TableCursor::firstWhere(const Condition &condition) const
-{
-    return table().first(condition, order());
-}
+std::optional<Row> TableCursor::firstWhere(const Condition &condition) const { return table().first(condition, order()); }
 
 } // namespace vestrolo

@@ -2,17 +2,17 @@
 
 #include "store/clock.h"
 #include "store/sql/resultset.h"
-#include "widgets/output/gridprint.h"
 #include "widgets/messages.h"
+#include "widgets/output/gridprint.h"
 #include "widgets/output/outputdialogs.h"
 #include "widgets/progress.h"
 #include "widgets/resultgrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -99,8 +99,7 @@ QMenu *GridOutput::showMenu(const QPoint &viewportPos, const QPoint &global)
     QAction *pdf = menu->addAction(QStringLiteral("输出PDF..."), this, &GridOutput::savePdf);
     menu->addSeparator();
     QAction *csv = menu->addAction(QStringLiteral("导出CSV..."), this, [this] { exportRows(TableExport::Format::Csv); });
-    QAction *xlsx =
-        menu->addAction(QStringLiteral("导出Excel..."), this, [this] { exportRows(TableExport::Format::Xlsx); });
+    QAction *xlsx = menu->addAction(QStringLiteral("导出Excel..."), this, [this] { exportRows(TableExport::Format::Xlsx); });
     if (keys)
         xlsx->setShortcut(keys->exportAction()->shortcut());
     for (QAction *a : menu->actions())
@@ -153,9 +152,9 @@ void GridOutput::exportRows(std::optional<TableExport::Format> format)
         return;
     const QString name = OutputDialogs::safeFileName(title() + u'-' + Clock::today().toString(QStringLiteral("yyyyMMdd")));
     const TableExport::Format proposedFormat = format.value_or(TableExport::Format::Xlsx);
-    const QStringList filters = !format ? QStringList{kXlsxFilter, kCsvFilter}
-        : *format == TableExport::Format::Csv ? QStringList{kCsvFilter}
-                                              : QStringList{kXlsxFilter};
+    const QStringList filters = !format                               ? QStringList{kXlsxFilter, kCsvFilter}
+                                : *format == TableExport::Format::Csv ? QStringList{kCsvFilter}
+                                                                      : QStringList{kXlsxFilter};
     QString chosenFilter;
     QString path = OutputDialogs::backend().saveFileName(m_grid, QStringLiteral("导出 - ") + title(),
                                                          OutputDialogs::folder() + u'/' + name + suffixOf(proposedFormat),

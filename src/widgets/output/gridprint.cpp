@@ -67,10 +67,7 @@ GridTablePrintable::GridTablePrintable(std::shared_ptr<ResultSet> rows, QString 
 {
 }
 
-QString GridTablePrintable::fileName() const
-{
-    return m_title + u'-' + Clock::today().toString(QStringLiteral("yyyyMMdd"));
-}
+QString GridTablePrintable::fileName() const { return m_title + u'-' + Clock::today().toString(QStringLiteral("yyyyMMdd")); }
 
 qint64 GridTablePrintable::rowCount() const { return m_rows->size(); }
 
@@ -134,8 +131,8 @@ GridTablePrintable::Layout GridTablePrintable::layout(QPrinter &printer) const
     }
 
     const qreal rowHeight = cell.height() * 1.6;
-    const qreal head = QFontMetricsF(fonts.title, &printer).height() * 1.4
-        + QFontMetricsF(fonts.conditions, &printer).height() * 1.6;
+    const qreal head =
+        QFontMetricsF(fonts.title, &printer).height() * 1.4 + QFontMetricsF(fonts.conditions, &printer).height() * 1.6;
     const qreal foot = QFontMetricsF(fonts.foot, &printer).height() * 2;
     layout.rowsPerPage = std::max(1, int((page.height() - head - foot) / rowHeight) - 1);
     const qint64 blocks = std::max<qint64>(1, (m_rows->size() + layout.rowsPerPage - 1) / layout.rowsPerPage);
@@ -157,7 +154,8 @@ PaintResult GridTablePrintable::paint(QPrinter &printer, const PaintContext &con
     const int bands = int(pages.bands.size());
     const int drawn = context.preview ? std::min(pages.pages, kPreviewPages) : pages.pages;
     const QString printed = Printing::printedAt();
-    const QString heading = (m_conditions.isEmpty() ? QString() : QStringLiteral("条件：") + m_conditions + QStringLiteral("    "))
+    const QString heading =
+        (m_conditions.isEmpty() ? QString() : QStringLiteral("条件：") + m_conditions + QStringLiteral("    "))
         + QStringLiteral("共 %1 条记录").arg(m_rows->size());
 
     QPainter painter;
@@ -223,8 +221,7 @@ PaintResult GridTablePrintable::paint(QPrinter &printer, const PaintContext &con
         const QRectF foot(0, page.height() - footHeight, page.width(), footHeight);
         painter.drawLine(QPointF(0, foot.top()), QPointF(page.width(), foot.top()));
         painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, printed);
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
-                         QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(pages.pages));
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(pages.pages));
         if (context.preview && p + 1 == drawn && drawn < pages.pages)
             painter.drawText(foot, Qt::AlignHCenter | Qt::AlignBottom,
                              QStringLiteral("预览只显示前%1页；打印和输出PDF时打出全部%2页").arg(drawn).arg(pages.pages));

@@ -22,8 +22,8 @@ public:
     // The file to save to, "" when the user cancels. `proposed` is a full
     // path; `filters` like "PDF 文件 (*.pdf)"; the filter chosen comes back
     // in `chosenFilter`.
-    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &proposed,
-                                 const QStringList &filters, QString *chosenFilter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &proposed, const QStringList &filters,
+                                 QString *chosenFilter) = 0;
     // Lets the user choose a printer and its settings; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &title) = 0;
     // Shows the printable's pages until the user closes the preview (the

@@ -19,17 +19,17 @@ struct PaperTable {
     std::vector<bool> rightAligned; // per column; missing: left
     std::vector<int> widths;        // per column in percent of the page; empty: as the text needs
     std::vector<QStringList> rows;
-    QStringList totals;             // a last row set apart; empty: none
+    QStringList totals; // a last row set apart; empty: none
 };
 
 struct PaperBlock {
-    QString caption;                                  // heads the block; may be empty
-    std::vector<std::pair<QString, QString>> fields;  // label and value
-    int perLine = 2;                                  // pairs side by side (one on receipt paper)
-    bool roomy = false;                               // lines high enough to write in by hand
+    QString caption;                                 // heads the block; may be empty
+    std::vector<std::pair<QString, QString>> fields; // label and value
+    int perLine = 2;                                 // pairs side by side (one on receipt paper)
+    bool roomy = false;                              // lines high enough to write in by hand
     std::optional<PaperTable> table;
-    QImage picture;                                   // drawn the width of the page
-    QString text;                                     // a paragraph
+    QImage picture; // drawn the width of the page
+    QString text;   // a paragraph
 };
 
 struct PaperDocument {
@@ -38,7 +38,7 @@ struct PaperDocument {
     QStringList houseLines; // its address, telephone ...
     QString title;
     std::vector<PaperBlock> blocks;
-    QStringList signatures; // lines to sign on at the foot, e.g. "客人签字："
+    QStringList signatures;   // lines to sign on at the foot, e.g. "客人签字："
     bool fitsReceipt = false; // may be printed on 80 mm receipt paper
 
     PaperBlock &add(const QString &caption = {}, int perLine = 2)

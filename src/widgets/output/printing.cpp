@@ -105,8 +105,7 @@ QString tableHtml(const PaperTable &table)
             row += QStringLiteral("<td%1%2%3>%4%5%6</td>")
                        .arg(right ? QStringLiteral(" align=\"right\"") : QString(), width,
                             background.isEmpty() ? QString() : QStringLiteral(" bgcolor=\"%1\"").arg(background),
-                            bold ? QStringLiteral("<b>") : QString(), esc(texts[c]),
-                            bold ? QStringLiteral("</b>") : QString());
+                            bold ? QStringLiteral("<b>") : QString(), esc(texts[c]), bold ? QStringLiteral("</b>") : QString());
         }
         return row + QStringLiteral("</tr>");
     };
@@ -124,16 +123,14 @@ QString tableHtml(const PaperTable &table)
 
 QPageLayout a4Layout(QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), orientation,
-                       QMarginsF(kA4Side, kA4TopBottom, kA4Side, kA4TopBottom), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(kA4Side, kA4TopBottom, kA4Side, kA4TopBottom),
+                       QPageLayout::Millimeter);
 }
 
 QPageLayout receiptLayout(qreal heightMm)
 {
-    const QPageSize size(QSizeF(kReceiptWidth, heightMm), QPageSize::Millimeter, QStringLiteral("80mm"),
-                         QPageSize::ExactMatch);
-    return QPageLayout(size, QPageLayout::Portrait,
-                       QMarginsF(kReceiptSide, kReceiptTopBottom, kReceiptSide, kReceiptTopBottom),
+    const QPageSize size(QSizeF(kReceiptWidth, heightMm), QPageSize::Millimeter, QStringLiteral("80mm"), QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(kReceiptSide, kReceiptTopBottom, kReceiptSide, kReceiptTopBottom),
                        QPageLayout::Millimeter);
 }
 
@@ -141,15 +138,9 @@ QPageLayout receiptLayout(qreal heightMm)
 
 // --- the document laid out as text ---------------------------------------------
 
-DocumentPrintable::DocumentPrintable(PaperDocument document, Paper paper) : m_document(std::move(document))
-{
-    setPaper(paper);
-}
+DocumentPrintable::DocumentPrintable(PaperDocument document, Paper paper) : m_document(std::move(document)) { setPaper(paper); }
 
-void DocumentPrintable::setPaper(Paper paper)
-{
-    m_paper = m_document.fitsReceipt ? paper : Paper::A4;
-}
+void DocumentPrintable::setPaper(Paper paper) { m_paper = m_document.fitsReceipt ? paper : Paper::A4; }
 
 void DocumentPrintable::prepare(QPrinter &printer) const
 {
@@ -291,18 +282,14 @@ QString printedAt()
 {
     const QDateTime now = Clock::now();
     return QStringLiteral("打印时间：") + RunState::instance().formatDate(now.date()) + u' '
-        + now.time().toString(QStringLiteral("hh:mm:ss"));
+           + now.time().toString(QStringLiteral("hh:mm:ss"));
 }
 
-Paper billPaper()
-{
-    return OutputDialogs::settings()->value(kReceiptKey).toString() == u"80mm" ? Paper::Receipt80 : Paper::A4;
-}
+Paper billPaper() { return OutputDialogs::settings()->value(kReceiptKey).toString() == u"80mm" ? Paper::Receipt80 : Paper::A4; }
 
 void setBillPaper(Paper paper)
 {
-    OutputDialogs::settings()->setValue(kReceiptKey, paper == Paper::Receipt80 ? QStringLiteral("80mm")
-                                                                                : QStringLiteral("A4"));
+    OutputDialogs::settings()->setValue(kReceiptKey, paper == Paper::Receipt80 ? QStringLiteral("80mm") : QStringLiteral("A4"));
 }
 
 PaintResult paintOn(QWidget *parent, Printable &printable, QPrinter &printer, bool preview)
@@ -354,16 +341,17 @@ bool writePdf(QWidget *parent, Printable &printable, const QString &path, bool p
     }
     QFile::remove(drawing);
     if (result != PaintResult::Stopped)
-        Messages::notice(parent, QStringLiteral("操作失败！"), QStringLiteral("无法写入文件%1！").arg(QDir::toNativeSeparators(path)));
+        Messages::notice(parent, QStringLiteral("操作失败！"),
+                         QStringLiteral("无法写入文件%1！").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
 void savePdf(QWidget *parent, Printable &printable)
 {
-    const QString proposed = OutputDialogs::folder() + u'/' + OutputDialogs::safeFileName(printable.fileName())
-        + QStringLiteral(".pdf");
-    QString path = OutputDialogs::backend().saveFileName(parent, QStringLiteral("输出PDF - ") + printable.title(),
-                                                         proposed, {QStringLiteral("PDF 文件 (*.pdf)")}, nullptr);
+    const QString proposed =
+        OutputDialogs::folder() + u'/' + OutputDialogs::safeFileName(printable.fileName()) + QStringLiteral(".pdf");
+    QString path = OutputDialogs::backend().saveFileName(parent, QStringLiteral("输出PDF - ") + printable.title(), proposed,
+                                                         {QStringLiteral("PDF 文件 (*.pdf)")}, nullptr);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

@@ -61,8 +61,7 @@ QString csvValue(const ColumnDef &column, const QVariant &value)
     }
 }
 
-Outcome writeCsv(const ResultSet &rows, const QString &path,
-                 const std::function<bool(qint64, qint64)> &progress)
+Outcome writeCsv(const ResultSet &rows, const QString &path, const std::function<bool(qint64, qint64)> &progress)
 {
     Outcome outcome;
     const TableDef &table = rows.table();
