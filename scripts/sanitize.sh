@@ -12,11 +12,8 @@ VESTROLO_CMAKE_ARGS="-DVESTROLO_SANITIZE=address,undefined -DVESTROLO_BENCH=OFF"
 root=$(pwd)
 cd build-sanitize
 
-# Qt's and the system's libraries keep some memory for the life of the
-# process on purpose (fonts, plugins, the SQL drivers): those are listed in
-# tests/sanitize.supp; a leak of the program's own is reported in full.
+# Every leak is reported, the libraries' included: none is known.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 status=0

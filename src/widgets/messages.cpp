@@ -20,6 +20,7 @@ namespace {
 // The button of a box's details area, in the words of the other buttons.
 class DetailsButtonWords : public QTranslator {
 public:
+    using QTranslator::QTranslator;
     QString translate(const char *context, const char *source, const char *, int) const override
     {
         if (qstrcmp(context, "QMessageBox") != 0)
@@ -70,7 +71,8 @@ public:
                          const QString &details) override
     {
         static DetailsButtonWords *words = [] {
-            auto *installed = new DetailsButtonWords;
+            // The application owns it: it goes when the application does.
+            auto *installed = new DetailsButtonWords(QCoreApplication::instance());
             QCoreApplication::installTranslator(installed);
             // The change of language goes out now, not into the first box's
             // own loop, where it would put back the buttons' English words.
