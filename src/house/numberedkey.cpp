@@ -43,6 +43,15 @@ std::optional<QString> NumberedKey::propose(const Table &table, const QString &c
                                                {QVariant(QString(prefix + u'0')), QVariant(QString(prefix + u':')),
                                                 QVariant(Dialect::shapeValue(prefix + QStringLiteral("#").repeated(kDigits)))}));
     }
+    // A key with blanks before it (no window writes one, but an old or
+    // restored house may hold one) is the same key as without them. Such
+    // keys sort before every letter, so they are few and read one by one.
+    const QString blankLed = quoted(column) + QStringLiteral(" < ?");
+    for (const QString &text : table.texts(column, Condition::raw(blankLed, {QVariant(QStringLiteral("!"))}))) {
+        const QString key = text.trimmed();
+        if (isOwnForm(prefix, key) && (highest.isEmpty() || key > highest.trimmed()))
+            highest = key;
+    }
     std::optional<QString> key = after(prefix, highest);
     // No row holds the key proposed, whatever form the others have.
     while (key && table.findByKey(column, *key))

@@ -179,6 +179,50 @@ private slots:
         QCOMPARE(changedFiles(files, dataFiles(host->dataFolder())), QStringList());
     }
 
+    // A file whose header asks for a write-ahead log (bytes 18 and 19) makes
+    // SQLite open one beside the copy while it reads it: the log and its
+    // index go with the refusal.
+    void aRefusedFileOfAWriteAheadLogLeavesNoJournal()
+    {
+        craft({u"UPDATE f.tabkflx SET 价格 = 1 WHERE rowid = 1"_qs}, false);
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(18) && f.write("\x02\x02", 2) == 2);
+        f.close();
+        const Snapshot before = snapshot(*host, allTables());
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
+        QCOMPARE(host->messages().boxes(),
+                 QList<Box>{notice(kRestore, QString(kForeign).replace(u"{file}"_qs, file()) + u'\n' + kUnchanged)});
+        QCOMPARE(snapshot(*host, allTables()), before);
+        QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Zeros after the pages (4 GB of them, as a sparse file) are no part of
+    // the database: only its pages are copied into the data folder, which
+    // here lies on a disk of 64 MB.
+    void zerosAfterThePagesAreLeftOnTheDisk()
+    {
+        QFile f(file());
+        QVERIFY(f.resize(f.size() + (qint64(4) << 30)));
+        Store::close();
+        const QString disk = place->path() + u"/small"_qs;
+        const SmallDisk small(disk, u"64m"_qs);
+        if (!small.mounted()) {
+            host->reopen();
+            QSKIP("this machine does not let the test mount a small file system");
+        }
+        DatabaseLocation onSmallDisk = host->location();
+        onSmallDisk.dataFolder = disk + u"/database"_qs;
+        QVERIFY(QDir().mkpath(onSmallDisk.dataFolder));
+        for (const QString &name : {u"roommanage.sqlite"_qs, u"bak.sqlite"_qs})
+            if (QFileInfo::exists(host->dataFolder() + u'/' + name))
+                QVERIFY(QFile::copy(host->dataFolder() + u'/' + name, onSmallDisk.dataFolder + u'/' + name));
+        Store::open(onSmallDisk);
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
+        QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
+        QCOMPARE(host->table(Tables::reservations).count(), 2);
+        QCOMPARE(QDir(onSmallDisk.dataFolder).entryList({u"restore-*"_qs}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // An image of another shape than the database (here an index of its
     // own) gives its rows, checked as ever; its pages and its index stay out.
     void anImageOfAnotherShapeGivesItsRowsOnly()

@@ -156,6 +156,11 @@ private slots:
         QTest::newRow("another prefix") << QStringList{u"ZZZ99999"_qs, u"CZY00004"_qs} << u"CZY00005"_qs;
         QTest::newRow("a blank after") << QStringList{u"CZY00005 "_qs} << u"CZY00006"_qs;
         QTest::newRow("lower case") << QStringList{u"czy00009"_qs} << u"CZY00001"_qs;
+        // A key with blanks before it (an old or restored house) is the same
+        // key: its number is counted on.
+        QTest::newRow("a blank before, beside a short key") << QStringList{u" CZY00001"_qs, u"CZY1"_qs} << u"CZY00002"_qs;
+        QTest::newRow("a blank before, highest") << QStringList{u" CZY00009"_qs, u"CZY00001"_qs} << u"CZY00010"_qs;
+        QTest::newRow("blanks before, the higher one") << QStringList{u"  CZY00009"_qs, u" CZY00003"_qs} << u"CZY00010"_qs;
     }
     void aNumberedKeyNoRowHolds()
     {

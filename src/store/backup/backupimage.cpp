@@ -25,8 +25,14 @@ void BackupImage::copy(SqliteLink &from, const QString &schema, const QString &t
 {
     {
         SqliteLink file(to, SqliteLink::Mode::Own);
+        // The first page, committed now with the pages' own size, names the
+        // backup's header table until the copy ends (the copy writes that
+        // page last): a file cut short is told as ours (BackupParts).
+        file.exec(QStringLiteral("PRAGMA page_size = %1")
+                      .arg(from.single(QStringLiteral("PRAGMA %1.page_size").arg(quoted(schema))).toLongLong()));
         file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
         file.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        file.exec(QStringLiteral("CREATE TABLE %1 (format TEXT)").arg(quoted(BackupFormat::kHeader)));
         file.copyPagesFrom(from, schema, [&](qint64 copied, qint64 pages, bool) {
             if (progress) {
                 progress->checkStopped();

@@ -7,6 +7,7 @@
 
 #include "store/backup/backupimage.h"
 #include "store/backup/backupmedia.h"
+#include "store/backup/backupparts.h"
 #include "store/clock.h"
 #include "store/integrity/databasecheck.h"
 #include "store/sql/readjobs.h"
@@ -197,7 +198,7 @@ QString BackupWriter::newName(const BackupTarget &target) const
         const bool used =
             std::any_of(m_written.begin(), m_written.end(), [&](const CatalogueEntry &e) { return e.name == name; });
         const QString path = target.filePath(name);
-        if (!used && !catalogued.contains(name) && !QFileInfo::exists(path) && !QFileInfo::exists(path + QStringLiteral(".part")))
+        if (!used && !catalogued.contains(name) && !QFileInfo::exists(path) && !QFileInfo::exists(path + BackupParts::suffix()))
             return name;
     }
     throw BackupError(BackupError::WriteFailed, QStringLiteral("%1 中的备份文件名已经用完。").arg(shown(target.folder())));
@@ -207,13 +208,23 @@ bool BackupWriter::writesOnItsOwn() const { return m_files->holdsTheTables(); }
 
 void BackupWriter::write(const DiskPlan &plan, const QString &path, const QString &name, int disk, TaskProgress *progress)
 {
-    const QString part = path + QStringLiteral(".part");
-    auto failed = [&](const QString &why) {
-        QFile::remove(part);
+    const QString part = path + BackupParts::suffix();
+    // What a backup to this folder that was cut short left behind goes first.
+    for (const QString &gone : BackupParts::removeAbandoned(QFileInfo(path).absolutePath()))
+        m_store.log(QStringLiteral("删除中断的备份留下的文件 %1").arg(gone));
+    auto refused = [&](const QString &why) {
         return BackupError(BackupError::WriteFailed, QStringLiteral("备份文件 %1 写入失败：%2").arg(shown(path), why));
     };
-    if (QFileInfo::exists(path) || QFileInfo::exists(part))
-        throw failed(QStringLiteral("文件已经存在。"));
+    auto failed = [&](const QString &why) {
+        QFile::remove(part);
+        return refused(why);
+    };
+    if (QFileInfo::exists(path))
+        throw refused(QStringLiteral("文件已经存在。"));
+    // Readable by the owner only, and locked while it is written.
+    const BackupParts::Writing writing(part);
+    if (writing.existed())
+        throw refused(QStringLiteral("文件已经存在。"));
     bool named = false;
     try {
         try {
@@ -336,12 +347,16 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
                       .toLongLong();
         summed[i] = true;
     };
+    // The header goes in first, committed: a file cut short (the program
+    // ended, the power gone) is told as ours by it (BackupParts).
     auto begin = [&](int version) {
         link.exec(QStringLiteral("BEGIN"));
         link.exec(headerTableSql());
         link.exec(headerRowSql(),
                   {kFormat, version, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
         link.exec(partsTableSql());
+        link.exec(QStringLiteral("COMMIT"));
+        link.exec(QStringLiteral("BEGIN"));
     };
     try {
         if (image) {

@@ -56,11 +56,17 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
     files.exec(QStringLiteral("PRAGMA %1.page_size = 1024").arg(quoted(kFileAlias)));
     files.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
     files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
+    // The header goes in first, committed: a file cut short is told as
+    // ours by it (BackupParts).
+    {
+        FileTransaction header(files);
+        files.exec(headerTableSql());
+        files.exec(headerRowSql(),
+                   {kFormat, kRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+        files.exec(partsTableSql());
+        header.commit();
+    }
     FileTransaction transaction(files);
-    files.exec(headerTableSql());
-    files.exec(headerRowSql(),
-               {kFormat, kRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
-    files.exec(partsTableSql());
     for (const TablePart &p : plan.parts) {
         qint64 sum = 0;
         if (p.rows > 0) {

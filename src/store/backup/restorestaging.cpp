@@ -33,18 +33,69 @@ QString staged(Backend backend, const TableDef &table)
 // Rows put into a server's staging table by one statement.
 constexpr int kStageBatch = 200;
 
-// Copies a backup file off its disk, so that reading it never writes to the
-// disk and the disk may leave the drive once it has been read.
-enum class CopyResult { Done, Unreadable, NoRoom };
+// The copy of a backup file in the data folder. Whatever SQLite opened
+// beside it while it was read (a journal, or the -wal and -shm of a file
+// whose header asks for them) goes with it.
+class StagedCopy : public QTemporaryFile {
+public:
+    using QTemporaryFile::QTemporaryFile;
+    ~StagedCopy() override
+    {
+        const QString path = fileName();
+        if (path.isEmpty())
+            return;
+        for (const char *beside : {"-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(beside));
+    }
+};
+
+// The bytes of the database's own pages, as the header of the SQLite file
+// says (its page count times its page size); -1 when the file is no SQLite
+// database or its header does not say, or the file is shorter than that.
+qint64 ownBytes(QFile &file)
+{
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return -1;
+    auto number = [&](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | quint8(header[at + i]);
+        return value;
+    };
+    const quint32 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return -1;
+    // The page count is valid while the change counter and the version it
+    // is valid for agree, which every SQLite since 3.7 keeps so.
+    const quint32 pages = number(28, 4);
+    if (pages == 0 || number(24, 4) != number(92, 4))
+        return -1;
+    const qint64 bytes = qint64(pages) * pageSize;
+    return file.size() < bytes ? -1 : bytes;
+}
+
+// Copies the database's pages of a backup file off its disk, so that
+// reading it never writes to the disk and the disk may leave the drive once
+// it has been read. Whatever lies past them is no part of the database and
+// is not copied: a file of 4 GB of zeros after its pages costs no 4 GB in
+// the data folder.
+enum class CopyResult { Done, Unreadable, Foreign, NoRoom };
 CopyResult copyOff(const QString &from, QTemporaryFile &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return CopyResult::Unreadable;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+    qint64 left = ownBytes(source);
+    if (left < 0)
+        return source.error() != QFileDevice::NoError ? CopyResult::Unreadable : CopyResult::Foreign;
+    if (!source.seek(0))
+        return CopyResult::Unreadable;
+    while (left > 0) {
+        const QByteArray chunk = source.read(std::min<qint64>(left, 1 << 20));
+        if (chunk.isEmpty())
             return CopyResult::Unreadable;
+        left -= chunk.size();
         if (to.write(chunk) != chunk.size())
             return CopyResult::NoRoom;
     }
@@ -118,7 +169,7 @@ std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTa
             target.diskette ? QStringLiteral("正在读入第%1张恢复盘……").arg(asked) : QStringLiteral("正在读入备份文件……"), 0);
     // Readable by the owner only: it holds the operators' password hashes.
     prepared->copy =
-        std::make_unique<QTemporaryFile>(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
+        std::make_unique<StagedCopy>(m_store.dataFolder() + QStringLiteral("/restore-XXXXXX") + BackupFiles::extension());
     QTemporaryFile &copy = *prepared->copy;
     if (!copy.open())
         throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("数据目录 %1 不能写入。").arg(shown(m_store.dataFolder())),
@@ -127,6 +178,8 @@ std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTa
     const CopyResult copied = info.isFile() ? copyOff(path, copy) : CopyResult::Unreadable;
     if (copied == CopyResult::Unreadable)
         throw BackupError(BackupError::Unreadable, QStringLiteral("备份文件 %1 不能读取。").arg(shown(path)));
+    if (copied == CopyResult::Foreign)
+        throw BackupError(BackupError::Foreign, QStringLiteral("文件 %1 不是本系统的备份文件，或者已经损坏。").arg(shown(path)));
     if (copied == CopyResult::NoRoom) {
         const QString reason = QStringLiteral("数据目录 %1 所在的磁盘空间不足，不能读入备份文件，请腾出磁盘空间后再试。")
                                    .arg(shown(m_store.dataFolder()));

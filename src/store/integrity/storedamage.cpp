@@ -5,6 +5,7 @@
 
 #include "store/clock.h"
 #include "store/integrity/layout.h"
+#include "store/integrity/privatefiles.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
 #include "store/tables/catalogue.h"
@@ -123,7 +124,7 @@ void Store::keepCopy()
 {
     // A copy for the user, the damaged file itself left as it is.
     const QString copy = dataFolder() + QStringLiteral("/damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    bool copied = QDir().mkpath(copy);
+    bool copied = PrivateFiles::makeFolder(copy);
     for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
         const QString from = databasePath() + suffix;
         if (copied && QFileInfo::exists(from)) {
@@ -187,6 +188,8 @@ void Store::rebuild(const std::function<void(const QString &schema)> &fill)
     const QString fresh = dataFolder() + QStringLiteral("/roommanage-restoring.sqlite");
     const QString schema = QStringLiteral("vestrolo_new");
     QFile::remove(fresh);
+    // It takes the database's name: readable by the owner only.
+    PrivateFiles::createFile(fresh);
     try {
         exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(schema)), {fresh});
         {

@@ -23,7 +23,8 @@ void StoreLog::append(const QString &folder, const QString &what, const QString 
         QFile::rename(path, path + QStringLiteral(".1"));
     }
     QFile log(path);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    // The log tells of the house's data: it is for the owner alone.
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     QString line = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                    + QStringLiteral(" [%1] ").arg(QCoreApplication::applicationPid()) + what;

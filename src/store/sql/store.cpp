@@ -1,7 +1,10 @@
 #include "store/sql/store.h"
 
+#include "store/backup/backupmedia.h"
+#include "store/backup/backupparts.h"
 #include "store/integrity/databasecheck.h"
 #include "store/integrity/folderlock.h"
+#include "store/integrity/privatefiles.h"
 #include "store/integrity/storelog.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
@@ -126,18 +129,27 @@ void Store::openIn(const DatabaseLocation &location, const Options &options)
     m_location = location;
     m_location.dataFolder = QDir::cleanPath(location.dataFolder);
     const QString folder = m_location.dataFolder;
-    if (!QDir().mkpath(folder))
+    if (!PrivateFiles::makeFolder(folder))
         throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("无法建立数据目录 %1。").arg(shown(folder)),
                          StoreError::reasonOf(StoreError::Kind::ReadOnly));
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir() || !folderInfo.isWritable() || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
         throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("数据目录 %1 不能写入。").arg(shown(folder)),
                          StoreError::reasonOf(StoreError::Kind::ReadOnly));
+    // Made by an earlier version or by hand, the folder and its files may be
+    // open to every account of the machine.
+    for (const QString &entry : PrivateFiles::tighten(folder))
+        log(QStringLiteral("只让本用户读写 %1").arg(entry));
     // The one choice between the two: what follows is the same for both.
     if (m_location.backend == Backend::SQLite)
         openSqlite(options);
     else
         openServer();
+    // A backup cut short left its part, holding the house, in the folder the
+    // backups go to.
+    if (const std::optional<BackupNote> last = lastBackup())
+        for (const QString &gone : BackupParts::removeAbandoned(BackupTarget::fromTyped(last->target).folder()))
+            log(QStringLiteral("删除中断的备份留下的文件 %1").arg(gone));
 }
 
 void Store::disconnect() { drop(m_main.db, m_main.name); }

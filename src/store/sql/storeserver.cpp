@@ -5,6 +5,7 @@
 #include "store/sql/store.h"
 
 #include "store/integrity/layout.h"
+#include "store/integrity/privatefiles.h"
 #include "store/sql/changefeed.h"
 #include "store/sql/snapshot.h"
 #include "store/sql/storeerror.h"
@@ -87,6 +88,7 @@ void Store::openCatalogue()
     m_catalogue.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_catalogue.db.open())
         throw StoreError(QStringLiteral("无法打开备份记录：%1").arg(m_catalogue.db.lastError().text()));
+    PrivateFiles::createFile(catalogPath()); // readable by the owner only, its journal too
     run(m_catalogue, QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
     run(m_catalogue, QStringLiteral("PRAGMA bakdb.journal_mode=WAL"), {});
     run(m_catalogue, QStringLiteral("PRAGMA bakdb.synchronous=FULL"), {});

@@ -9,6 +9,7 @@
 #include "store/integrity/databasecheck.h"
 #include "store/integrity/folderlock.h"
 #include "store/integrity/layout.h"
+#include "store/integrity/privatefiles.h"
 #include "store/sql/snapshot.h"
 #include "store/sql/storeerror.h"
 
@@ -134,6 +135,10 @@ void Store::connectSqlite()
     m_main.name = newConnectionName(QStringLiteral("sqlite"));
     m_main.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_main.name);
     m_main.db.setDatabaseName(databasePath());
+    // Made by us first, readable by the owner only, the files of a new
+    // house take that mode; SQLite gives it to their journals too.
+    PrivateFiles::createFile(databasePath());
+    PrivateFiles::createFile(catalogPath());
     m_main.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_main.db.open()) {
         const QSqlError error = m_main.db.lastError();
