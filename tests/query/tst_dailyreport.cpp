@@ -6,6 +6,7 @@
 #include "papertest.h"
 #include "store/sql/store.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -132,12 +133,14 @@ private slots:
             {u"维修客房"_qs, u"1"_qs},
             {u"出租率（含维修房）"_qs, u"40.00%"_qs},
             {u"出租率（不含维修房）"_qs, u"44.44%"_qs},
+            {u"当日售出（钟点/日用）"_qs, u"1"_qs}, // S3, which holds no room at the day's end
             {u"存车费"_qs, u"10.00"_qs},
             {u"电话费"_qs, u"0.00"_qs},
             {u"附加费合计"_qs, u"10.00"_qs},
             {u"收取押金"_qs, u"1350.00"_qs},
             {u"退还押金"_qs, u"50.00"_qs},
-            {u"结帐补收"_qs, u"160.00"_qs},
+            {u"结帐补收"_qs, u"0.00"_qs}, // S2's 160.00 went to its unit's account
+            {u"结帐记入挂帐"_qs, u"160.00"_qs},
             {u"挂帐金额"_qs, u"160.00"_qs},
             {u"挂帐还款"_qs, u"80.00"_qs},
         };
@@ -163,6 +166,54 @@ private slots:
         QCOMPARE(shown(report, u"出租率（不含维修房）"_qs), u"25.00%"_qs);
         QCOMPARE(kinds->item(0, 3)->text(), u"480.00"_qs);
         QCOMPARE(host->messages().boxes(), QList<Box>());
+    }
+
+    // Two check-outs at the desk today: one charged to a unit without a
+    // deposit (158.67 × 2 = 317.34, all of it to the unit's account), one
+    // used for the day whose guest pays 144.00 against a deposit of 100.00.
+    // The desk took 44.00; the unit owes 317.34.
+    void whatWentToAUnitIsNotCountedAsTakenAtTheDesk()
+    {
+        host->insert(Tables::creditUnits, Row().set(u"单位编号"_qs, u"DW00001"_qs).set(u"单位全称"_qs, u"杭州某某公司"_qs));
+        const QString charged = u"2003-07-23ZSD0010"_qs, dayUse = u"2003-07-25ZSD0011"_qs;
+        for (const auto &[voucher, room, start, price, kind, deposit] :
+             {std::tuple{charged, u"108"_qs, QDate(2003, 7, 23), u"158.67", u"挂帐"_qs, u"0"},
+              std::tuple{dayUse, u"107"_qs, QDate(2003, 7, 25), u"144", u"折扣"_qs, u"100"}}) {
+            host->table(Tables::rooms).updateByKey(u"房间号"_qs, room, Row().set(u"房态"_qs, u"入住"_qs));
+            host->insert(Tables::stays, Row()
+                                            .set(u"凭证号码"_qs, voucher)
+                                            .set(u"姓名"_qs, u"王小明"_qs)
+                                            .set(u"房间号"_qs, room)
+                                            .set(u"房间价格"_qs, f(price))
+                                            .set(u"住宿日期"_qs, start)
+                                            .set(u"住宿时间"_qs, u"08:00:00"_qs)
+                                            .set(u"折扣"_qs, f(u"100"))
+                                            .set(u"预付金额"_qs, f(deposit))
+                                            .set(u"结款方式"_qs, kind));
+        }
+        Screen *desk = host->open(u"tsjz"_qs);
+        for (const QString &voucher : {charged, dayUse}) {
+            click(button(desk, u"结帐"_qs));
+            QVERIFY(choose(find<QComboBox>(desk, u"stays"_qs), voucher));
+            if (voucher == charged)
+                QVERIFY(choose(find<QComboBox>(desk, u"挂帐单位"_qs), u"杭州某某公司"_qs));
+            host->messages().yes();
+            click(button(desk, u"保存"_qs));
+            QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据保存完毕"_qs));
+        }
+
+        Screen *report = host->open(u"yyrb"_qs); // today
+        const QList<std::pair<QString, QString>> expected{
+            {u"结帐补收"_qs, u"44.00"_qs},          {u"结帐记入挂帐"_qs, u"317.34"_qs},
+            {u"挂帐金额"_qs, u"317.34"_qs},         {u"收取押金"_qs, u"100.00"_qs},
+            {u"当日售出（钟点/日用）"_qs, u"1"_qs}, {u"出租率（含维修房）"_qs, u"20.00%"_qs}, // 104 and 105
+        };
+        for (const auto &[figure, value] : expected)
+            QCOMPARE(shown(report, figure), value);
+        click(button(report, u"打印预览"_qs));
+        const QString text = compact(pdfText(host->output().lastPreview()));
+        for (const auto &[figure, value] : expected)
+            QVERIFY2(text.contains(figure + value), qPrintable(figure + value + u" missing from " + text));
     }
 
     void theTrendCountsEachDayAtItsEnd()
@@ -196,10 +247,11 @@ private slots:
         click(button(report, u"打印预览"_qs));
         const QString text = compact(pdfText(host->output().lastPreview()));
         for (const QString &value :
-             {u"西湖宾馆"_qs, u"营业日报"_qs, u"营业日期03.07.20"_qs, u"入住登记0"_qs, u"退房结帐1"_qs, u"在住客人3"_qs,
+             {u"西湖宾馆"_qs, u"营业日报"_qs, u"营业日期2003.07.20"_qs, u"入住登记0"_qs, u"退房结帐1"_qs, u"在住客人3"_qs,
               u"出租客房2"_qs, u"维修客房2"_qs, u"出租率（含维修房）20.00%"_qs, u"出租率（不含维修房）25.00%"_qs,
-              u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs, u"结帐补收4.00"_qs, u"近30天出租率与客房收入"_qs,
-              u"03.07.17440.00%150.00"_qs, u"03.07.20220.00%480.00"_qs, u"03.06.2100.00%0.00"_qs})
+              u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs, u"结帐补收4.00"_qs,
+              u"结帐记入挂帐0.00"_qs, u"当日售出（钟点/日用）0"_qs, u"近30天出租率与客房收入"_qs,
+              u"2003.07.17440.00%150.00"_qs, u"2003.07.20220.00%480.00"_qs, u"2003.06.2100.00%0.00"_qs})
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
         QVERIFY(pdfPages(host->output().lastPreview()) >= 1);
         // The chart is a picture on the page.
