@@ -4,13 +4,21 @@
 // the screen, in the trend of thirty days and on paper.
 #include "house/dailyreport.h"
 #include "papertest.h"
+#include "screens/output/trendchart.h"
 #include "store/sql/store.h"
+#include "widgets/output/printing.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
 
 using namespace vestrolo;
 using namespace vestrolo::test;
@@ -238,6 +246,35 @@ private slots:
         const DailyReport::Figures empty = DailyReport::figures(Store::current(), kDay);
         QVERIFY(!empty.occupancy && !empty.occupancyWithoutRepair);
         QCOMPARE(empty.occupied, 0);
+    }
+
+    // Every bar is labelled with its day, the first and today's included,
+    // on the screen and in the chart laid out for paper (a third of the
+    // picture's pixels, in the printing font).
+    void everyBarOfTheChartHasItsDay()
+    {
+        QStringList thirtyDays;
+        for (QDate day(2003, 6, 26); day <= QDate(2003, 7, 25); day = day.addDays(1))
+            thirtyDays << day.toString(u"MM.dd"_qs);
+        const auto labelledDays = [](QGraphicsScene *scene) {
+            QStringList days;
+            for (QGraphicsItem *item : scene->items(Qt::AscendingOrder))
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                    if (QRegularExpression(u"^\\d\\d\\.\\d\\d$"_qs).match(text->toPlainText()).hasMatch())
+                        days << text->toPlainText();
+            std::sort(days.begin(), days.end());
+            return days;
+        };
+        Screen *report = host->open(u"yyrb"_qs); // today, the 25th
+        report->show();
+        settle();
+        QCOMPARE(labelledDays(find<QChartView>(report, u"chart"_qs)->scene()), thirtyDays);
+
+        QGraphicsScene paper;
+        QChart *chart = TrendChart::make(DailyReport::trend(Store::current(), QDate(2003, 7, 25)), Printing::font(9));
+        paper.addItem(chart);
+        chart->setGeometry(QRectF(0, 0, 800, 350));
+        QCOMPARE(labelledDays(&paper), thirtyDays);
     }
 
     void theReportPrintsItsFiguresAndTheChart()
