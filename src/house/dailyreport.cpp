@@ -243,7 +243,8 @@ Figures figures(Store &store, const QDate &day)
         if (!held.contains(room))
             ++f.repair;
     f.free = std::max<qint64>(0, f.rooms - f.occupied - f.repair);
-    f.dayUse = std::count_if(dayUseRooms.begin(), dayUseRooms.end(), [&](const QString &room) { return rooms.all.contains(room); });
+    f.dayUse =
+        std::count_if(dayUseRooms.begin(), dayUseRooms.end(), [&](const QString &room) { return rooms.all.contains(room); });
     f.occupancy = percentOf(f.occupied, f.rooms);
     f.occupancyWithoutRepair = percentOf(f.occupied, f.rooms - f.repair);
     return f;

@@ -58,15 +58,15 @@ struct Figures {
     Fixed2 roomRevenue;           // all kinds
     StayRules::Surcharges surcharges;
 
-    Fixed2 depositsTaken;       // the deposits of the stays that began on the day
-    Fixed2 depositsRefunded;    // positive refunds of the day's check-outs
+    Fixed2 depositsTaken;    // the deposits of the stays that began on the day
+    Fixed2 depositsRefunded; // positive refunds of the day's check-outs
     // What guests still paid at the desk at check-out (negative refunds),
     // and what the deposits of the stays charged to a credit unit (挂帐) fell
     // short of: that went to the units' accounts, not into the desk's till.
     Fixed2 collectedAtCheckout;
     Fixed2 chargedAtCheckout;
-    Fixed2 creditCharged;       // amounts owed on the day's charge lines of the ledger
-    Fixed2 creditRepaid;        // repayments booked on the day
+    Fixed2 creditCharged; // amounts owed on the day's charge lines of the ledger
+    Fixed2 creditRepaid;  // repayments booked on the day
 };
 
 // One day of the trend.

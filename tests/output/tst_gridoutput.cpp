@@ -158,6 +158,23 @@ private slots:
         QVERIFY(text.indexOf(u"T2003-07-16ZSD0002"_qs) < text.indexOf(u"T2003-07-17ZSD0001"_qs));
     }
 
+    // Dates the screens put into a printed table's conditions print with
+    // four-digit years too.
+    void theConditionsOverATablePrintFourDigitYears()
+    {
+        Screen *reminder = host->open(u"sftx"_qs); // due today
+        QVERIFY(chooseFrom(rightClick(find<ResultGrid>(reminder, u"grid"_qs)->viewport()), u"打印预览..."_qs));
+        QVERIFY(compact(pdfText(host->output().lastPreview())).contains(u"条件：提醒日期2003.07.19，未结帐"_qs));
+
+        Screen *ledger = host->open(u"gzquery"_qs);
+        typeInto(find<QComboBox>(ledger, u"挂帐单位"_qs), u"杭州"_qs);
+        typeInto(find<QLineEdit>(ledger, u"fromDate"_qs), u"990701"_qs);
+        typeInto(find<QLineEdit>(ledger, u"toDate"_qs), u"030731"_qs);
+        click(button(ledger, u"查询"_qs));
+        QVERIFY(chooseFrom(rightClick(find<ResultGrid>(ledger, u"ledger"_qs)->viewport()), u"打印预览..."_qs));
+        QVERIFY(compact(pdfText(host->output().lastPreview())).contains(u"挂帐单位杭州，日期1999.07.01到2003.07.31"_qs));
+    }
+
     void aLongListRunsOverPagesAndThePreviewStopsAtItsLimit()
     {
         Transaction transaction;

@@ -286,9 +286,9 @@ private slots:
         for (const QString &value :
              {u"西湖宾馆"_qs, u"营业日报"_qs, u"营业日期2003.07.20"_qs, u"入住登记0"_qs, u"退房结帐1"_qs, u"在住客人3"_qs,
               u"出租客房2"_qs, u"维修客房2"_qs, u"出租率（含维修房）20.00%"_qs, u"出租率（不含维修房）25.00%"_qs,
-              u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs, u"结帐补收4.00"_qs,
-              u"结帐记入挂帐0.00"_qs, u"当日售出（钟点/日用）0"_qs, u"近30天出租率与客房收入"_qs,
-              u"2003.07.17440.00%150.00"_qs, u"2003.07.20220.00%480.00"_qs, u"2003.06.2100.00%0.00"_qs})
+              u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs, u"结帐补收4.00"_qs, u"结帐记入挂帐0.00"_qs,
+              u"当日售出（钟点/日用）0"_qs, u"近30天出租率与客房收入"_qs, u"2003.07.17440.00%150.00"_qs,
+              u"2003.07.20220.00%480.00"_qs, u"2003.06.2100.00%0.00"_qs})
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
         QVERIFY(pdfPages(host->output().lastPreview()) >= 1);
         // The chart is a picture on the page.

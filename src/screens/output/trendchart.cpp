@@ -2,9 +2,9 @@
 
 #include "store/runstate.h"
 
-#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QLineSeries>
