@@ -187,8 +187,9 @@ Figures figures(Store &store, const QDate &day)
     for (const QString &kind : SettlementKind::all())
         f.byKind.push_back(KindLine{kind, 0, {}, {}});
     const qsizetype namedKinds = f.byKind.size();
+    QStringList dayUseRooms; // one for each stay begun and ended on the day
     using namespace Checkouts;
-    const Columns out(table, {kind, fee, discount, telephone, sundry, meeting, parking, damages, refund});
+    const Columns out(table, {kind, fee, discount, telephone, sundry, meeting, parking, damages, refund, startDate, room});
     QSqlQuery o = out.read(store, where(table, QStringLiteral("%1 = ?"), {leaveDate}, {{leaveDate, day}}));
     while (o.next()) {
         const QString stayKind = out.text(o, 0);
@@ -211,8 +212,12 @@ Figures figures(Store &store, const QDate &day)
         const Fixed2 refunded = out.fixed(o, 8);
         if (refunded > Fixed2())
             f.depositsRefunded = f.depositsRefunded + refunded;
+        else if (stayKind == SettlementKind::credit)
+            f.chargedAtCheckout = f.chargedAtCheckout - refunded;
         else
             f.collectedAtCheckout = f.collectedAtCheckout - refunded;
+        if (out.date(o, 9) == day)
+            dayUseRooms.push_back(out.text(o, 10));
     }
     // Other kinds than the three (a stay saved without one) after them.
     std::sort(f.byKind.begin() + namedKinds, f.byKind.end(),
@@ -238,6 +243,8 @@ Figures figures(Store &store, const QDate &day)
         if (!held.contains(room))
             ++f.repair;
     f.free = std::max<qint64>(0, f.rooms - f.occupied - f.repair);
+    f.dayUse =
+        std::count_if(dayUseRooms.begin(), dayUseRooms.end(), [&](const QString &room) { return rooms.all.contains(room); });
     f.occupancy = percentOf(f.occupied, f.rooms);
     f.occupancyWithoutRepair = percentOf(f.occupied, f.rooms - f.repair);
     return f;

@@ -44,6 +44,10 @@ struct Figures {
     qint64 occupied = 0; // rooms a stay in the house held at the end of the day
     qint64 repair = 0;   // rooms under repair that no stay occupied
     qint64 free = 0;     // the others
+    // Stays begun and ended on the day (day use, by the hour or the day), in
+    // rooms the house has: they earn on the day but hold no room at its end,
+    // so the occupancy leaves them out.
+    qint64 dayUse = 0;
     // Occupied rooms in percent of every room, and of the rooms not under
     // repair; none when there is no room to count.
     std::optional<Fixed2> occupancy;
@@ -54,11 +58,15 @@ struct Figures {
     Fixed2 roomRevenue;           // all kinds
     StayRules::Surcharges surcharges;
 
-    Fixed2 depositsTaken;       // the deposits of the stays that began on the day
-    Fixed2 depositsRefunded;    // positive refunds of the day's check-outs
-    Fixed2 collectedAtCheckout; // what guests still paid at check-out (negative refunds)
-    Fixed2 creditCharged;       // amounts owed on the day's charge lines of the ledger
-    Fixed2 creditRepaid;        // repayments booked on the day
+    Fixed2 depositsTaken;    // the deposits of the stays that began on the day
+    Fixed2 depositsRefunded; // positive refunds of the day's check-outs
+    // What guests still paid at the desk at check-out (negative refunds),
+    // and what the deposits of the stays charged to a credit unit (挂帐) fell
+    // short of: that went to the units' accounts, not into the desk's till.
+    Fixed2 collectedAtCheckout;
+    Fixed2 chargedAtCheckout;
+    Fixed2 creditCharged; // amounts owed on the day's charge lines of the ledger
+    Fixed2 creditRepaid;  // repayments booked on the day
 };
 
 // One day of the trend.

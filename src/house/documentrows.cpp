@@ -8,6 +8,8 @@
 #include "store/tables/ownunit.h"
 #include "store/tables/stays.h"
 
+#include <algorithm>
+
 namespace vestrolo {
 
 Row DocumentRows::ownUnit(Store &store) { return store.table(OwnUnit::table).first(Condition::all()).value_or(Row()); }
@@ -22,13 +24,20 @@ std::optional<DocumentRows::Bill> DocumentRows::bill(Store &store, const QString
     const QString voucher = bill.checkout.text(Checkouts::voucher).trimmed();
     // The record's key is "T" and the stay's voucher.
     bill.stayVoucher = voucher.startsWith(u'T') ? voucher.mid(1) : voucher;
+    const Fixed2 shortfall = std::max(-bill.checkout.fixed(Checkouts::refund), Fixed2());
+    bill.stillToPay = shortfall;
     if (bill.checkout.text(Checkouts::kind).trimmed() == SettlementKind::credit) {
-        if (const std::optional<Row> charge = Ledger::chargeOf(store, bill.stayVoucher))
+        // A check-out on credit charges the unit what the deposit fell
+        // short of; without its charge line (the ledger cleared since) the
+        // record alone tells it.
+        Fixed2 charged = shortfall;
+        if (const std::optional<Row> charge = Ledger::chargeOf(store, bill.stayVoucher)) {
             bill.creditUnit = charge->text(LedgerLines::unit).trimmed();
+            charged = std::clamp(charge->fixed(LedgerLines::owed), Fixed2(), shortfall);
+        }
+        bill.chargedToUnit = charged;
+        bill.stillToPay = shortfall - charged;
     }
-    const Fixed2 refund = bill.checkout.fixed(Checkouts::refund);
-    if (refund < Fixed2())
-        bill.stillToPay = -refund;
     return bill;
 }
 

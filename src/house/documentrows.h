@@ -25,8 +25,13 @@ struct Bill {
     QString stayVoucher; // the voucher of the stay it settled
     // For a stay charged to a credit unit, the unit its charge line names.
     QString creditUnit;
+    // For a stay charged to a credit unit, what the unit's account took of
+    // what the deposit fell short of (the charge line's amount owed, when it
+    // is positive); none for the other kinds.
+    std::optional<Fixed2> chargedToUnit;
     // What the guest still pays at the desk: what the deposit fell short of
-    // the amount receivable (0 when it covered it).
+    // the amount receivable, less what was charged to the unit (0 when
+    // nothing is left).
     Fixed2 stillToPay;
 };
 // The bill of the check-out record with that voucher ("T…"); none when no

@@ -114,8 +114,8 @@ private slots:
                                  u"证件身份证330102198001011234"_qs,
                                  u"客房类型标准间"_qs,
                                  u"住宿天数2.00"_qs,
-                                 u"住宿时间03.07.1714:00:00"_qs,
-                                 u"退房时间03.07.1911:30:00"_qs,
+                                 u"住宿时间2003.07.1714:00:00"_qs,
+                                 u"退房时间2003.07.1911:30:00"_qs,
                                  u"电话费20.00"_qs,
                                  u"会议费0.00"_qs,
                                  u"存车费0.00"_qs,
@@ -123,7 +123,7 @@ private slots:
                                  u"杂费0.00"_qs,
                                  u"操作员李会计"_qs,
                                  u"客人签字："_qs,
-                                 u"打印时间：03.07.1911:30:00"_qs,
+                                 u"打印时间：2003.07.1911:30:00"_qs,
                                  u"第1页共1页"_qs};
         // 120 × 2 + 20 = 260 at 80 %: 208; deposit 300 back 92.
         QTest::newRow("paid at a discount") << kPaying << u"折扣"_qs << u"80"_qs
@@ -134,14 +134,16 @@ private slots:
                                                               u"应收宿费208.00"_qs, u"预收宿费300.00"_qs, u"退还宿费92.00"_qs,
                                                               u"结款方式折扣"_qs})
                                             << QStringList{u"挂帐单位"_qs, u"客人应补交"_qs};
-        // 180 × 2 + 20 = 380 in full; deposit 100: the guest owes 280.
+        // 180 × 2 + 20 = 380 in full; deposit 100: the unit owes 280, the
+        // guest nothing.
         QTest::newRow("charged to a credit unit")
             << kCredit << u"挂帐"_qs << QString()
             << (common
                 + QStringList{u"结帐单号T2003-07-17ZSD0002"_qs, u"房间号102"_qs, u"房间价格180.00"_qs, u"实际宿费360.00"_qs,
                               u"金额总计380.00"_qs, u"折扣100.00%"_qs, u"应收宿费380.00"_qs, u"预收宿费100.00"_qs,
-                              u"退还宿费-280.00"_qs, u"客人应补交280.00"_qs, u"结款方式挂帐"_qs, u"挂帐单位杭州某某公司"_qs})
-            << QStringList();
+                              u"退还宿费0.00记入单位挂帐280.00"_qs, u"客人应补交0.00"_qs, u"结款方式挂帐"_qs,
+                              u"挂帐单位杭州某某公司"_qs})
+            << QStringList{u"-280.00"_qs, u"客人应补交280.00"_qs};
         // Hospitality: nothing to pay, the whole deposit back.
         QTest::newRow("hospitality") << kGuest << u"招待"_qs << QString()
                                      << (common
@@ -243,7 +245,7 @@ private slots:
         QCOMPARE(pdfPages(receipt), 1);
         const QString text = compact(pdfText(receipt));
         for (const QString &value : {u"西湖宾馆"_qs, u"结帐单号T2003-07-17ZSD0001"_qs, u"应收宿费208.00"_qs, u"退还宿费92.00"_qs,
-                                     u"客人签字："_qs, u"打印时间：03.07.1911:30:00"_qs})
+                                     u"客人签字："_qs, u"打印时间：2003.07.1911:30:00"_qs})
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
 
         // Remembered for the next run, and on the check-out query too.

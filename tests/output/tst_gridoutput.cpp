@@ -143,16 +143,36 @@ private slots:
         QVERIFY(pages >= 2);
         for (int page = 1; page <= pages; ++page) {
             QVERIFY(text.contains(QStringLiteral("退房查询（列%1/%2）条件：全部共2条记录").arg(page).arg(pages)));
-            QVERIFY(text.contains(QStringLiteral("打印时间：03.07.1911:30:00第%1页共%2页").arg(page).arg(pages)));
+            QVERIFY(text.contains(QStringLiteral("打印时间：2003.07.1911:30:00第%1页共%2页").arg(page).arg(pages)));
         }
         QCOMPARE(text.count(u"T2003-07-16ZSD0002"_qs), pages);
         for (const ColumnDef &column : Schema::table(Tables::checkouts).columns)
             QVERIFY2(text.contains(column.name), qPrintable(column.name));
-        for (const QString &value : {u"李四"_qs, u"宁波市"_qs, u"03.07.17"_qs, u"14:00:00"_qs, u"87.50"_qs, u"227.50"_qs,
-                                     u"-260.00"_qs, u"03.07.19"_qs, u"李会计"_qs})
+        // Dates with four-digit years, while the grid shows two.
+        QVERIFY(gridColumn(q, u"grid"_qs, Schema::table(Tables::checkouts).columnNames().indexOf(u"住宿日期"_qs))
+                    .contains(u"03.07.17"_qs));
+        for (const QString &value : {u"李四"_qs, u"宁波市"_qs, u"2003.07.17"_qs, u"14:00:00"_qs, u"87.50"_qs, u"227.50"_qs,
+                                     u"-260.00"_qs, u"2003.07.19"_qs, u"李会计"_qs})
             QVERIFY2(text.contains(value), qPrintable(value));
         // The rows in the grid's order.
         QVERIFY(text.indexOf(u"T2003-07-16ZSD0002"_qs) < text.indexOf(u"T2003-07-17ZSD0001"_qs));
+    }
+
+    // Dates the screens put into a printed table's conditions print with
+    // four-digit years too.
+    void theConditionsOverATablePrintFourDigitYears()
+    {
+        Screen *reminder = host->open(u"sftx"_qs); // due today
+        QVERIFY(chooseFrom(rightClick(find<ResultGrid>(reminder, u"grid"_qs)->viewport()), u"打印预览..."_qs));
+        QVERIFY(compact(pdfText(host->output().lastPreview())).contains(u"条件：提醒日期2003.07.19，未结帐"_qs));
+
+        Screen *ledger = host->open(u"gzquery"_qs);
+        typeInto(find<QComboBox>(ledger, u"挂帐单位"_qs), u"杭州"_qs);
+        typeInto(find<QLineEdit>(ledger, u"fromDate"_qs), u"990701"_qs);
+        typeInto(find<QLineEdit>(ledger, u"toDate"_qs), u"030731"_qs);
+        click(button(ledger, u"查询"_qs));
+        QVERIFY(chooseFrom(rightClick(find<ResultGrid>(ledger, u"ledger"_qs)->viewport()), u"打印预览..."_qs));
+        QVERIFY(compact(pdfText(host->output().lastPreview())).contains(u"挂帐单位杭州，日期1999.07.01到2003.07.31"_qs));
     }
 
     void aLongListRunsOverPagesAndThePreviewStopsAtItsLimit()

@@ -3,6 +3,7 @@
 // fill in by hand.
 #include "papertest.h"
 #include "store/runstate.h"
+#include "store/sql/schema.h"
 #include "store/sql/store.h"
 #include "widgets/resultgrid.h"
 
@@ -174,6 +175,29 @@ private slots:
         QVERIFY(text.contains(u"凭证号码2003-07-16ZSD0009"_qs));
         QVERIFY(text.contains(u"姓名李四"_qs));
         QVERIFY(text.contains(u"是否结帐是"_qs));
+    }
+
+    // Before the first registration the screens show two-digit years; the
+    // card still prints four.
+    void theCardPrintsFourDigitYearsWhileTheScreensShowTwo()
+    {
+        host->insert(Tables::stays, Row()
+                                        .set(u"凭证号码"_qs, u"2003-07-16ZSD0009"_qs)
+                                        .set(u"姓名"_qs, u"李四"_qs)
+                                        .set(u"房间号"_qs, u"301"_qs)
+                                        .set(u"住宿日期"_qs, QDate(2003, 7, 16))
+                                        .set(u"退宿日期"_qs, QDate(1999, 12, 31)));
+        Screen *q = host->open(u"zsquery"_qs);
+        click(button(q, u"查询"_qs));
+        QVERIFY(!RunState::instance().fourDigitYears());
+        QVERIFY(gridColumn(q, u"grid"_qs, Schema::table(Tables::stays).columnNames().indexOf(u"住宿日期"_qs))
+                    .contains(u"03.07.16"_qs));
+        auto *grid = find<ResultGrid>(q, u"grid"_qs);
+        QVERIFY(chooseFrom(rightClick(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center()),
+                           u"打印预览登记单..."_qs));
+        const QString text = compact(pdfText(host->output().lastPreview()));
+        for (const QString &value : {u"住宿日期2003.07.16"_qs, u"退宿日期1999.12.31"_qs, u"打印时间：2003.07.17"_qs})
+            QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
     }
 };
 

@@ -93,13 +93,14 @@ private slots:
         pressPrintKey(grid);
         QCOMPARE(host->output().requests().last().title, u"挂帐单位对帐单"_qs);
         const QString text = previewText();
-        verifyShows(text,
-                    {u"西湖宾馆"_qs, u"挂帐单位对帐单"_qs, u"挂帐单位杭州某某公司单位编号DW00001"_qs, u"地址杭州市延安路8号"_qs,
-                     u"联系人周经理"_qs, u"对帐期间03.07.05至03.07.15"_qs,
-                     u"日期摘要姓名凭证号码住宿金额欠款金额还款金额余额累计结清"_qs,
-                     u"03.07.10客人结帐财务张2003-06-29ZSD0001300.00300.00100.00200.00否"_qs, u"03.07.12住宿时间:03.07.10"_qs,
-                     u"赵大山2003-07-10ZSD0004200.00150.000.00150.00否"_qs, u"合计150.00100.00"_qs,
-                     u"本期挂帐150.00本期还款100.00"_qs, u"期末余额150.00财务主管钱多多"_qs, u"单位签收："_qs, u"经办人："_qs});
+        verifyShows(text, {u"西湖宾馆"_qs, u"挂帐单位对帐单"_qs, u"挂帐单位杭州某某公司单位编号DW00001"_qs,
+                           u"地址杭州市延安路8号"_qs, u"联系人周经理"_qs, u"对帐期间2003.07.05至2003.07.15"_qs,
+                           u"日期摘要姓名凭证号码住宿金额欠款金额还款金额余额累计结清"_qs,
+                           u"2003.07.10客人结帐财务张2003-06-29ZSD0001300.00300.00100.00200.00否"_qs,
+                           // The summary stays as it was written.
+                           u"2003.07.12住宿时间:03.07.10"_qs, u"赵大山2003-07-10ZSD0004200.00150.000.00150.00否"_qs,
+                           u"合计150.00100.00"_qs, u"本期挂帐150.00本期还款100.00"_qs, u"期末余额150.00财务主管钱多多"_qs,
+                           u"单位签收："_qs, u"经办人："_qs});
         for (const QString &outside : {u"03.07.01"_qs, u"03.07.20"_qs, u"宁波某某集团"_qs, u"钱二"_qs})
             QVERIFY2(!text.contains(outside), qPrintable(outside));
     }
@@ -128,7 +129,7 @@ private slots:
         QVERIFY(chooseFrom(rightClick(grid->viewport()), u"打印预览对帐单..."_qs));
         // From its first uncleared line to today; owed: the latest line's balance.
         const QString text = previewText();
-        verifyShows(text, {u"对帐期间03.07.01至03.07.25"_qs, u"王小明2003-06-29ZSD0001300.00300.000.00300.00否"_qs,
+        verifyShows(text, {u"对帐期间2003.07.01至2003.07.25"_qs, u"王小明2003-06-29ZSD0001300.00300.000.00300.00否"_qs,
                            u"钱二2003-07-19ZSD0007"_qs, u"本期挂帐500.00本期还款100.00"_qs, u"期末余额50.00"_qs});
         QVERIFY(!text.contains(u"宁波某某集团"_qs));
     }

@@ -4,12 +4,21 @@
 // the screen, in the trend of thirty days and on paper.
 #include "house/dailyreport.h"
 #include "papertest.h"
+#include "screens/output/trendchart.h"
 #include "store/sql/store.h"
+#include "widgets/output/printing.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
 
 using namespace vestrolo;
 using namespace vestrolo::test;
@@ -132,12 +141,14 @@ private slots:
             {u"维修客房"_qs, u"1"_qs},
             {u"出租率（含维修房）"_qs, u"40.00%"_qs},
             {u"出租率（不含维修房）"_qs, u"44.44%"_qs},
+            {u"当日售出（钟点/日用）"_qs, u"1"_qs}, // S3, which holds no room at the day's end
             {u"存车费"_qs, u"10.00"_qs},
             {u"电话费"_qs, u"0.00"_qs},
             {u"附加费合计"_qs, u"10.00"_qs},
             {u"收取押金"_qs, u"1350.00"_qs},
             {u"退还押金"_qs, u"50.00"_qs},
-            {u"结帐补收"_qs, u"160.00"_qs},
+            {u"结帐补收"_qs, u"0.00"_qs}, // S2's 160.00 went to its unit's account
+            {u"结帐记入挂帐"_qs, u"160.00"_qs},
             {u"挂帐金额"_qs, u"160.00"_qs},
             {u"挂帐还款"_qs, u"80.00"_qs},
         };
@@ -165,6 +176,54 @@ private slots:
         QCOMPARE(host->messages().boxes(), QList<Box>());
     }
 
+    // Two check-outs at the desk today: one charged to a unit without a
+    // deposit (158.67 × 2 = 317.34, all of it to the unit's account), one
+    // used for the day whose guest pays 144.00 against a deposit of 100.00.
+    // The desk took 44.00; the unit owes 317.34.
+    void whatWentToAUnitIsNotCountedAsTakenAtTheDesk()
+    {
+        host->insert(Tables::creditUnits, Row().set(u"单位编号"_qs, u"DW00001"_qs).set(u"单位全称"_qs, u"杭州某某公司"_qs));
+        const QString charged = u"2003-07-23ZSD0010"_qs, dayUse = u"2003-07-25ZSD0011"_qs;
+        for (const auto &[voucher, room, start, price, kind, deposit] :
+             {std::tuple{charged, u"108"_qs, QDate(2003, 7, 23), u"158.67", u"挂帐"_qs, u"0"},
+              std::tuple{dayUse, u"107"_qs, QDate(2003, 7, 25), u"144", u"折扣"_qs, u"100"}}) {
+            host->table(Tables::rooms).updateByKey(u"房间号"_qs, room, Row().set(u"房态"_qs, u"入住"_qs));
+            host->insert(Tables::stays, Row()
+                                            .set(u"凭证号码"_qs, voucher)
+                                            .set(u"姓名"_qs, u"王小明"_qs)
+                                            .set(u"房间号"_qs, room)
+                                            .set(u"房间价格"_qs, f(price))
+                                            .set(u"住宿日期"_qs, start)
+                                            .set(u"住宿时间"_qs, u"08:00:00"_qs)
+                                            .set(u"折扣"_qs, f(u"100"))
+                                            .set(u"预付金额"_qs, f(deposit))
+                                            .set(u"结款方式"_qs, kind));
+        }
+        Screen *desk = host->open(u"tsjz"_qs);
+        for (const QString &voucher : {charged, dayUse}) {
+            click(button(desk, u"结帐"_qs));
+            QVERIFY(choose(find<QComboBox>(desk, u"stays"_qs), voucher));
+            if (voucher == charged)
+                QVERIFY(choose(find<QComboBox>(desk, u"挂帐单位"_qs), u"杭州某某公司"_qs));
+            host->messages().yes();
+            click(button(desk, u"保存"_qs));
+            QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据保存完毕"_qs));
+        }
+
+        Screen *report = host->open(u"yyrb"_qs); // today
+        const QList<std::pair<QString, QString>> expected{
+            {u"结帐补收"_qs, u"44.00"_qs},          {u"结帐记入挂帐"_qs, u"317.34"_qs},
+            {u"挂帐金额"_qs, u"317.34"_qs},         {u"收取押金"_qs, u"100.00"_qs},
+            {u"当日售出（钟点/日用）"_qs, u"1"_qs}, {u"出租率（含维修房）"_qs, u"20.00%"_qs}, // 104 and 105
+        };
+        for (const auto &[figure, value] : expected)
+            QCOMPARE(shown(report, figure), value);
+        click(button(report, u"打印预览"_qs));
+        const QString text = compact(pdfText(host->output().lastPreview()));
+        for (const auto &[figure, value] : expected)
+            QVERIFY2(text.contains(figure + value), qPrintable(figure + value + u" missing from " + text));
+    }
+
     void theTrendCountsEachDayAtItsEnd()
     {
         const std::vector<DailyReport::DayPoint> trend = DailyReport::trend(Store::current(), QDate(2003, 7, 20));
@@ -189,6 +248,35 @@ private slots:
         QCOMPARE(empty.occupied, 0);
     }
 
+    // Every bar is labelled with its day, the first and today's included,
+    // on the screen and in the chart laid out for paper (a third of the
+    // picture's pixels, in the printing font).
+    void everyBarOfTheChartHasItsDay()
+    {
+        QStringList thirtyDays;
+        for (QDate day(2003, 6, 26); day <= QDate(2003, 7, 25); day = day.addDays(1))
+            thirtyDays << day.toString(u"MM.dd"_qs);
+        const auto labelledDays = [](QGraphicsScene *scene) {
+            QStringList days;
+            for (QGraphicsItem *item : scene->items(Qt::AscendingOrder))
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                    if (QRegularExpression(u"^\\d\\d\\.\\d\\d$"_qs).match(text->toPlainText()).hasMatch())
+                        days << text->toPlainText();
+            std::sort(days.begin(), days.end());
+            return days;
+        };
+        Screen *report = host->open(u"yyrb"_qs); // today, the 25th
+        report->show();
+        settle();
+        QCOMPARE(labelledDays(find<QChartView>(report, u"chart"_qs)->scene()), thirtyDays);
+
+        QGraphicsScene paper;
+        QChart *chart = TrendChart::make(DailyReport::trend(Store::current(), QDate(2003, 7, 25)), Printing::font(9));
+        paper.addItem(chart);
+        chart->setGeometry(QRectF(0, 0, 800, 350));
+        QCOMPARE(labelledDays(&paper), thirtyDays);
+    }
+
     void theReportPrintsItsFiguresAndTheChart()
     {
         Screen *report = host->open(u"yyrb"_qs);
@@ -196,10 +284,11 @@ private slots:
         click(button(report, u"打印预览"_qs));
         const QString text = compact(pdfText(host->output().lastPreview()));
         for (const QString &value :
-             {u"西湖宾馆"_qs, u"营业日报"_qs, u"营业日期03.07.20"_qs, u"入住登记0"_qs, u"退房结帐1"_qs, u"在住客人3"_qs,
+             {u"西湖宾馆"_qs, u"营业日报"_qs, u"营业日期2003.07.20"_qs, u"入住登记0"_qs, u"退房结帐1"_qs, u"在住客人3"_qs,
               u"出租客房2"_qs, u"维修客房2"_qs, u"出租率（含维修房）20.00%"_qs, u"出租率（不含维修房）25.00%"_qs,
-              u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs, u"结帐补收4.00"_qs, u"近30天出租率与客房收入"_qs,
-              u"03.07.17440.00%150.00"_qs, u"03.07.20220.00%480.00"_qs, u"03.06.2100.00%0.00"_qs})
+              u"折扣1600.00480.00"_qs, u"合计1600.00480.00"_qs, u"结帐补收4.00"_qs, u"结帐记入挂帐0.00"_qs,
+              u"当日售出（钟点/日用）0"_qs, u"近30天出租率与客房收入"_qs, u"2003.07.17440.00%150.00"_qs,
+              u"2003.07.20220.00%480.00"_qs, u"2003.06.2100.00%0.00"_qs})
             QVERIFY2(text.contains(value), qPrintable(value + u" missing from " + text));
         QVERIFY(pdfPages(host->output().lastPreview()) >= 1);
         // The chart is a picture on the page.

@@ -11,6 +11,7 @@
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
+#include "widgets/output/printing.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -139,7 +140,8 @@ void CreditLedgerQuery::query()
         const std::shared_ptr<ResultSet> lines = ledger.query(condition, Order::by(LedgerLines::unit));
         m_grid->setResultSet(lines);
         GridOutput::of(m_grid)->setConditions(
-            QStringLiteral("挂帐单位 %1，日期 %2 到 %3").arg(unit, m_from->text(), m_to->text()));
+            QStringLiteral("挂帐单位 %1，日期 %2 到 %3")
+                .arg(unit, Printing::dateText(m_from->date()), Printing::dateText(m_to->date())));
         nothing = lines->isEmpty();
     });
     if (nothing)

@@ -1,12 +1,12 @@
 #include "screens/output/documents.h"
 
-#include "store/runstate.h"
 #include "store/sql/schema.h"
 #include "store/tables/checkouts.h"
 #include "store/tables/creditunits.h"
 #include "store/tables/ledgerlines.h"
 #include "store/tables/ownunit.h"
 #include "store/tables/stays.h"
+#include "widgets/output/printing.h"
 
 #include <algorithm>
 
@@ -18,7 +18,8 @@ namespace {
 
 QString trimmed(const Row &row, const QString &column) { return row.text(column).trimmed(); }
 QString money(const Row &row, const QString &column) { return row.fixed(column).toString(); }
-QString dateText(const QDate &day) { return RunState::instance().formatDate(day); }
+// Paper shows four-digit years whatever the screens show.
+QString dateText(const QDate &day) { return Printing::dateText(day); }
 QString dayOf(const Row &row, const QString &column) { return dateText(row.date(column)); }
 // A date and a clock text side by side.
 QString moment(const Row &row, const QString &date, const QString &time)
@@ -167,9 +168,17 @@ PaperDocument bill(const Letterhead &house, const DocumentRows::Bill &rows)
     charges.fields.emplace_back(QStringLiteral("折扣"), money(checkout, discount) + u'%');
     charges.fields.emplace_back(QStringLiteral("应收宿费"), money(checkout, receivable));
     charges.fields.emplace_back(QStringLiteral("预收宿费"), money(checkout, deposit));
-    charges.fields.emplace_back(QStringLiteral("退还宿费"), money(checkout, refund));
-    if (rows.stillToPay > Fixed2())
+    if (rows.chargedToUnit) {
+        // What the deposit fell short of went to the unit's account: the
+        // guest is refunded nothing and owes only what was not charged.
+        charges.fields.emplace_back(QStringLiteral("退还宿费"), std::max(checkout.fixed(refund), Fixed2()).toString());
+        charges.fields.emplace_back(QStringLiteral("记入单位挂帐"), rows.chargedToUnit->toString());
         charges.fields.emplace_back(QStringLiteral("客人应补交"), rows.stillToPay.toString());
+    } else {
+        charges.fields.emplace_back(QStringLiteral("退还宿费"), money(checkout, refund));
+        if (rows.stillToPay > Fixed2())
+            charges.fields.emplace_back(QStringLiteral("客人应补交"), rows.stillToPay.toString());
+    }
 
     PaperBlock &settled = d.add(QStringLiteral("结算"));
     const QString settlement = trimmed(checkout, kind);
@@ -252,7 +261,8 @@ std::vector<Section> reportSections(const DailyReport::Figures &f)
           {QStringLiteral("空闲客房"), QString::number(f.free)},
           {QStringLiteral("维修客房"), QString::number(f.repair)},
           {QStringLiteral("出租率（含维修房）"), percentText(f.occupancy)},
-          {QStringLiteral("出租率（不含维修房）"), percentText(f.occupancyWithoutRepair)}}},
+          {QStringLiteral("出租率（不含维修房）"), percentText(f.occupancyWithoutRepair)},
+          {QStringLiteral("当日售出（钟点/日用）"), QString::number(f.dayUse)}}},
         {QStringLiteral("附加费"),
          {{QStringLiteral("电话费"), s.telephone.toString()},
           {QStringLiteral("会议费"), s.meeting.toString()},
@@ -264,6 +274,7 @@ std::vector<Section> reportSections(const DailyReport::Figures &f)
          {{QStringLiteral("收取押金"), f.depositsTaken.toString()},
           {QStringLiteral("退还押金"), f.depositsRefunded.toString()},
           {QStringLiteral("结帐补收"), f.collectedAtCheckout.toString()},
+          {QStringLiteral("结帐记入挂帐"), f.chargedAtCheckout.toString()},
           {QStringLiteral("挂帐金额"), f.creditCharged.toString()},
           {QStringLiteral("挂帐还款"), f.creditRepaid.toString()}}},
     };
@@ -307,7 +318,10 @@ PaperDocument dailyReport(const Letterhead &house, const DailyReport::Figures &f
     }
     d.add().text = QStringLiteral("在住客人与出租客房按当日营业结束时计；维修客房按客房现在的房态计；"
                                   "客房收入为当日退房的实际宿费乘以折扣，附加费按结帐时所收计；"
-                                  "收取押金为当日入住客人的预付金额（含其后追加的押金）。");
+                                  "收取押金为当日入住客人的预付金额（含其后追加的押金）；"
+                                  "结帐补收为客人结帐时在前台补交的金额，挂帐客人押金不足的部分记入单位挂帐，"
+                                  "计在结帐记入挂帐；当日售出（钟点/日用）为当日入住、当日退房的客房，"
+                                  "不占用营业结束时的客房，不计入出租率。");
     return d;
 }
 

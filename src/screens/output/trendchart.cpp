@@ -2,9 +2,9 @@
 
 #include "store/runstate.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QLineSeries>
@@ -62,8 +62,13 @@ QChart *make(const std::vector<DailyReport::DayPoint> &trend, const QFont &font)
     chart->addSeries(bars);
     chart->addSeries(rate);
 
-    auto *x = new QBarCategoryAxis;
-    x->append(days);
+    // A label on each bar's value: a bar category axis hides the labels of
+    // the first and the last day, whose text reaches past the plot's edge.
+    auto *x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setRange(-0.5, double(trend.size()) - 0.5);
+    for (int i = 0; i < days.size(); ++i)
+        x->append(days[i], i);
     x->setLabelsFont(font);
     x->setLabelsAngle(-90);
     x->setTruncateLabels(false);

@@ -5,13 +5,13 @@
 #include "house/reminders.h"
 #include "screens/patterns/queryscreen.h"
 #include "store/clock.h"
-#include "store/runstate.h"
 #include "store/sql/resultset.h"
 #include "store/sql/store.h"
 #include "store/tables/stays.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/output/gridoutput.h"
+#include "widgets/output/printing.h"
 #include "widgets/registry.h"
 #include "widgets/resultgrid.h"
 
@@ -101,7 +101,7 @@ private:
         m_listedDay = day;
         const std::shared_ptr<ResultSet> result = Reminders::dueOn(Store::current(), day);
         m_grid->setResultSet(result);
-        GridOutput::of(m_grid)->setConditions(QStringLiteral("提醒日期 %1，未结帐").arg(RunState::instance().formatDate(day)));
+        GridOutput::of(m_grid)->setConditions(QStringLiteral("提醒日期 %1，未结帐").arg(Printing::dateText(day)));
         return !result->isEmpty();
     }
 

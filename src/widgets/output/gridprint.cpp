@@ -60,6 +60,19 @@ qreal naturalWidth(const ColumnDef &column, const QFontMetricsF &cell, const QFo
 
 bool alignedRight(const ColumnDef &column) { return column.isFixed2() || column.type == ColumnType::Integer; }
 
+// A cell as the grid shows it, but dates with four-digit years.
+QString cellText(const ColumnDef &column, const QVariant &value)
+{
+    if (column.type == ColumnType::Date)
+        return Printing::dateText(value.toDate());
+    if (column.type == ColumnType::DateTime) {
+        const QDateTime moment = value.toDateTime();
+        return moment.isValid() ? Printing::dateText(moment.date()) + u' ' + moment.time().toString(QStringLiteral("hh:mm:ss"))
+                                : QString();
+    }
+    return ResultSetModel::displayText(column, value).trimmed();
+}
+
 } // namespace
 
 GridTablePrintable::GridTablePrintable(std::shared_ptr<ResultSet> rows, QString title, QString conditions)
@@ -210,7 +223,7 @@ PaintResult GridTablePrintable::paint(QPrinter &printer, const PaintContext &con
             drawRow(
                 [&](int c) {
                     const ColumnDef &column = m_table->columns[size_t(c)];
-                    return ResultSetModel::displayText(column, row.value(column.name)).trimmed();
+                    return cellText(column, row.value(column.name));
                 },
                 false);
         if (rows.empty())

@@ -1,7 +1,6 @@
 #include "widgets/output/printing.h"
 
 #include "store/clock.h"
-#include "store/runstate.h"
 #include "widgets/messages.h"
 #include "widgets/output/outputdialogs.h"
 #include "widgets/progress.h"
@@ -278,11 +277,12 @@ QFont font(qreal pointSize, bool bold)
     return f;
 }
 
+QString dateText(const QDate &date) { return date.isValid() ? date.toString(QStringLiteral("yyyy.MM.dd")) : QString(); }
+
 QString printedAt()
 {
     const QDateTime now = Clock::now();
-    return QStringLiteral("打印时间：") + RunState::instance().formatDate(now.date()) + u' '
-           + now.time().toString(QStringLiteral("hh:mm:ss"));
+    return QStringLiteral("打印时间：") + dateText(now.date()) + u' ' + now.time().toString(QStringLiteral("hh:mm:ss"));
 }
 
 Paper billPaper() { return OutputDialogs::settings()->value(kReceiptKey).toString() == u"80mm" ? Paper::Receipt80 : Paper::A4; }

@@ -2,6 +2,7 @@
 
 #include "widgets/output/paperdocument.h"
 
+#include <QDate>
 #include <QFont>
 #include <QString>
 #include <functional>
@@ -86,7 +87,12 @@ namespace Printing {
 QString fontFamily();
 QFont font(qreal pointSize, bool bold = false);
 
-// "打印时间：03.07.17 10:15:00", in the run's date display.
+// A date as paper shows it: always with four-digit years ("2003.07.17"),
+// whatever the screens show, since a sheet outlives the run; "" for an
+// empty date.
+QString dateText(const QDate &date);
+
+// "打印时间：2003.07.17 10:15:00".
 QString printedAt();
 
 // The paper of the bill, remembered between runs.
