@@ -92,6 +92,11 @@ void FixedBox::inputMethodEvent(QInputMethodEvent *event)
     const QString typed = event->commitString();
     if (!isReadOnly() && !typed.isEmpty() && validator() && !admits(typed)) {
         event->accept();
+        // The composition ends with the refused commit: the box takes the
+        // event without its commit, which removes the preedit it draws (or
+        // shows the one the input method goes on with).
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&withoutCommit);
         refuse(typed);
         return;
     }

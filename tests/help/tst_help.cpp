@@ -6,10 +6,12 @@
 #include "shell/mainwindow.h"
 #include "testhost.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QtTest>
@@ -216,6 +218,33 @@ private slots:
         click(button(about, u"确定"_qs));
         settle();
         QVERIFY(!screenNamed(u"about"_qs));
+    }
+
+    // Enter and Return close the box as its default button 确定 does, wherever
+    // the focus is in it.
+    void enterClosesTheAboutBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("focusOnButton");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Return on 确定") << int(Qt::Key_Return) << true;
+    }
+    void enterClosesTheAboutBox()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, focusOnButton);
+        Screen *about = host->open(u"about"_qs);
+        QPushButton *ok = button(about, u"确定"_qs);
+        QVERIFY(ok->isDefault());
+        if (focusOnButton)
+            ok->setFocus(Qt::TabFocusReason);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == about->frame() || about->frame()->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        settle();
+        QVERIFY(!screenNamed(u"about"_qs));
+        QVERIFY(host->messages().boxes().isEmpty());
     }
 
     void bothOpenBeforeAnyLoginFromTheHelpPad()

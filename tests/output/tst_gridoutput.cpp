@@ -1,6 +1,7 @@
 // Every result grid prints as a table and exports its rows: to CSV (UTF-8
 // with a byte order mark) and to XLSX, read back cell by cell; long exports
 // show a progress bar that cancels.
+#include "../maintenance/datafolder.h"
 #include "papertest.h"
 #include "store/sql/store.h"
 #include "widgets/progress.h"
@@ -357,6 +358,35 @@ private slots:
         host->output().answerFiles({file(u"no such folder/退房.csv"_qs)});
         QVERIFY(chooseFrom(rightClick(grid->viewport()), u"导出CSV..."_qs));
         QCOMPARE(host->messages().last().text, refused.text.replace(u".xlsx"_qs, u".csv"_qs));
+    }
+
+    // On a full disk both formats say so in the same words; the library's own
+    // English text of the XLSX failure goes to the box's details.
+    void aFullDiskIsSaidAlikeForBothFormats()
+    {
+        const QString disk = file(u"disk"_qs);
+        {
+            const SmallDisk small(disk, u"1m"_qs);
+            if (!small.mounted())
+                QSKIP("this machine does not let the test mount a small file system");
+            small.fill();
+            const QString path = disk + u"/退房.xlsx"_qs;
+            host->messages().clear();
+            host->output().answerFiles({path});
+            QVERIFY(chooseFrom(rightClick(grid->viewport()), u"导出Excel..."_qs));
+            Box full = notice(u"操作失败！"_qs,
+                              u"无法写入文件%1：磁盘已满，或者文件已被其他程序占用"_qs.arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(host->messages().boxes(), QList<Box>{full});
+            const QString details = host->messages().last().details;
+            QVERIFY2(!details.isEmpty() && !details.contains(u"磁盘"_qs), qPrintable(details));
+            QVERIFY(!QFile::exists(path) && !QFile::exists(path + u".part"_qs));
+
+            host->output().answerFiles({disk + u"/退房.csv"_qs});
+            QVERIFY(chooseFrom(rightClick(grid->viewport()), u"导出CSV..."_qs));
+            QCOMPARE(host->messages().last(), notice(full.title, full.text.replace(u".xlsx"_qs, u".csv"_qs)));
+            QVERIFY(!QFile::exists(disk + u"/退房.csv"_qs));
+        }
+        host->reopen(); // the small disk closes the store as it goes
     }
 };
 

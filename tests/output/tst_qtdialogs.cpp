@@ -14,7 +14,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace vestrolo;
@@ -115,6 +119,65 @@ private slots:
         whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
         QVERIFY(chooseFrom(rightClick(grid->viewport()), u"导出CSV..."_qs));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // The file dialog opens in the folder last saved to; at first, or once
+    // that folder is gone, in the documents folder, or the home folder where
+    // there is none. Its list speaks Chinese: kind, size and date included.
+    void theFileDialogOpensInTheUsersFoldersInChinese()
+    {
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+        const QString documents = home.path() + u"/Documents"_qs;
+
+        // Opens the CSV export's dialog; `act` answers it (cancels by default).
+        auto folderOffered = [&](std::function<void(QFileDialog *)> act = {}) {
+            QString folder;
+            whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+                folder = dialog->directory().absolutePath();
+                if (act)
+                    act(dialog);
+                else
+                    dialog->reject();
+            });
+            chooseFrom(rightClick(grid->viewport()), u"导出CSV..."_qs);
+            return folder;
+        };
+        QCOMPARE(folderOffered(), home.path());
+
+        QVERIFY(QDir().mkpath(documents + u"/账目"_qs));
+        QFile old(documents + u"/旧.csv"_qs);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("a,b\r\n") == 5);
+        old.close();
+        QMap<QString, QStringList> shown; // name: size, kind, date as the list shows them
+        const QString saved = home.path() + u"/exports/退房.csv"_qs;
+        QVERIFY(QDir().mkpath(home.path() + u"/exports"_qs));
+        QCOMPARE(folderOffered([&](QFileDialog *dialog) {
+                     auto *list = dialog->findChild<QTreeView *>(u"treeView"_qs);
+                     QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+                     for (int row = 0; row < 2; ++row) {
+                         auto text = [&](int column) { return list->model()->index(row, column, list->rootIndex()).data().toString(); };
+                         QTRY_VERIFY(!text(3).isEmpty());
+                         shown[text(0)] = QStringList{text(1), text(2), text(3)};
+                     }
+                     auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+                     name->setText(saved);
+                     QTest::keyClick(name, Qt::Key_Return);
+                 }),
+                 documents);
+        const QRegularExpression chineseDate(u"^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}$"_qs);
+        QCOMPARE(shown.keys(), (QStringList{u"旧.csv"_qs, u"账目"_qs}));
+        QCOMPARE(shown[u"账目"_qs].mid(0, 2), (QStringList{QString(), u"文件夹"_qs}));
+        QCOMPARE(shown[u"旧.csv"_qs].mid(0, 2), (QStringList{u"5 字节"_qs, u"CSV 文件"_qs}));
+        for (const QStringList &entry : shown)
+            QVERIFY2(chineseDate.match(entry[2]).hasMatch(), qPrintable(entry[2]));
+        QVERIFY(QFile::exists(saved));
+
+        QCOMPARE(folderOffered(), home.path() + u"/exports"_qs);
+        QVERIFY(QDir(home.path() + u"/exports"_qs).removeRecursively());
+        QCOMPARE(folderOffered(), documents);
     }
 
     void thePrintDialogCancelledPrintsNothing()

@@ -92,6 +92,21 @@ private slots:
         QCOMPARE(box->currentText(), shown);
     }
 
+    // A window of its own with a close box and a minimise box, and no
+    // maximise box: the window system is asked for none (its hints and
+    // allowed actions follow these flags).
+    void theLoginWindowCannotBeMaximised()
+    {
+        Login *login = openLogin();
+        QVERIFY(login->isWindow());
+        const Qt::WindowFlags flags = login->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowFullscreenButtonHint));
+        QCOMPARE(login->minimumSize(), login->maximumSize());
+    }
+
     void enterOnTheOperatorMovesToThePassword()
     {
         Login *login = openLogin();

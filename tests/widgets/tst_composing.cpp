@@ -179,6 +179,47 @@ private slots:
         QCOMPARE(boxText(screen, u"应收宿费"_qs), u"270.00"_qs);
     }
 
+    // A commit that the box refuses takes its composition off the screen
+    // with it: the box looks as it does once nothing is being composed, the
+    // refused characters said aloud where the box says so.
+    void aRefusedCommitLeavesNoCompositionDrawn_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("a character the amount mask refuses") << u"折扣"_qs << u"80"_qs << u"八"_qs << u"80"_qs << 1;
+        QTest::newRow("digits beyond the mask") << u"预住天数"_qs << u"12"_qs << u"345"_qs << u"12"_qs << 1;
+        QTest::newRow("a full text box") << u"姓名"_qs << QString() << u"李"_qs << QString() << 0;
+    }
+    void aRefusedCommitLeavesNoCompositionDrawn()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, held);
+        QFETCH(QString, committed);
+        QFETCH(QString, kept);
+        QFETCH(int, refusals);
+        Screen *screen = prepared(u"zsdj"_qs);
+        auto *edit = find<QLineEdit>(screen, box);
+        if (held.isEmpty()) // filled to the most characters it admits
+            held = kept = QString(edit->maxLength(), u'王');
+        typeInto(edit, held);
+        QCOMPARE(edit->text(), held);
+        edit->end(false);
+        host->messages().clear();
+
+        compose(u"ba"_qs);
+        commit(committed);
+        QCOMPARE(edit->text(), kept);
+        QCOMPARE(host->messages().boxes().size(), refusals);
+        // What is drawn now is what the box draws with no composition at all.
+        const QImage shown = edit->grab().toImage();
+        giveUp();
+        QCOMPARE(edit->text(), kept);
+        QCOMPARE(shown, edit->grab().toImage());
+    }
+
     void aHalfComposedSearchValueIsNotSearchedFor()
     {
         Screen *screen = host->open(u"kfquery"_qs);

@@ -5,6 +5,7 @@
 #include "widgets/registry.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,12 +41,12 @@ About::About() : Screen(QStringLiteral("about"), QStringLiteral("关于Vestrolo"
     database->setAlignment(Qt::AlignCenter);
     database->setWordWrap(true);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setDefault(true);
-    ok->setMinimumWidth(80);
+    m_ok = new QPushButton(QStringLiteral("确定"));
+    m_ok->setDefault(true);
+    m_ok->setMinimumWidth(80);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok);
+    buttons->addWidget(m_ok);
     buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
@@ -58,7 +59,20 @@ About::About() : Screen(QStringLiteral("about"), QStringLiteral("关于Vestrolo"
     layout->addLayout(buttons);
     setMinimumWidth(300);
 
-    connect(ok, &QPushButton::clicked, this, &Screen::closeScreen);
+    connect(m_ok, &QPushButton::clicked, this, &Screen::closeScreen);
+}
+
+void About::keyPressEvent(QKeyEvent *event)
+{
+    // The box is no dialog, so its default button hears Enter only while it
+    // has the focus: the box passes Enter and Return on to it from anywhere.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        m_ok->click();
+        return;
+    }
+    Screen::keyPressEvent(event);
 }
 
 VESTROLO_REGISTER_SCREEN("about", About)

@@ -3,6 +3,8 @@
 
 #include "widgets/screen.h"
 
+class QPushButton;
+
 namespace vestrolo {
 
 // The about box (form `about`, "关于Vestrolo"): the application's name and
@@ -11,6 +13,12 @@ class About : public Screen {
     Q_OBJECT
 public:
     About();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPushButton *m_ok = nullptr;
 };
 
 } // namespace vestrolo

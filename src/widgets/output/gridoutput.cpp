@@ -184,7 +184,8 @@ void GridOutput::exportRows(std::optional<TableExport::Format> format)
         return;
     if (!outcome.written) {
         Messages::notice(m_grid, QStringLiteral("操作失败！"),
-                         QStringLiteral("无法写入文件%1：%2").arg(QDir::toNativeSeparators(path), outcome.error));
+                         QStringLiteral("无法写入文件%1：%2").arg(QDir::toNativeSeparators(path), outcome.error),
+                         outcome.details);
         return;
     }
     OutputDialogs::rememberFolder(path);

@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -46,6 +49,39 @@ public:
 private:
     QTranslator m_translator;
     bool m_installed = false;
+};
+
+// The file list's size, kind and date columns in Chinese. Qt's file model
+// names a folder in words that its Chinese translation lacks and shows sizes
+// and dates in the system's locale (English on most desks); a file's kind is
+// that of the file type chosen below the list, the only kind the list shows.
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    explicit ChineseFileColumns(QFileDialog *dialog) : QIdentityProxyModel(dialog), m_dialog(dialog) {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        enum { size = 1, kind = 2, modified = 3 }; // the columns of QFileSystemModel
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < size || index.column() > modified)
+            return QIdentityProxyModel::data(index, role);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        if (index.column() == modified)
+            return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+        if (index.column() == size)
+            return info.isDir() ? QString() : chinese.formattedDataSize(files->size(source));
+        if (info.isRoot())
+            return QStringLiteral("驱动器");
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        const QString filter = m_dialog->selectedNameFilter();
+        return filter.left(filter.indexOf(QStringLiteral(" (")));
+    }
+
+private:
+    QFileDialog *m_dialog;
 };
 
 // While one of these dialogs is open, and a moment after, the screens count
@@ -98,6 +134,7 @@ public:
         QtInChinese chinese;
         QFileDialog dialog(parent, title);
         dialog.setObjectName(QStringLiteral("saveFile"));
+        dialog.setProxyModel(new ChineseFileColumns(&dialog));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(filters);
@@ -182,8 +219,10 @@ QString folder()
     const QString remembered = settings()->value(QStringLiteral("output/folder")).toString();
     if (!remembered.isEmpty() && QDir(remembered).exists())
         return remembered;
+    // The documents folder is named even where it was never made; a dialog
+    // set to a folder that does not exist opens in the working folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 void rememberFolder(const QString &savedFile)

@@ -44,7 +44,8 @@ std::unique_ptr<QSettings> settings();
 void setSettingsFile(const QString &path);
 
 // The folder proposed for the next file: the one last saved to, at first
-// the user's documents folder. Remembered between runs.
+// (or once that folder is gone) the user's documents folder, or the home
+// folder where there is none. Remembered between runs.
 QString folder();
 void rememberFolder(const QString &savedFile);
 // A name that is safe as a file name: no separators or characters that a

@@ -66,7 +66,11 @@ Outcome writeCsv(const ResultSet &rows, const QString &path, const std::function
     Outcome outcome;
     const TableDef &table = rows.table();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: every chunk reaches the disk as it is written, so that a
+    // full disk is told at that write. Buffered, the write failed only in
+    // the commit's flush, which went unnoticed: a full disk was left an
+    // empty file, told as written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         outcome.error = kCannotCreate;
         return outcome;
     }
@@ -137,8 +141,10 @@ Outcome writeXlsx(const ResultSet &rows, const QString &path, const QString &she
             }
         }
         finished = good && book.finish();
-        if (!finished && !outcome.cancelled)
+        if (!finished && !outcome.cancelled) {
             outcome.error = book.error();
+            outcome.details = book.details();
+        }
     }
     if (finished) {
         QFile::remove(path);

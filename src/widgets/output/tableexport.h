@@ -27,7 +27,8 @@ struct Outcome {
     bool written = false;
     bool cancelled = false;
     qint64 rows = 0;
-    QString error; // why nothing was written
+    QString error;   // why nothing was written
+    QString details; // the writing library's own text of it, for the message's details
 };
 
 // Rows read from the result at a time.

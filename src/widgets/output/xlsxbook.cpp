@@ -148,6 +148,7 @@ struct XlsxBook::Writer {
     bool failed = false;
     bool closed = false;
     QString error;
+    QString details; // libxlsxwriter's own words for the failure
     std::thread thread;
 
     Writer(const QString &path, const QString &name, const TableDef &def) : table(def), sheetName(name)
@@ -186,18 +187,19 @@ struct XlsxBook::Writer {
             lxw_workbook_free(book);
     }
 
-    void fail(const QString &why)
+    void fail(const QString &why, const QString &libraryText = {})
     {
         std::lock_guard<std::mutex> guard(lock);
         failed = true;
         error = why;
+        details = libraryText;
     }
 
     bool check(lxw_error result)
     {
         if (result == LXW_NO_ERROR)
             return true;
-        fail(kCannotWrite + QStringLiteral("（") + QString::fromUtf8(lxw_strerror(result)) + QStringLiteral("）"));
+        fail(kCannotWrite, QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
 
@@ -335,6 +337,12 @@ QString XlsxBook::error() const
     if (m_writer->error.isEmpty() && !m_writer->book && !m_writer->closed)
         return kCannotCreate;
     return m_writer->error;
+}
+
+QString XlsxBook::details() const
+{
+    std::lock_guard<std::mutex> guard(m_writer->lock);
+    return m_writer->details;
 }
 
 } // namespace vestrolo

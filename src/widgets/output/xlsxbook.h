@@ -44,6 +44,9 @@ public:
     // Writes what is left and packs the file; false when that failed.
     bool finish();
     QString error() const;
+    // The library's own text of the failure (English), for a message's
+    // details; empty when it has none.
+    QString details() const;
 
 private:
     struct Writer;
