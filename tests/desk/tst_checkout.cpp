@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace vestrolo;
@@ -82,6 +83,20 @@ class CheckOutTest : public QObject {
         return host->table(Tables::stays).findByKey(u"凭证号码"_qs, voucher)->logical(u"是否结帐"_qs);
     }
     bool inEntry() { return button(t, u"保存"_qs)->isEnabled(); }
+    // From now on, for that many seconds, the server cancels every change of
+    // a stay as a busy server cancels a serializable save (SQLSTATE 40001).
+    void serverCancelsSaves(int seconds)
+    {
+        QSqlQuery until = Store::current().exec(u"SELECT (clock_timestamp() + make_interval(secs => ?))::text"_qs, {seconds});
+        QVERIFY(until.next());
+        Store::current().exec(
+            u"CREATE FUNCTION vestrolo_test_cancel() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            u"IF clock_timestamp() < '%1'::timestamptz THEN RAISE EXCEPTION USING ERRCODE = '40001', "
+            u"MESSAGE = 'could not serialize access due to read/write dependencies among transactions'; "
+            u"END IF; RETURN NEW; END $$"_qs.arg(until.value(0).toString()));
+        Store::current().exec(
+            u"CREATE TRIGGER cancel BEFORE UPDATE ON tabdjb FOR EACH ROW EXECUTE FUNCTION vestrolo_test_cancel()"_qs);
+    }
     bool creditUnitShown() { return combo(u"挂帐单位"_qs)->isVisible() && find<QLabel>(t, u"creditUnitLabel"_qs)->isVisible(); }
 
 private slots:
@@ -342,6 +357,40 @@ private slots:
         QCOMPARE(host->table(Tables::ledger).count(), 0);
         QCOMPARE(roomStatus(u"102"_qs), u"入住"_qs);
         QVERIFY(!settled(kCredit));
+        QVERIFY(inEntry());
+    }
+
+    // A busy server cancels serializable saves that conflict with nobody
+    // for as long as another long transaction on it lasts, seconds where
+    // another desk's save takes milliseconds: the save is run again until
+    // it goes through. Cancelled on and on, it is told and writes nothing.
+    void aSaveTheServerKeepsCancellingIsRunAgainUntilItGoesThrough()
+    {
+        if (!host->onServer())
+            QSKIP("only a server cancels a save that conflicts with another");
+        serverCancelsSaves(2);
+        start();
+        chooseStay(kPaying);
+        save();
+        QCOMPARE(host->messages().boxes(), (QList<Box>{kAsk, kSaved}));
+        QVERIFY(settled(kPaying));
+        QCOMPARE(roomStatus(u"101"_qs), u"空闲"_qs);
+        QCOMPARE(host->table(Tables::checkouts).count(), 1);
+
+        Store::current().exec(u"DROP TRIGGER cancel ON tabdjb"_qs);
+        Store::current().exec(u"DROP FUNCTION vestrolo_test_cancel()"_qs);
+        serverCancelsSaves(600);
+        host->messages().clear();
+        start();
+        chooseStay(kCredit);
+        QVERIFY(choose(combo(u"挂帐单位"_qs), u"杭州某某公司"_qs));
+        save();
+        QCOMPARE(host->messages().boxes(),
+                 (QList<Box>{kAsk, notice(u"操作失败！"_qs, u"其他前台同时在保存，这次保存没有完成，请再保存一次。"_qs)}));
+        QVERIFY(!settled(kCredit));
+        QCOMPARE(roomStatus(u"102"_qs), u"入住"_qs);
+        QCOMPARE(host->table(Tables::checkouts).count(), 1);
+        QCOMPARE(host->table(Tables::ledger).count(), 0);
         QVERIFY(inEntry());
     }
 

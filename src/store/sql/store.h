@@ -109,8 +109,9 @@ public:
     // the one before it to commit before its transaction begins (SQLite's
     // write transaction does the same for one desk), so that it reads what
     // that one wrote. A save that another writer's commit still made
-    // impossible is undone and run again from the start, a few times at
-    // most, without asking the clerk anything again: `save` reads inside its
+    // impossible, or that a busy server cancelled, is undone and run again
+    // from the start for a while (kRetryingMs) at most, without asking the
+    // clerk anything again: `save` reads inside its
     // transaction everything it checks and sets every result anew on each
     // run. Inside another transaction it simply runs (the outermost save is
     // the one that is run again).
@@ -206,8 +207,16 @@ private:
     friend class TableSnapshot;
     Store();
     ~Store();
-    // A save run again after that many serialization failures gives up.
+    // A single statement run again after that many serialization failures
+    // gives up.
     static constexpr int kAttempts = 25;
+    // A save that the server keeps cancelling is run again for this long
+    // before the clerk is told. A busy server cancels a serializable save
+    // that conflicts with nobody while another long transaction on it, in
+    // any database, keeps its old ones in view (its conflict tracking then
+    // takes them as overlapping): that lasts as long as that transaction,
+    // seconds rather than the few milliseconds another desk's save takes.
+    static constexpr int kRetryingMs = 15000;
     static QString newConnectionName(const QString &what);
     static void drop(QSqlDatabase &db, const QString &name);
     void openIn(const DatabaseLocation &location, const Options &options);

@@ -11,6 +11,7 @@
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -68,9 +69,14 @@ void Store::openServer()
 
 void Store::setUpServerSession()
 {
-    // Every transaction is serializable, single statements included; a lock
-    // held by another desk for long is reported instead of waited for.
-    exec(QStringLiteral("SET default_transaction_isolation = 'serializable'"));
+    // A save's transaction is serializable (Transaction says so); a statement
+    // on its own reads what is committed. The lists and grids read all day
+    // thus stay out of the server's tracking of serializable transactions,
+    // which keeps each reader's locks while any transaction overlaps it and,
+    // on a busy server, runs out of room for them and cancels saves that
+    // conflict with nobody. A lock held by another desk for long is reported
+    // instead of waited for.
+    exec(QStringLiteral("SET default_transaction_isolation = 'read committed'"));
     exec(QStringLiteral("SET lock_timeout = '5s'"));
     exec(QStringLiteral("SET client_min_messages = 'warning'"));
     QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"));
@@ -272,15 +278,20 @@ void Store::saveInTurn(const std::function<void()> &save)
             }
         }
     } turn{*this};
+    QElapsedTimer retried;
+    retried.start();
     for (int attempt = 1;; ++attempt) {
         try {
             save();
             return;
         } catch (const SerializationFailure &) {
-            if (attempt >= kAttempts)
+            if (retried.elapsed() >= kRetryingMs)
                 throw StoreError(QStringLiteral("其他前台同时在保存，这次保存没有完成，请再保存一次。"));
-            // A short, growing, random pause lets the other desk finish.
-            QThread::usleep(quint64(QRandomGenerator::global()->bounded(500, 2000 * std::min(attempt, 10))));
+            // A short, random pause lets the other desk finish; it grows to a
+            // quarter of a second while the server keeps cancelling, so that
+            // a busy server is asked a few times a second, not hundreds.
+            const int mostMs = std::min(2 << std::min(attempt, 8), 250);
+            QThread::usleep(quint64(QRandomGenerator::global()->bounded(500, 1000 * mostMs)));
         }
     }
 }
