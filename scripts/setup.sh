@@ -33,9 +33,11 @@ packages+=(libqt6sql6-psql postgresql)
 # Making the Debian package (dpkg-shlibdeps names the libraries' packages)
 # and checking its desktop menu entry.
 packages+=(dpkg-dev file desktop-file-utils)
+# One query for every package: a second's worth of single queries adds up.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null | awk '$1 == "ii" {print $2}')
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -48,7 +50,21 @@ options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 [ -n "${VESTROLO_WERROR:-}" ] && options+=(-DVESTROLO_WERROR="$([ "$VESTROLO_WERROR" = 1 ] && echo ON || echo OFF)")
 # shellcheck disable=SC2206
 [ -n "${VESTROLO_CMAKE_ARGS:-}" ] && options+=($VESTROLO_CMAKE_ARGS)
-cmake -S . -B "$build" "${options[@]}" >/dev/null
+# Configuring takes seconds: it runs when the folder has no cache yet or an
+# option differs from what its cache holds. Changes to the CMake files are
+# picked up by the build itself, which configures again when they changed.
+configured() {
+  local cache="$build/CMakeCache.txt" option name value
+  [ -f "$cache" ] || return 1
+  # A first configure that failed leaves a cache but nothing to build with.
+  [ -f "$build/Makefile" ] || [ -f "$build/build.ninja" ] || return 1
+  for option in "${options[@]}"; do
+    [[ $option =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || return 1
+    name=${BASH_REMATCH[1]} value=${BASH_REMATCH[3]}
+    grep -qxF "$value" <<<"$(sed -n "s/^$name:[A-Z]*=//p" "$cache")" || return 1
+  done
+}
+configured || cmake -S . -B "$build" "${options[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build" -j"$(nproc)" "${targets[@]}"
