@@ -31,8 +31,8 @@ packages=("${build_packages[@]}" "${runtime_packages[@]}" "${test_packages[@]}")
 # itself for the tests' throw-away cluster.
 packages+=(libqt6sql6-psql postgresql)
 # Making the Debian package (dpkg-shlibdeps names the libraries' packages)
-# and checking its desktop menu entry.
-packages+=(dpkg-dev file desktop-file-utils)
+# and checking its desktop menu entry and its AppStream metadata.
+packages+=(dpkg-dev file desktop-file-utils appstream)
 # One query for every package: a second's worth of single queries adds up.
 installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null | awk '$1 == "ii" {print $2}')
 missing=()
