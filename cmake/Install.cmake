@@ -34,12 +34,21 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(docdir ${CMAKE_INSTALL_DATADIR}/doc/vestrolo)
 install(TARGETS vestrolo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's notes, as
+# Debian's dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vestrolo\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vestrolo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/images/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   FILES_MATCHING PATTERN "vestrolo.png")
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${VESTROLO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/dist/vestrolo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright ${CMAKE_BINARY_DIR}/dist/changelog.Debian.gz DESTINATION ${docdir})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/vestrolo.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME vestrolo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vestrolo)
