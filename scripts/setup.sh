@@ -34,7 +34,8 @@ packages+=(libqt6sql6-psql postgresql)
 # and checking its desktop menu entry and its AppStream metadata.
 packages+=(dpkg-dev file desktop-file-utils appstream)
 # One query for every package: a second's worth of single queries adds up.
-installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null | awk '$1 == "ii" {print $2}')
+# dpkg-query fails when it knows a package not at all, as on a new machine.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null | awk '$1 == "ii" {print $2}' || true)
 missing=()
 for p in "${packages[@]}"; do
   grep -qxF "$p" <<<"$installed" || missing+=("$p")
