@@ -55,14 +55,17 @@ options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 # option differs from what its cache holds. Changes to the CMake files are
 # picked up by the build itself, which configures again when they changed.
 configured() {
-  local cache="$build/CMakeCache.txt" option name value
+  local cache="$build/CMakeCache.txt" option name
+  local -A wanted # an option given twice counts as cmake counts it: the last one
   [ -f "$cache" ] || return 1
   # A first configure that failed leaves a cache but nothing to build with.
   [ -f "$build/Makefile" ] || [ -f "$build/build.ninja" ] || return 1
   for option in "${options[@]}"; do
     [[ $option =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || return 1
-    name=${BASH_REMATCH[1]} value=${BASH_REMATCH[3]}
-    grep -qxF "$value" <<<"$(sed -n "s/^$name:[A-Z]*=//p" "$cache")" || return 1
+    wanted[${BASH_REMATCH[1]}]=${BASH_REMATCH[3]}
+  done
+  for name in "${!wanted[@]}"; do
+    grep -qxF "${wanted[$name]}" <<<"$(sed -n "s/^$name:[A-Z]*=//p" "$cache")" || return 1
   done
 }
 configured || cmake -S . -B "$build" "${options[@]}" >/dev/null
