@@ -14,9 +14,10 @@ build="${1:?usage: setup.sh BUILD_FOLDER [TARGET...]}"
 shift
 
 # To build: the compiler, Qt 6 (with PrintSupport, in qt6-base-dev, and
-# Charts), SQLite, libsodium and libxlsxwriter.
+# Charts), SQLite, libsodium and libxlsxwriter, which links zlib (its
+# pkg-config file names -lz, but libxlsxwriter-dev does not bring zlib1g-dev).
 build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libsqlite3-dev
-                libsodium-dev libxlsxwriter-dev)
+                libsodium-dev libxlsxwriter-dev zlib1g-dev)
 # To run: the screens' Chinese font, the font printed documents embed
 # (WenQuanYi Micro Hei: its text reads back from a PDF as written), Qt's
 # platform plugins, its SQLite driver and Chinese texts for its own print and
@@ -30,11 +31,14 @@ packages=("${build_packages[@]}" "${runtime_packages[@]}" "${test_packages[@]}")
 # itself for the tests' throw-away cluster.
 packages+=(libqt6sql6-psql postgresql)
 # Making the Debian package (dpkg-shlibdeps names the libraries' packages)
-# and checking its desktop menu entry.
-packages+=(dpkg-dev file desktop-file-utils)
+# and checking its desktop menu entry and its AppStream metadata.
+packages+=(dpkg-dev file desktop-file-utils appstream)
+# One query for every package: a second's worth of single queries adds up.
+# dpkg-query fails when it knows a package not at all, as on a new machine.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null | awk '$1 == "ii" {print $2}' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -47,7 +51,24 @@ options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 [ -n "${VESTROLO_WERROR:-}" ] && options+=(-DVESTROLO_WERROR="$([ "$VESTROLO_WERROR" = 1 ] && echo ON || echo OFF)")
 # shellcheck disable=SC2206
 [ -n "${VESTROLO_CMAKE_ARGS:-}" ] && options+=($VESTROLO_CMAKE_ARGS)
-cmake -S . -B "$build" "${options[@]}" >/dev/null
+# Configuring takes seconds: it runs when the folder has no cache yet or an
+# option differs from what its cache holds. Changes to the CMake files are
+# picked up by the build itself, which configures again when they changed.
+configured() {
+  local cache="$build/CMakeCache.txt" option name
+  local -A wanted # an option given twice counts as cmake counts it: the last one
+  [ -f "$cache" ] || return 1
+  # A first configure that failed leaves a cache but nothing to build with.
+  [ -f "$build/Makefile" ] || [ -f "$build/build.ninja" ] || return 1
+  for option in "${options[@]}"; do
+    [[ $option =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || return 1
+    wanted[${BASH_REMATCH[1]}]=${BASH_REMATCH[3]}
+  done
+  for name in "${!wanted[@]}"; do
+    grep -qxF "${wanted[$name]}" <<<"$(sed -n "s/^$name:[A-Z]*=//p" "$cache")" || return 1
+  done
+}
+configured || cmake -S . -B "$build" "${options[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build" -j"$(nproc)" "${targets[@]}"

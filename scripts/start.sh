@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program alone (no tests, no
-# benchmarks) into build/, and starts Vestrolo.
+# benchmarks) into build/, and starts Vestrolo. Without a graphical display
+# (over ssh, say) it builds all the same, then says so and ends with 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh build vestrolo
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Vestrolo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
+  echo "Built ./build/vestrolo. Vestrolo needs a graphical display to run (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
   exit 1
 fi
-bash scripts/setup.sh build vestrolo
 exec ./build/vestrolo

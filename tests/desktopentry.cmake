@@ -1,6 +1,7 @@
 # The desktop menu entry is one the desktop accepts (desktop-file-validate),
 # names the program in Chinese, starts the installed program and shows an
-# icon that is drawn at every size it is installed at. Run by CTest as
+# icon that is drawn at every size it is installed at; the AppStream
+# metadata that software centres show is valid and launches that entry. Run by CTest as
 # `cmake -DSOURCE_DIR=<repository> -P desktopentry.cmake`.
 cmake_minimum_required(VERSION 3.25)
 set(entry "${SOURCE_DIR}/dist/vestrolo.desktop")
@@ -30,3 +31,15 @@ foreach(size 16 22 24 32 48 64 128 256 512)
     message(FATAL_ERROR "no ${size}x${size} icon in images/hicolor")
   endif()
 endforeach()
+
+set(metainfo "${SOURCE_DIR}/dist/local.vestrolo.vestrolo.metainfo.xml")
+find_program(APPSTREAMCLI appstreamcli REQUIRED)
+execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --no-color "${metainfo}"
+  RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(failed)
+  message(FATAL_ERROR "appstreamcli refuses ${metainfo}:\n${said}")
+endif()
+file(READ "${metainfo}" metadata)
+if(NOT metadata MATCHES "<launchable type=\"desktop-id\">vestrolo.desktop</launchable>")
+  message(FATAL_ERROR "${metainfo} does not launch vestrolo.desktop")
+endif()

@@ -1,7 +1,8 @@
 // The help browser and the about box: the tree of contents in the menu's
 // order with its pictures, the topic shown for the node clicked (groups keep
-// it, except the one named like a topic), the form of the texts, leaving by
-// "退出" or the close box, and both screens opened before any login.
+// it, except the one named like a topic), what a new house must do first,
+// the form of the texts, leaving by "退出" or the close box, and both screens
+// opened before any login.
 #include "screens/help/helptopics.h"
 #include "shell/mainwindow.h"
 #include "testhost.h"
@@ -150,6 +151,25 @@ private slots:
         clickNode(u"帮助"_qs);
         QCOMPARE(shown().split(u'\n').size(), 2);
         QCOMPARE(shown(), display(HelpTopics::text(u"帮助"_qs)));
+    }
+
+    // What a new house must do first is told where a newcomer looks: a new
+    // room takes guests only once set free, and the bill's heading is the
+    // unit named under 本单位定义.
+    void theFirstStepsOfANewHouseAreTold()
+    {
+        const struct {
+            QString group, topic, told;
+        } cases[] = {
+            {u"前台管理"_qs, u"住宿登记"_qs, u"新添加的客房要先在“客房信息”中把房态设为“空闲”"_qs},
+            {u"基础信息设置"_qs, u"客房信息"_qs, u"新客房的房态为空，选“空闲”后才能登记入住"_qs},
+            {u"前台管理"_qs, u"退宿结帐"_qs, u"结帐单的标题是“本单位定义”中的单位名称"_qs},
+            {u"系统初始化"_qs, u"本单位定义"_qs, u"单位名称是结帐单、住宿登记单、挂帐单位对帐单和营业日报的标题"_qs},
+        };
+        for (const auto &c : cases) {
+            clickNode(c.topic, c.group);
+            QVERIFY2(shown().contains(c.told), qPrintable(c.topic + u": "_qs + shown()));
+        }
     }
 
     void everyTextIsANumberedListWithCarriageReturns()
