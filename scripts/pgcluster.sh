@@ -18,12 +18,19 @@ if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
   exit 1
 fi
 
+# A root made by mktemp (a throw-away chroot) is 0700: `nobody` cannot reach
+# the server's programs through it. The cluster then keeps the right to pass
+# through folders (CAP_DAC_READ_SEARCH), and no other of root's.
+if [ "$(id -u)" -eq 0 ] && ! runuser -u nobody -- test -x "$bindir/initdb" 2>/dev/null; then
+  owner=(setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=+dac_read_search
+         --ambient-caps=+dac_read_search --)
+elif [ "$(id -u)" -eq 0 ]; then
+  owner=(runuser -u nobody --)
+else
+  owner=()
+fi
 as_owner() {
-  if [ "$(id -u)" -eq 0 ]; then
-    runuser -u nobody -- "$@"
-  else
-    "$@"
-  fi
+  "${owner[@]}" "$@"
 }
 
 case "${1:-}" in

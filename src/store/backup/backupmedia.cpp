@@ -4,9 +4,12 @@
 #include "store/configuration.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStorageInfo>
+
+#include <sys/statvfs.h>
 
 namespace vestrolo {
 
@@ -45,9 +48,15 @@ bool BackupMedia::diskInDriveA() const
 qint64 BackupMedia::freeBytes(const QString &folder) const
 {
     const QStorageInfo storage(folder);
-    if (!storage.isValid() || !storage.isReady())
+    if (storage.isValid() && storage.isReady())
+        return storage.bytesAvailable();
+    // In a chroot or a container whose root is no mount of its own the mount
+    // table lists no file system for the folder; the folder itself still
+    // says how much room its disk has.
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
         return -1;
-    return storage.bytesAvailable();
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
 BackupMedia &BackupMedia::current()
