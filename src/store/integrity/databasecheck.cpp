@@ -196,21 +196,23 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
         indexes.clear();
     }
 
-    // One pass over the table: its rows as each index should hold them.
+    // One pass over the table itself (SQLite would read an index that holds
+    // every column asked for instead), in the order of its rows: its rows as
+    // each index should hold them.
     QStringList sums{QStringLiteral("count(*)")};
     if (figures) {
         QStringList columns{QStringLiteral("rowid")};
         for (const ColumnDef &c : columnsOf->columns)
             columns << quoted(c.name);
-        sums << QStringLiteral("vestrolo_checksum(%1)").arg(columns.join(u','));
+        sums << QStringLiteral("vestrolo_digest(%1)").arg(columns.join(u','));
     }
     for (const IndexShape &index : indexes)
         sums << QStringLiteral("vestrolo_checksum(%1, rowid)").arg(index.keys.join(u','));
-    Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2").arg(sums.join(u','), from));
+    Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(sums.join(u','), from));
     rows.step();
     const qint64 count = rows.integer(0);
     if (figures) {
-        *figures = {count, rows.integer(1)};
+        *figures = {count, rows.value(1).toByteArray()};
         if (figuresTaken)
             figuresTaken->fetch_add(1, std::memory_order_release);
     }

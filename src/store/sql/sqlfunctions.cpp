@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace vestrolo {
@@ -38,15 +39,9 @@ quint64 hashBytes(quint64 h, const char *bytes, qsizetype length)
     return mix((h ^ tail ^ quint64(length)) * kMultiplier);
 }
 
-// One value of a row as the hash sees it: SQLite's kind of value and its
+// One value of a row as the hashes see it: SQLite's kind of value and its
 // content.
-struct HashedValue {
-    int type = SQLITE_NULL;
-    qint64 integer = 0;
-    double number = 0;
-    const char *bytes = nullptr;
-    qsizetype length = 0;
-};
+using HashedValue = RowDigest::Value;
 
 HashedValue hashedValue(sqlite3_value *value)
 {
@@ -97,6 +92,41 @@ void checksumFinal(sqlite3_context *context)
 {
     const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
     sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
+}
+
+// --- vestrolo_digest -------------------------------------------------------------
+
+// The aggregate's state, made with the first row and gone with the last
+// call: the digest of the rows so far, and room for one row's values.
+struct DigestState {
+    RowDigest digest;
+    std::vector<RowDigest::Value> row;
+};
+
+void digestStep(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    auto **slot = static_cast<DigestState **>(sqlite3_aggregate_context(context, sizeof(DigestState *)));
+    if (!slot) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!*slot)
+        *slot = new DigestState;
+    std::vector<RowDigest::Value> &row = (*slot)->row;
+    row.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        row[size_t(i)] = hashedValue(values[i]);
+    if (!(*slot)->digest.addRow(count, row.data()))
+        sqlite3_result_error(context, "vestrolo_digest: rows out of the order of their places", -1);
+}
+
+void digestFinal(sqlite3_context *context)
+{
+    auto **slot = static_cast<DigestState **>(sqlite3_aggregate_context(context, 0));
+    const QByteArray value = slot && *slot ? (*slot)->digest.value() : RowDigest().value();
+    sqlite3_result_blob(context, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    if (slot)
+        delete *slot;
 }
 
 // --- vestrolo_ordered -----------------------------------------------------------
@@ -236,22 +266,87 @@ void orderedFinal(sqlite3_context *context)
 void SqlFunctions::addTo(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    if (sqlite3_create_function(db, "vestrolo_checksum", -1, flags, nullptr, nullptr, checksumStep, checksumFinal) != SQLITE_OK
+    if (sodium_init() < 0
+        || sqlite3_create_function(db, "vestrolo_checksum", -1, flags, nullptr, nullptr, checksumStep, checksumFinal) != SQLITE_OK
+        || sqlite3_create_function(db, "vestrolo_digest", -1, flags, nullptr, nullptr, digestStep, digestFinal) != SQLITE_OK
         || sqlite3_create_function(db, "vestrolo_ordered", -1, flags, nullptr, nullptr, orderedStep, orderedFinal) != SQLITE_OK)
         throw StoreError(QStringLiteral("数据库不能计算校验和。"));
 }
 
-void RowChecksum::add(const QVariantList &values)
+// --- RowDigest -------------------------------------------------------------------
+
+struct RowDigest::State {
+    crypto_generichash_state hash;
+    // The rows written since the last update of the hash: the hash takes
+    // them many at a time, which costs less than a row at a time.
+    std::string pending;
+    qint64 lastPlace = 0;
+    bool started = false;
+};
+
+namespace {
+static_assert(RowDigest::kBytes == crypto_generichash_BYTES);
+constexpr size_t kPendingBytes = 32 * 1024;
+
+void append(std::string &to, quint64 number, int bytes)
 {
+    char little[8];
+    qToLittleEndian(number, little);
+    to.append(little, size_t(bytes));
+}
+} // namespace
+
+RowDigest::RowDigest() : m_state(std::make_unique<State>())
+{
+    crypto_generichash_init(&m_state->hash, nullptr, 0, kBytes);
+    m_state->pending.reserve(kPendingBytes + 4096);
+}
+
+RowDigest::~RowDigest() = default;
+
+bool RowDigest::addRow(int count, const Value *values)
+{
+    State &state = *m_state;
+    if (count < 1 || values[0].type != SQLITE_INTEGER || (state.started && values[0].integer <= state.lastPlace))
+        return false;
+    state.lastPlace = values[0].integer;
+    state.started = true;
+    std::string &out = state.pending;
+    append(out, quint32(count), 4);
+    for (int i = 0; i < count; ++i) {
+        const Value &v = values[i];
+        out.push_back(char(v.type));
+        if (v.type == SQLITE_INTEGER) {
+            append(out, quint64(v.integer), 8);
+        } else if (v.type == SQLITE_FLOAT) {
+            quint64 bits = 0;
+            std::memcpy(&bits, &v.number, sizeof bits);
+            append(out, bits, 8);
+        } else if (v.type != SQLITE_NULL) {
+            append(out, quint64(v.length), 8);
+            out.append(v.bytes, size_t(v.length));
+        }
+    }
+    if (out.size() >= kPendingBytes) {
+        crypto_generichash_update(&state.hash, reinterpret_cast<const unsigned char *>(out.data()), out.size());
+        out.clear();
+    }
+    return true;
+}
+
+void RowDigest::add(const QVariantList &values)
+{
+    std::vector<Value> row(size_t(values.size()));
     std::vector<QByteArray> texts(size_t(values.size()));
-    m_sum += rowHash(int(values.size()), [&](int i) {
+    for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &value = values[i];
-        HashedValue v;
+        Value &v = row[size_t(i)];
         if (value.isNull()) {
             v.type = SQLITE_NULL;
-        } else if (value.metaType() == QMetaType::fromType<QString>()) {
-            v.type = SQLITE_TEXT;
-            texts[size_t(i)] = value.toString().toUtf8();
+        } else if (value.metaType() == QMetaType::fromType<QString>() || value.metaType() == QMetaType::fromType<QByteArray>()) {
+            const bool text = value.metaType() == QMetaType::fromType<QString>();
+            v.type = text ? SQLITE_TEXT : SQLITE_BLOB;
+            texts[size_t(i)] = text ? value.toString().toUtf8() : value.toByteArray();
             v.bytes = texts[size_t(i)].constData();
             v.length = texts[size_t(i)].size();
         } else if (value.metaType() == QMetaType::fromType<double>()) {
@@ -261,8 +356,19 @@ void RowChecksum::add(const QVariantList &values)
             v.type = SQLITE_INTEGER;
             v.integer = value.toLongLong();
         }
-        return v;
-    });
+    }
+    if (!addRow(int(row.size()), row.data()))
+        throw StoreError(QStringLiteral("数据行的次序错乱。"));
+}
+
+QByteArray RowDigest::value()
+{
+    State &state = *m_state;
+    crypto_generichash_update(&state.hash, reinterpret_cast<const unsigned char *>(state.pending.data()), state.pending.size());
+    state.pending.clear();
+    QByteArray digest(kBytes, Qt::Uninitialized);
+    crypto_generichash_final(&state.hash, reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()));
+    return digest;
 }
 
 } // namespace vestrolo
