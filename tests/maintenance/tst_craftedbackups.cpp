@@ -4,6 +4,7 @@
 // refused restore leaves the data folder's files as they were, byte for byte.
 #include "backupscreens.h"
 #include "datafolder.h"
+#include "earlierbackups.h"
 #include "smallhouse.h"
 #include "store/backup/backupformat.h"
 #include "store/sql/store.h"
@@ -41,21 +42,6 @@ class CraftedBackupsTest : public QObject {
         if (!fitChecksums)
             return;
         fitSums(files);
-    }
-    // The parts' sums made to fit the rows of the attached file, as its
-    // version keeps them.
-    static void fitSums(BackupFormat::FileConnection &files)
-    {
-        QSqlQuery header = files.exec(u"SELECT version FROM vestrolo_file.vestrolo_backup"_qs);
-        QVERIFY(header.next());
-        const int version = header.value(0).toInt();
-        QStringList tables;
-        QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
-        while (parts.next())
-            tables << parts.value(0).toString();
-        for (const QString &table : tables)
-            files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE tablename = ?"_qs,
-                       {BackupFormat::partSum(files, version, Schema::table(table)), table});
     }
 
 private slots:
@@ -183,14 +169,7 @@ private slots:
     {
         QFETCH(QStringList, change);
         QFETCH(bool, restores);
-        {
-            BackupFormat::FileConnection files(Store::current());
-            BackupFormat::Attached attached(files, file());
-            files.exec(u"UPDATE vestrolo_file.vestrolo_backup SET version = CASE version WHEN ? THEN ? ELSE ? END"_qs,
-                       {BackupFormat::kDigestImageVersion, BackupFormat::kImageVersion, BackupFormat::kRowsVersion});
-            files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs); // of the parts of no rows
-            fitSums(files);
-        }
+        writeAsEarlierVersion(file());
         craft(change, false);
         const Snapshot before = snapshot(*host, allTables());
 

@@ -39,9 +39,15 @@ quint64 hashBytes(quint64 h, const char *bytes, qsizetype length)
     return mix((h ^ tail ^ quint64(length)) * kMultiplier);
 }
 
-// One value of a row as the hashes see it: SQLite's kind of value and its
+// One value of a row as the hash sees it: SQLite's kind of value and its
 // content.
-using HashedValue = RowDigest::Value;
+struct HashedValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double number = 0;
+    const char *bytes = nullptr;
+    qsizetype length = 0;
+};
 
 HashedValue hashedValue(sqlite3_value *value)
 {
@@ -96,37 +102,28 @@ void checksumFinal(sqlite3_context *context)
 
 // --- vestrolo_digest -------------------------------------------------------------
 
-// The aggregate's state, made with the first row and gone with the last
-// call: the digest of the rows so far, and room for one row's values.
-struct DigestState {
-    RowDigest digest;
-    std::vector<RowDigest::Value> row;
-};
-
 void digestStep(sqlite3_context *context, int count, sqlite3_value **values)
 {
-    auto **slot = static_cast<DigestState **>(sqlite3_aggregate_context(context, sizeof(DigestState *)));
-    if (!slot) {
+    // The digest of the rows so far, made with the first row and gone with
+    // the last call.
+    auto **digest = static_cast<RowDigest **>(sqlite3_aggregate_context(context, sizeof(RowDigest *)));
+    if (!digest) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    if (!*slot)
-        *slot = new DigestState;
-    std::vector<RowDigest::Value> &row = (*slot)->row;
-    row.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        row[size_t(i)] = hashedValue(values[i]);
-    if (!(*slot)->digest.addRow(count, row.data()))
+    if (!*digest)
+        *digest = new RowDigest;
+    if (!(*digest)->add(count, values))
         sqlite3_result_error(context, "vestrolo_digest: rows out of the order of their places", -1);
 }
 
 void digestFinal(sqlite3_context *context)
 {
-    auto **slot = static_cast<DigestState **>(sqlite3_aggregate_context(context, 0));
-    const QByteArray value = slot && *slot ? (*slot)->digest.value() : RowDigest().value();
+    auto **digest = static_cast<RowDigest **>(sqlite3_aggregate_context(context, 0));
+    const QByteArray value = digest && *digest ? (*digest)->value() : RowDigest().value();
     sqlite3_result_blob(context, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    if (slot)
-        delete *slot;
+    if (digest)
+        delete *digest;
 }
 
 // --- vestrolo_ordered -----------------------------------------------------------
@@ -275,97 +272,135 @@ void SqlFunctions::addTo(sqlite3 *db)
 
 // --- RowDigest -------------------------------------------------------------------
 
-struct RowDigest::State {
-    crypto_generichash_state hash;
-    // The rows written since the last update of the hash: the hash takes
-    // them many at a time, which costs less than a row at a time.
-    std::string pending;
-    qint64 lastPlace = 0;
-    bool started = false;
-};
-
 namespace {
 static_assert(RowDigest::kBytes == crypto_generichash_BYTES);
+// The rows written since the last update of the hash: the hash takes them
+// many at a time, which costs less than a value at a time.
 constexpr size_t kPendingBytes = 32 * 1024;
-
-void append(std::string &to, quint64 number, int bytes)
-{
-    char little[8];
-    qToLittleEndian(number, little);
-    to.append(little, size_t(bytes));
-}
+constexpr size_t kLongestNumber = 10; // a 64-bit number in LEB128
 } // namespace
+
+struct RowDigest::State {
+    crypto_generichash_state hash;
+    unsigned char pending[kPendingBytes];
+    size_t used = 0;
+    qint64 lastPlace = 0;
+    bool started = false;
+
+    void flush()
+    {
+        crypto_generichash_update(&hash, pending, used);
+        used = 0;
+    }
+    void room(size_t bytes)
+    {
+        if (used + bytes > kPendingBytes)
+            flush();
+    }
+    void number(quint64 n)
+    {
+        room(kLongestNumber);
+        for (; n >= 0x80; n >>= 7)
+            pending[used++] = static_cast<unsigned char>(n | 0x80);
+        pending[used++] = static_cast<unsigned char>(n);
+    }
+    void bytes(const void *data, size_t length)
+    {
+        number(length);
+        if (length > kPendingBytes) {
+            flush();
+            crypto_generichash_update(&hash, static_cast<const unsigned char *>(data), length);
+            return;
+        }
+        room(length);
+        if (length > 0) // (an empty text may have no bytes at all)
+            std::memcpy(pending + used, data, length);
+        used += length;
+    }
+    // Whether the place comes after the last row's; it is that row's now.
+    bool takePlace(int count, int type, qint64 place)
+    {
+        if (count < 1 || type != SQLITE_INTEGER || (started && place <= lastPlace))
+            return false;
+        lastPlace = place;
+        started = true;
+        number(quint64(count));
+        return true;
+    }
+    void value(int type, qint64 integer, double real, const void *data, size_t length)
+    {
+        room(1);
+        pending[used++] = static_cast<unsigned char>(type);
+        if (type == SQLITE_INTEGER) {
+            number((quint64(integer) << 1) ^ quint64(integer >> 63));
+        } else if (type == SQLITE_FLOAT) {
+            room(8);
+            qToLittleEndian(real, pending + used);
+            used += 8;
+        } else if (type != SQLITE_NULL) {
+            bytes(data, length);
+        }
+    }
+};
 
 RowDigest::RowDigest() : m_state(std::make_unique<State>())
 {
     crypto_generichash_init(&m_state->hash, nullptr, 0, kBytes);
-    m_state->pending.reserve(kPendingBytes + 4096);
 }
 
 RowDigest::~RowDigest() = default;
 
-bool RowDigest::addRow(int count, const Value *values)
+bool RowDigest::add(int count, sqlite3_value **values)
 {
     State &state = *m_state;
-    if (count < 1 || values[0].type != SQLITE_INTEGER || (state.started && values[0].integer <= state.lastPlace))
+    if (!state.takePlace(count, count > 0 ? sqlite3_value_type(values[0]) : SQLITE_NULL,
+                         count > 0 ? sqlite3_value_int64(values[0]) : 0))
         return false;
-    state.lastPlace = values[0].integer;
-    state.started = true;
-    std::string &out = state.pending;
-    append(out, quint32(count), 4);
+    // A text comes as the bytes where they lie (UTF-8, the encoding of every
+    // file of the program's), without the copy that SQLite would make of it
+    // to end it with a NUL.
     for (int i = 0; i < count; ++i) {
-        const Value &v = values[i];
-        out.push_back(char(v.type));
-        if (v.type == SQLITE_INTEGER) {
-            append(out, quint64(v.integer), 8);
-        } else if (v.type == SQLITE_FLOAT) {
-            quint64 bits = 0;
-            std::memcpy(&bits, &v.number, sizeof bits);
-            append(out, bits, 8);
-        } else if (v.type != SQLITE_NULL) {
-            append(out, quint64(v.length), 8);
-            out.append(v.bytes, size_t(v.length));
-        }
-    }
-    if (out.size() >= kPendingBytes) {
-        crypto_generichash_update(&state.hash, reinterpret_cast<const unsigned char *>(out.data()), out.size());
-        out.clear();
+        sqlite3_value *v = values[i];
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_INTEGER)
+            state.value(type, sqlite3_value_int64(v), 0, nullptr, 0);
+        else if (type == SQLITE_FLOAT)
+            state.value(type, 0, sqlite3_value_double(v), nullptr, 0);
+        else if (type == SQLITE_NULL)
+            state.value(type, 0, 0, nullptr, 0);
+        else
+            state.value(type, 0, 0, sqlite3_value_blob(v), size_t(sqlite3_value_bytes(v)));
     }
     return true;
 }
 
 void RowDigest::add(const QVariantList &values)
 {
-    std::vector<Value> row(size_t(values.size()));
-    std::vector<QByteArray> texts(size_t(values.size()));
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &value = values[i];
-        Value &v = row[size_t(i)];
+    State &state = *m_state;
+    const bool placed = !values.isEmpty() && values.front().metaType() == QMetaType::fromType<qint64>();
+    if (!state.takePlace(int(values.size()), placed ? SQLITE_INTEGER : SQLITE_NULL, placed ? values.front().toLongLong() : 0))
+        throw StoreError(QStringLiteral("数据行的次序错乱。"));
+    for (const QVariant &value : values) {
         if (value.isNull()) {
-            v.type = SQLITE_NULL;
-        } else if (value.metaType() == QMetaType::fromType<QString>() || value.metaType() == QMetaType::fromType<QByteArray>()) {
-            const bool text = value.metaType() == QMetaType::fromType<QString>();
-            v.type = text ? SQLITE_TEXT : SQLITE_BLOB;
-            texts[size_t(i)] = text ? value.toString().toUtf8() : value.toByteArray();
-            v.bytes = texts[size_t(i)].constData();
-            v.length = texts[size_t(i)].size();
+            state.value(SQLITE_NULL, 0, 0, nullptr, 0);
+        } else if (value.metaType() == QMetaType::fromType<QString>()) {
+            const QByteArray text = value.toString().toUtf8();
+            state.value(SQLITE_TEXT, 0, 0, text.constData(), size_t(text.size()));
+        } else if (value.metaType() == QMetaType::fromType<QByteArray>()) {
+            const QByteArray blob = value.toByteArray();
+            state.value(SQLITE_BLOB, 0, 0, blob.constData(), size_t(blob.size()));
         } else if (value.metaType() == QMetaType::fromType<double>()) {
-            v.type = SQLITE_FLOAT;
-            v.number = value.toDouble();
+            state.value(SQLITE_FLOAT, 0, value.toDouble(), nullptr, 0);
         } else {
-            v.type = SQLITE_INTEGER;
-            v.integer = value.toLongLong();
+            state.value(SQLITE_INTEGER, value.toLongLong(), 0, nullptr, 0);
         }
     }
-    if (!addRow(int(row.size()), row.data()))
-        throw StoreError(QStringLiteral("数据行的次序错乱。"));
 }
 
 QByteArray RowDigest::value()
 {
     State &state = *m_state;
-    crypto_generichash_update(&state.hash, reinterpret_cast<const unsigned char *>(state.pending.data()), state.pending.size());
-    state.pending.clear();
+    state.flush();
     QByteArray digest(kBytes, Qt::Uninitialized);
     crypto_generichash_final(&state.hash, reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()));
     return digest;

@@ -5,6 +5,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace vestrolo {
 
@@ -34,10 +35,11 @@ void addTo(sqlite3 *db);
 // vestrolo_digest over rows given one by one, each as the values a backup
 // file stores (its place first): whole numbers, real numbers, text, blobs
 // and nulls, as SQLite holds them. Each row goes into one BLAKE2b stream as
-// the number of its values (4 bytes), then each value as its SQLite type
-// (1 byte) and its content: a whole number or a real number in 8 bytes, a
-// text (UTF-8) or a blob as its length in 8 bytes and its bytes, a null as
-// nothing more; every number little-endian. Nothing of one value or row can
+// the number of its values, then each value as its SQLite type (1 byte) and
+// its content: a whole number zigzag-encoded, a real number as its 8 bytes
+// (little-endian), a text (UTF-8) or a blob as its length and its bytes, a
+// null as nothing more; counts, lengths and whole numbers in LEB128 (7 bits
+// a byte, the last byte's high bit clear). Nothing of one value or row can
 // pass for part of another, so that no change of a value, of a place or of
 // the rows' order leaves the digest as it was.
 class RowDigest {
@@ -51,20 +53,11 @@ public:
 
     // Throws StoreError when the row's place does not come after the last.
     void add(const QVariantList &values);
+    // The same for the values of an SQL function's call; false when the
+    // place is not a whole number after the last row's.
+    bool add(int count, sqlite3_value **values);
     // The digest of the rows added (that of no rows when none was); once.
     QByteArray value();
-
-    // One value as the digest takes it.
-    struct Value {
-        int type = 0; // SQLite's: SQLITE_INTEGER, _FLOAT, _TEXT, _BLOB, _NULL
-        qint64 integer = 0;
-        double number = 0;
-        const char *bytes = nullptr;
-        qsizetype length = 0;
-    };
-    // A row of `count` values, the place first; false when the place is not
-    // a whole number after the last row's.
-    bool addRow(int count, const Value *values);
 
 private:
     struct State;
