@@ -266,10 +266,10 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
         }
         {
             // A checksum is a whole number, a digest a blob of its length.
-            const QString sumFits = keepsDigests(header.version)
-                                        ? QStringLiteral("typeof(checksum) = 'blob' AND length(checksum) = %1")
-                                              .arg(RowDigest::kBytes)
-                                        : QStringLiteral("typeof(checksum) = 'integer'");
+            const QString sumFits =
+                keepsDigests(header.version)
+                    ? QStringLiteral("typeof(checksum) = 'blob' AND length(checksum) = %1").arg(RowDigest::kBytes)
+                    : QStringLiteral("typeof(checksum) = 'integer'");
             Statement q(db.handle(), QStringLiteral("SELECT tablename, columns, part, rows, final, checksum, "
                                                     "typeof(part) = 'integer' AND typeof(rows) = 'integer' AND final IN (0, 1) "
                                                     "AND %1 AND typeof(tablename) = 'text' "

@@ -58,8 +58,8 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
     files.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(quoted(kFileAlias)));
     FileTransaction transaction(files);
     files.exec(headerTableSql());
-    files.exec(headerRowSql(),
-               {kFormat, kDigestRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+    files.exec(headerRowSql(), {kFormat, kDigestRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0,
+                                Clock::now().toString(Qt::ISODate)});
     files.exec(partsTableSql());
     for (const TablePart &p : plan.parts) {
         QByteArray sum = RowDigest().value();

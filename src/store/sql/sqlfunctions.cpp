@@ -343,10 +343,7 @@ struct RowDigest::State {
     }
 };
 
-RowDigest::RowDigest() : m_state(std::make_unique<State>())
-{
-    crypto_generichash_init(&m_state->hash, nullptr, 0, kBytes);
-}
+RowDigest::RowDigest() : m_state(std::make_unique<State>()) { crypto_generichash_init(&m_state->hash, nullptr, 0, kBytes); }
 
 RowDigest::~RowDigest() = default;
 
