@@ -341,15 +341,16 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             continue;
         }
         const TableDef *def = &Schema::table(part.table);
-        const qint64 indexCount = image && indexes ? qint64(def->indexTags.size() + def->extraIndexes.size()) : 0;
-        jobs.add(file, (part.rows + 1) * (1 + indexCount), [def, part, &pass, image, indexes, sum](SqliteLink &db) -> QString {
+        // Whether the file's table has the columns of the layout.
+        auto layoutFits = [def, part, image](SqliteLink &db) {
             QStringList columns;
-            {
-                Statement info(db.handle(), QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(part.table)));
-                while (info.step())
-                    columns << info.text(1);
-            }
-            if (columns != (image ? QStringList() : QStringList{kPlace}) + def->columnNames())
+            Statement info(db.handle(), QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(part.table)));
+            while (info.step())
+                columns << info.text(1);
+            return columns == (image ? QStringList() : QStringList{kPlace}) + def->columnNames();
+        };
+        jobs.add(file, part.rows + 1, [def, part, &pass, sum, layoutFits](SqliteLink &db) -> QString {
+            if (!layoutFits(db))
                 return kOtherLayout;
             const QString from = inPlaceOrder(QStringLiteral("main.") + quoted(part.table));
             qint64 rows = -1;
@@ -363,13 +364,18 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
                 rows = q.integer(0);
                 found = sumBytes(q.value(1));
             }
-            if (rows != part.rows || found != part.sum)
-                return kForeignFile;
-            // Each index of an image holds exactly its table's rows, in order.
-            if (image && indexes && !DatabaseCheck::indexProblem(db, QStringLiteral("main"), part.table).isEmpty())
-                return kForeignFile;
-            return QString();
+            return rows != part.rows || found != part.sum ? kForeignFile : QString();
         });
+        // Each index of an image holds exactly its table's rows, in order:
+        // checked beside the pass over the rows, the table of another layout
+        // left to that pass.
+        if (image && indexes)
+            jobs.add(file, (part.rows + 1) * qint64(def->indexTags.size() + def->extraIndexes.size()),
+                     [part, layoutFits](SqliteLink &db) -> QString {
+                         if (!layoutFits(db) || DatabaseCheck::indexProblem(db, QStringLiteral("main"), part.table).isEmpty())
+                             return QString();
+                         return kForeignFile;
+                     });
     }
     jobs.start();
     while (!jobs.finished()) {

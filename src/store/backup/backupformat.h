@@ -195,8 +195,9 @@ struct FileHeader {
 // an intact file, tables of the layout of this system, each holding exactly
 // the rows (count and sum) its part in the header says, a part of no
 // rows none. Throws BackupError(Foreign) otherwise. It works on read-only
-// connections of its own, so that it may run in any thread: every page, and
-// each table part in a job of its own at once. `pass` reads a part's rows
+// connections of its own, so that it may run in any thread: every page,
+// each table part and the indexes of each table of an image in jobs of
+// their own at once. `pass` reads a part's rows
 // once with the version's sumFunction (SQL), giving their count and sum
 // (RestoreChecks::scan checks their values in the same pass); by default
 // only those are taken. An image holds nothing but the tables of the layout
