@@ -292,54 +292,68 @@ struct RowDigest::State {
         crypto_generichash_update(&hash, pending, used);
         used = 0;
     }
-    void room(size_t bytes)
+    // Where the next `bytes` go, the hash taking what is pending when they
+    // would not fit.
+    unsigned char *room(size_t bytes)
     {
         if (used + bytes > kPendingBytes)
             flush();
+        return pending + used;
     }
-    void number(quint64 n)
+    void endAt(const unsigned char *end) { used = size_t(end - pending); }
+    static unsigned char *leb128(unsigned char *out, quint64 n)
     {
-        room(kLongestNumber);
         for (; n >= 0x80; n >>= 7)
-            pending[used++] = static_cast<unsigned char>(n | 0x80);
-        pending[used++] = static_cast<unsigned char>(n);
+            *out++ = static_cast<unsigned char>(n | 0x80);
+        *out++ = static_cast<unsigned char>(n);
+        return out;
     }
-    void bytes(const void *data, size_t length)
-    {
-        number(length);
-        if (length > kPendingBytes) {
-            flush();
-            crypto_generichash_update(&hash, static_cast<const unsigned char *>(data), length);
-            return;
-        }
-        room(length);
-        if (length > 0) // (an empty text may have no bytes at all)
-            std::memcpy(pending + used, data, length);
-        used += length;
-    }
-    // Whether the place comes after the last row's; it is that row's now.
-    bool takePlace(int count, int type, qint64 place)
+
+    // Whether the place comes after the last row's; it is that row's now,
+    // and the row begins with the number of its values.
+    bool beginRow(int count, int type, qint64 place)
     {
         if (count < 1 || type != SQLITE_INTEGER || (started && place <= lastPlace))
             return false;
         lastPlace = place;
         started = true;
-        number(quint64(count));
+        endAt(leb128(room(kLongestNumber), quint64(count)));
         return true;
     }
-    void value(int type, qint64 integer, double real, const void *data, size_t length)
+    void integer(qint64 n)
     {
-        room(1);
-        pending[used++] = static_cast<unsigned char>(type);
-        if (type == SQLITE_INTEGER) {
-            number((quint64(integer) << 1) ^ quint64(integer >> 63));
-        } else if (type == SQLITE_FLOAT) {
-            room(8);
-            qToLittleEndian(real, pending + used);
-            used += 8;
-        } else if (type != SQLITE_NULL) {
-            bytes(data, length);
+        unsigned char *out = room(1 + kLongestNumber);
+        *out++ = SQLITE_INTEGER;
+        endAt(leb128(out, (quint64(n) << 1) ^ quint64(n >> 63)));
+    }
+    void real(double r)
+    {
+        unsigned char *out = room(9);
+        *out = SQLITE_FLOAT;
+        qToLittleEndian(r, out + 1);
+        used += 9;
+    }
+    void null()
+    {
+        *room(1) = SQLITE_NULL;
+        used += 1;
+    }
+    // A text or a blob.
+    void bytes(int type, const void *data, size_t length)
+    {
+        const bool fits = length <= kPendingBytes / 2;
+        unsigned char *out = room(1 + kLongestNumber + (fits ? length : 0));
+        *out++ = static_cast<unsigned char>(type);
+        out = leb128(out, length);
+        if (!fits) {
+            endAt(out);
+            flush();
+            crypto_generichash_update(&hash, static_cast<const unsigned char *>(data), length);
+            return;
         }
+        if (length > 0) // (an empty text may have no bytes at all)
+            std::memcpy(out, data, length);
+        endAt(out + length);
     }
 };
 
@@ -350,23 +364,27 @@ RowDigest::~RowDigest() = default;
 bool RowDigest::add(int count, sqlite3_value **values)
 {
     State &state = *m_state;
-    if (!state.takePlace(count, count > 0 ? sqlite3_value_type(values[0]) : SQLITE_NULL,
-                         count > 0 ? sqlite3_value_int64(values[0]) : 0))
+    if (!state.beginRow(count, count > 0 ? sqlite3_value_type(values[0]) : SQLITE_NULL,
+                        count > 0 ? sqlite3_value_int64(values[0]) : 0))
         return false;
     // A text comes as the bytes where they lie (UTF-8, the encoding of every
     // file of the program's), without the copy that SQLite would make of it
     // to end it with a NUL.
     for (int i = 0; i < count; ++i) {
         sqlite3_value *v = values[i];
-        const int type = sqlite3_value_type(v);
-        if (type == SQLITE_INTEGER)
-            state.value(type, sqlite3_value_int64(v), 0, nullptr, 0);
-        else if (type == SQLITE_FLOAT)
-            state.value(type, 0, sqlite3_value_double(v), nullptr, 0);
-        else if (type == SQLITE_NULL)
-            state.value(type, 0, 0, nullptr, 0);
-        else
-            state.value(type, 0, 0, sqlite3_value_blob(v), size_t(sqlite3_value_bytes(v)));
+        switch (const int type = sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            state.integer(sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT:
+            state.real(sqlite3_value_double(v));
+            break;
+        case SQLITE_NULL:
+            state.null();
+            break;
+        default:
+            state.bytes(type, sqlite3_value_blob(v), size_t(sqlite3_value_bytes(v)));
+        }
     }
     return true;
 }
@@ -375,21 +393,21 @@ void RowDigest::add(const QVariantList &values)
 {
     State &state = *m_state;
     const bool placed = !values.isEmpty() && values.front().metaType() == QMetaType::fromType<qint64>();
-    if (!state.takePlace(int(values.size()), placed ? SQLITE_INTEGER : SQLITE_NULL, placed ? values.front().toLongLong() : 0))
+    if (!state.beginRow(int(values.size()), placed ? SQLITE_INTEGER : SQLITE_NULL, placed ? values.front().toLongLong() : 0))
         throw StoreError(QStringLiteral("数据行的次序错乱。"));
     for (const QVariant &value : values) {
         if (value.isNull()) {
-            state.value(SQLITE_NULL, 0, 0, nullptr, 0);
+            state.null();
         } else if (value.metaType() == QMetaType::fromType<QString>()) {
             const QByteArray text = value.toString().toUtf8();
-            state.value(SQLITE_TEXT, 0, 0, text.constData(), size_t(text.size()));
+            state.bytes(SQLITE_TEXT, text.constData(), size_t(text.size()));
         } else if (value.metaType() == QMetaType::fromType<QByteArray>()) {
             const QByteArray blob = value.toByteArray();
-            state.value(SQLITE_BLOB, 0, 0, blob.constData(), size_t(blob.size()));
+            state.bytes(SQLITE_BLOB, blob.constData(), size_t(blob.size()));
         } else if (value.metaType() == QMetaType::fromType<double>()) {
-            state.value(SQLITE_FLOAT, 0, value.toDouble(), nullptr, 0);
+            state.real(value.toDouble());
         } else {
-            state.value(SQLITE_INTEGER, value.toLongLong(), 0, nullptr, 0);
+            state.integer(value.toLongLong());
         }
     }
 }
