@@ -5,6 +5,7 @@
 // waits for its next disk.
 #include "anotherdesk.h"
 #include "backupscreens.h"
+#include "earlierbackups.h"
 #include "smallhouse.h"
 #include "store/backup/backupformat.h"
 #include "testhost.h"
@@ -57,20 +58,26 @@ class BackupDisksTest : public QObject, BackupFixture {
         moveAll(shelf(n), drive->folder);
         inDrive = n;
     }
-    // The rows of a table on one disk, read from its backup file.
-    qint64 rowsOnDisk(int disk, const QString &table)
+    // The one backup file on a disk (empty when there is not one).
+    QString fileOnDisk(int disk)
     {
         QStringList files;
         QDirIterator found(disk == inDrive ? drive->folder : shelf(disk), {u"*.sqlite"_qs}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (found.hasNext())
             files << found.next();
-        if (files.size() != 1)
+        return files.size() == 1 ? files.first() : QString();
+    }
+    // The rows of a table on one disk, read from its backup file.
+    qint64 rowsOnDisk(int disk, const QString &table)
+    {
+        const QString file = fileOnDisk(disk);
+        if (file.isEmpty())
             return -1;
         qint64 rows = 0;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"disk"_qs);
-            db.setDatabaseName(files.first());
+            db.setDatabaseName(file);
             db.open();
             QSqlQuery q(db);
             if (q.exec(u"SELECT count(*) FROM "_qs + table) && q.next())
@@ -179,6 +186,26 @@ private slots:
             expected << insertRestoreDisk(n);
         expected << plain(kRestore, u"恢复完毕,共"_qs + BackupFiles::diskNumber(int(perDisk.size())) + u"张磁盘"_qs);
         QCOMPARE(boxesFrom(before), expected);
+        QCOMPARE(snapshot(*host, allTables()), backedUp);
+    }
+
+    // A series written by the versions before digests (each file as they
+    // wrote it) restores as before.
+    void aSeriesOfAnEarlierVersion()
+    {
+        reservationsOnly(25);
+        drive->free = [this] { return 10 * reservationCost; };
+        const Snapshot backedUp = snapshot(*host, allTables());
+        backUp(u"A:\\"_qs);
+        QCOMPARE(host->messages().last(), plain(kBackup, u"备份完毕,共  3张磁盘"_qs));
+        for (int n = 1; n <= 3; ++n)
+            writeAsEarlierVersion(fileOnDisk(n));
+
+        host->table(Tables::reservations).empty();
+        const qsizetype before = host->messages().boxes().size();
+        restore(u"A:\\"_qs);
+        QCOMPARE(boxesFrom(before), (QList<Box>{insertRestoreDisk(1), insertRestoreDisk(2), insertRestoreDisk(3),
+                                                plain(kRestore, u"恢复完毕,共  3张磁盘"_qs)}));
         QCOMPARE(snapshot(*host, allTables()), backedUp);
     }
 

@@ -4,9 +4,11 @@
 // refused restore leaves the data folder's files as they were, byte for byte.
 #include "backupscreens.h"
 #include "datafolder.h"
+#include "earlierbackups.h"
 #include "smallhouse.h"
 #include "store/backup/backupformat.h"
 #include "store/sql/store.h"
+#include "store/tables/ownunit.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -23,6 +25,7 @@ class CraftedBackupsTest : public QObject {
 
     std::unique_ptr<TestHost> host;
     std::unique_ptr<QTemporaryDir> place;
+    Snapshot backedUp; // every table as the backup holds it
 
     QString bak() const { return place->path() + u"/bak/"_qs; }
     QString file() const { return bak() + u"17101500.sqlite"_qs; }
@@ -38,15 +41,7 @@ class CraftedBackupsTest : public QObject {
             files.exec(statement.replace(u"f."_qs, u"vestrolo_file."_qs));
         if (!fitChecksums)
             return;
-        QStringList tables;
-        QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
-        while (parts.next())
-            tables << parts.value(0).toString();
-        for (const QString &table : tables) {
-            const qint64 sum = BackupFormat::checksum(files, BackupFormat::inFile(table), u"rowid"_qs,
-                                                      BackupFormat::columnList(Schema::table(table)));
-            files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE tablename = ?"_qs, {sum, table});
-        }
+        fitSums(files);
     }
 
 private slots:
@@ -56,9 +51,13 @@ private slots:
         place = std::make_unique<QTemporaryDir>();
         host->loginAs(1, u"管理员"_qs);
         fillSmallHouse(*host);
+        // Texts that the checksums of earlier versions took for others.
+        host->table(Tables::ownUnit)
+            .update(Condition::all(), Row().set(OwnUnit::address, u"ABCDEFGH"_qs).set(OwnUnit::fax, u"A"_qs));
         QDir().mkpath(bak());
         runBackupScreen(*host, u"databasebak"_qs, bak());
         QVERIFY(QFileInfo(file()).isFile());
+        backedUp = snapshot(*host, allTables());
         // Work done since, which a refused restore keeps.
         host->insert(Tables::reservations, reservation(u"周九"_qs, u"9"_qs));
         host->table(Tables::rooms).update(Condition::all(), Row().set(u"房态"_qs, u"空闲"));
@@ -119,6 +118,15 @@ private slots:
             << QStringList{u"DELETE FROM f.vestrolo_parts WHERE tablename = 'tabbmdy'"_qs} << false << kForeign;
         QTest::newRow("a changed value without its checksum")
             << QStringList{u"UPDATE f.tabkflx SET 价格 = 1 WHERE rowid = 1"_qs} << false << kForeign;
+        // Changes that the checksums of earlier versions did not see: the
+        // last bytes of a text and its length cancelled out.
+        auto unseen = [](const char *name, const QString &column, const QString &was, const QString &is) {
+            QTest::newRow(name) << QStringList{u"UPDATE f.tabbdwdy SET %1 = %2 WHERE %1 = '%3'"_qs.arg(column, is, was)} << false
+                                << kForeign;
+        };
+        unseen("U+0001 for an empty text", OwnUnit::financeHead, u""_qs, u"char(1)"_qs);
+        unseen("U+0001 after eight letters", OwnUnit::address, u"ABCDEFGH"_qs, u"'ABCDEFGH' || char(1)"_qs);
+        unseen("a letter for another and NUL", OwnUnit::fax, u"A"_qs, u"'B' || char(0)"_qs);
     }
     void aCraftedBackupIsRefused()
     {
@@ -145,6 +153,35 @@ private slots:
         QVERIFY(Startup::openData(host->dataFolder()));
         QCOMPARE(host->messages().boxes(), QList<Box>());
         QCOMPARE(snapshot(*host, allTables()), before);
+    }
+
+    // A backup of the versions before digests, written here as they wrote
+    // it (their version in the header, each part's 64-bit checksum), restores
+    // as before; its checksums still catch a value changed without them.
+    void aBackupOfAnEarlierVersion_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<bool>("restores");
+        QTest::newRow("as written") << QStringList() << true;
+        QTest::newRow("a changed value") << QStringList{u"UPDATE f.tabkflx SET 价格 = 1 WHERE rowid = 1"_qs} << false;
+    }
+    void aBackupOfAnEarlierVersion()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(bool, restores);
+        writeAsEarlierVersion(file());
+        craft(change, false);
+        const Snapshot before = snapshot(*host, allTables());
+
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
+        if (restores) {
+            QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
+            QCOMPARE(snapshot(*host, allTables()), backedUp);
+        } else {
+            QCOMPARE(host->messages().boxes(),
+                     QList<Box>{notice(kRestore, QString(kForeign).replace(u"{file}"_qs, file()) + u'\n' + kUnchanged)});
+            QCOMPARE(snapshot(*host, allTables()), before);
+        }
     }
 
     // An image lands in the database page by page: it may hold no view, no

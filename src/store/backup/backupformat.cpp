@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -83,6 +84,17 @@ namespace BackupFormat {
 
 QString inFile(const QString &name) { return quoted(kFileAlias) + u'.' + quoted(name); }
 
+bool isImage(int version) { return version == kImageVersion || version == kDigestImageVersion; }
+
+bool keepsDigests(int version) { return version == kDigestRowsVersion || version == kDigestImageVersion; }
+
+QString sumFunction(int version)
+{
+    return keepsDigests(version) ? QStringLiteral("vestrolo_digest") : QStringLiteral("vestrolo_checksum");
+}
+
+QString inPlaceOrder(const QString &table) { return table + QStringLiteral(" NOT INDEXED"); }
+
 QString columnList(const TableDef &table)
 {
     QStringList names;
@@ -105,7 +117,7 @@ QString headerRowSql() { return QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, 
 QString partsTableSql()
 {
     return QStringLiteral("CREATE TABLE %1 (seq INTEGER PRIMARY KEY, tablename TEXT, columns TEXT, part INTEGER, "
-                          "rows INTEGER, final INTEGER, checksum INTEGER)")
+                          "rows INTEGER, final INTEGER, checksum BLOB)")
         .arg(inFile(kParts));
 }
 
@@ -186,13 +198,21 @@ void FileConnection::run(QSqlQuery &query)
         throw StoreError(QStringLiteral("数据库操作失败：%1").arg(query.lastError().text()));
 }
 
-qint64 checksum(FileConnection &connection, const QString &from, const QString &place, const QString &columns,
-                const QString &where, const QVariantList &values)
+QVariant partSum(FileConnection &connection, int version, const TableDef &table)
 {
-    QSqlQuery q =
-        connection.exec(QStringLiteral("SELECT vestrolo_checksum(%1, %2) FROM %3%4").arg(place, columns, from, where), values);
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT %1(rowid, %2) FROM %3")
+                                      .arg(sumFunction(version), columnList(table), inPlaceOrder(inFile(table.name))));
     q.next();
-    return q.value(0).toLongLong();
+    return q.value(0);
+}
+
+QByteArray sumBytes(const QVariant &sum)
+{
+    if (sum.metaType() == QMetaType::fromType<QByteArray>())
+        return sum.toByteArray();
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToBigEndian(sum.toLongLong(), bytes.data());
+    return bytes;
 }
 
 Attached::Attached(FileConnection &connection, const QString &path) : m_connection(connection)
@@ -233,7 +253,7 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             Statement q(db.handle(), QStringLiteral("SELECT format, version, backup, name, disk, last, "
                                                     "typeof(disk) = 'integer' AND last IN (0, 1) FROM main.%1")
                                          .arg(quoted(kHeader)));
-            if (!q.step() || q.text(0) != kFormat || (q.integer(1) != kRowsVersion && q.integer(1) != kImageVersion)
+            if (!q.step() || q.text(0) != kFormat || q.integer(1) < kRowsVersion || q.integer(1) > kDigestImageVersion
                 || q.integer(6) == 0)
                 throw foreign;
             header.version = int(q.integer(1));
@@ -245,15 +265,21 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
                 throw foreign;
         }
         {
+            // A checksum is a whole number, a digest a blob of its length.
+            const QString sumFits =
+                keepsDigests(header.version)
+                    ? QStringLiteral("typeof(checksum) = 'blob' AND length(checksum) = %1").arg(RowDigest::kBytes)
+                    : QStringLiteral("typeof(checksum) = 'integer'");
             Statement q(db.handle(), QStringLiteral("SELECT tablename, columns, part, rows, final, checksum, "
                                                     "typeof(part) = 'integer' AND typeof(rows) = 'integer' AND final IN (0, 1) "
-                                                    "AND typeof(checksum) = 'integer' AND typeof(tablename) = 'text' "
-                                                    "FROM main.%1 ORDER BY seq")
-                                         .arg(quoted(kParts)));
+                                                    "AND %1 AND typeof(tablename) = 'text' "
+                                                    "FROM main.%2 ORDER BY seq")
+                                         .arg(sumFits, quoted(kParts)));
             while (q.step()) {
                 if (q.integer(6) == 0)
                     throw foreign;
-                header.parts.push_back({q.text(0), q.text(1), int(q.integer(2)), q.integer(3), q.integer(4) != 0, q.integer(5)});
+                header.parts.push_back(
+                    {q.text(0), q.text(1), int(q.integer(2)), q.integer(3), q.integer(4) != 0, sumBytes(q.value(5))});
             }
         }
         {
@@ -282,7 +308,8 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             throw foreign;
         partTables << part.table;
     }
-    const bool image = header.version == kImageVersion;
+    const bool image = isImage(header.version);
+    const QString sum = sumFunction(header.version);
     for (const QString &table : tablesInFile) {
         // An image keeps the statistics SQLite gathered, if any.
         const bool statistics = image && (table == u"sqlite_stat1" || table == u"sqlite_stat4");
@@ -297,8 +324,8 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             throw foreign;
     }
     // Every page, and every table of the file held against its part: its
-    // rows must be as many as the part says, with the part's checksum; a
-    // part of no rows has no rows in the file.
+    // rows must be as many as the part says, with the part's sum; a part of
+    // no rows has no rows in the file.
     ReadJobs jobs;
     qint64 allRows = 0;
     for (const PartHeader &part : header.parts)
@@ -314,34 +341,41 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             continue;
         }
         const TableDef *def = &Schema::table(part.table);
-        const qint64 indexCount = image && indexes ? qint64(def->indexTags.size() + def->extraIndexes.size()) : 0;
-        jobs.add(file, (part.rows + 1) * (1 + indexCount), [def, part, &pass, image, indexes](SqliteLink &db) -> QString {
+        // Whether the file's table has the columns of the layout.
+        auto layoutFits = [def, part, image](SqliteLink &db) {
             QStringList columns;
-            {
-                Statement info(db.handle(), QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(part.table)));
-                while (info.step())
-                    columns << info.text(1);
-            }
-            if (columns != (image ? QStringList() : QStringList{kPlace}) + def->columnNames())
+            Statement info(db.handle(), QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(part.table)));
+            while (info.step())
+                columns << info.text(1);
+            return columns == (image ? QStringList() : QStringList{kPlace}) + def->columnNames();
+        };
+        jobs.add(file, part.rows + 1, [def, part, &pass, sum, layoutFits](SqliteLink &db) -> QString {
+            if (!layoutFits(db))
                 return kOtherLayout;
-            const QString from = QStringLiteral("main.") + quoted(part.table);
-            qint64 rows = -1, sum = 0;
+            const QString from = inPlaceOrder(QStringLiteral("main.") + quoted(part.table));
+            qint64 rows = -1;
+            QByteArray found;
             if (pass) {
-                pass(db, part, from, rows, sum);
+                pass(db, part, from, sum, rows, found);
             } else {
                 Statement q(db.handle(),
-                            QStringLiteral("SELECT count(*), vestrolo_checksum(rowid, %1) FROM %2").arg(columnList(*def), from));
+                            QStringLiteral("SELECT count(*), %1(rowid, %2) FROM %3").arg(sum, columnList(*def), from));
                 q.step();
                 rows = q.integer(0);
-                sum = q.integer(1);
+                found = sumBytes(q.value(1));
             }
-            if (rows != part.rows || sum != part.checksum)
-                return kForeignFile;
-            // Each index of an image holds exactly its table's rows, in order.
-            if (image && indexes && !DatabaseCheck::indexProblem(db, QStringLiteral("main"), part.table).isEmpty())
-                return kForeignFile;
-            return QString();
+            return rows != part.rows || found != part.sum ? kForeignFile : QString();
         });
+        // Each index of an image holds exactly its table's rows, in order:
+        // checked beside the pass over the rows, the table of another layout
+        // left to that pass.
+        if (image && indexes)
+            jobs.add(file, (part.rows + 1) * qint64(def->indexTags.size() + def->extraIndexes.size()),
+                     [part, layoutFits](SqliteLink &db) -> QString {
+                         if (!layoutFits(db) || DatabaseCheck::indexProblem(db, QStringLiteral("main"), part.table).isEmpty())
+                             return QString();
+                         return kForeignFile;
+                     });
     }
     jobs.start();
     while (!jobs.finished()) {

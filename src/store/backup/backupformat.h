@@ -86,8 +86,21 @@ inline const QString kFormat = QStringLiteral("Vestrolo backup");
 // every table under its own name with its rows in their places and its
 // indexes, the header and the list of parts beside them. A whole backup on
 // one disk with room for it is an image; a restore copies its pages back.
+// Both kept the 64-bit vestrolo_checksum of each part, which some changed
+// values slip past; the third and the fourth version are the first and the
+// second with the part's vestrolo_digest in its place, and this program
+// writes only them. A program that knows only the first two takes a file of
+// a later version for a stranger ("不是本系统的备份文件") and restores nothing.
 inline constexpr int kRowsVersion = 1;
 inline constexpr int kImageVersion = 2;
+inline constexpr int kDigestRowsVersion = 3;
+inline constexpr int kDigestImageVersion = 4;
+bool isImage(int version);
+// Whether a file of the version keeps digests (else checksums).
+bool keepsDigests(int version);
+// The aggregate that sums a part's rows (its place first, then its columns)
+// in a file of the version.
+QString sumFunction(int version);
 inline const QString kFileAlias = QStringLiteral("vestrolo_file");
 // The column that keeps each row's place in stored order.
 inline const QString kPlace = QStringLiteral("vestrolo_row");
@@ -99,7 +112,8 @@ QString inFile(const QString &name);
 // The file's own tables as the writer makes them in the attached file: the
 // header (one row: format, version, backup, name, disk, last, written) and
 // the list of parts (one row a table part: table, columns, part, rows,
-// final, checksum), and a table part's rows under their places.
+// final, checksum: the part's sum, by the version's sumFunction), and a
+// table part's rows under their places.
 QString headerTableSql();
 QString headerRowSql();
 QString partsTableSql();
@@ -116,7 +130,7 @@ QString shown(const QString &path);
 // The SQLite connection that backup files are attached to and read on: the
 // store's own when the data live in SQLite (rows then go between the tables
 // and a file in one statement), a private one when they live on a server.
-// It knows vestrolo_checksum(...).
+// It knows the program's own SQL functions (SqlFunctions).
 class FileConnection {
 public:
     explicit FileConnection(Store &store);
@@ -137,9 +151,15 @@ private:
     QString m_name;
 };
 
-// vestrolo_checksum over the rows of `from` (optionally those meeting `where`).
-qint64 checksum(FileConnection &connection, const QString &from, const QString &place, const QString &columns,
-                const QString &where = {}, const QVariantList &values = {});
+// The sum of the table's rows in the attached file as a file of the version
+// keeps it in its list of parts (a whole number or a blob).
+QVariant partSum(FileConnection &connection, int version, const TableDef &table);
+// A sum as read from a list of parts or from its aggregate, to compare: the
+// 8 bytes of a checksum (big-endian), a digest as it is.
+QByteArray sumBytes(const QVariant &sum);
+// A table for the sum of its rows: read in the order of their places, never
+// through an index.
+QString inPlaceOrder(const QString &table);
 
 // A backup file attached to the connection for as long as the object lives.
 class Attached {
@@ -159,7 +179,7 @@ struct PartHeader {
     int part = 0;
     qint64 rows = 0;
     bool final = false;
-    qint64 checksum = 0;
+    QByteArray sum; // as sumBytes gives it
 };
 
 struct FileHeader {
@@ -173,17 +193,20 @@ struct FileHeader {
 
 // Reads and checks the backup file at `file` (told as `path`): our header,
 // an intact file, tables of the layout of this system, each holding exactly
-// the rows (count and checksum) its part in the header says, a part of no
+// the rows (count and sum) its part in the header says, a part of no
 // rows none. Throws BackupError(Foreign) otherwise. It works on read-only
-// connections of its own, so that it may run in any thread: every page, and
-// each table part in a job of its own at once. `pass` reads a part's rows
-// once, giving their count and checksum (RestoreChecks::scan checks their
-// values in the same pass); by default only those are taken. An image
-// holds nothing but the tables of the layout and their indexes, the header
-// and the list of parts; with `indexes` each index of an image is held
-// against its table too (a restore copies the indexes as they are).
+// connections of its own, so that it may run in any thread: every page,
+// each table part and the indexes of each table of an image in jobs of
+// their own at once. `pass` reads a part's rows
+// once with the version's sumFunction (SQL), giving their count and sum
+// (RestoreChecks::scan checks their values in the same pass); by default
+// only those are taken. An image holds nothing but the tables of the layout
+// and their indexes, the header and the list of parts; with `indexes` each
+// index of an image is held against its table too (a restore copies the
+// indexes as they are).
 // TaskProgress::Stopped when `progress` asks for a stop.
-using PartPass = std::function<void(SqliteLink &db, const PartHeader &part, const QString &from, qint64 &rows, qint64 &checksum)>;
+using PartPass = std::function<void(SqliteLink &db, const PartHeader &part, const QString &from, const QString &sumFunction,
+                                    qint64 &rows, QByteArray &sum)>;
 FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass = {}, bool indexes = false,
                      TaskProgress *progress = nullptr, int firstPercent = 0, int lastPercent = 100);
 

@@ -247,7 +247,7 @@ void BackupWriter::write(const DiskPlan &plan, const QString &path, const QStrin
             throw failed(error.message());
         }
         // Read back what was written before the file counts as written:
-        // every page, every part's rows and checksum.
+        // every page, every part's rows and digest.
         if (progress)
             progress->report(disk > 1 || !plan.finishesBackup
                                  ? QStringLiteral("正在读出并核对第%1张备份盘……").arg(BackupFiles::diskNumber(disk))
@@ -332,7 +332,8 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
         disk > 1 || !plan.finishesBackup ? QStringLiteral("第%1张备份盘：").arg(BackupFiles::diskNumber(disk)) : QString();
     const qint64 total = std::max<qint64>(plan.rows(), 1);
     qint64 done = 0;
-    std::vector<qint64> sums(plan.parts.size(), 0);
+    // A part of no rows has the digest of no rows.
+    std::vector<QByteArray> sums(plan.parts.size(), RowDigest().value());
     std::vector<bool> summed(plan.parts.size(), false);
     std::exception_ptr copyFailure;
     // A part that is not the whole table is summed as it is copied; a
@@ -341,10 +342,10 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
         const TablePart &p = plan.parts[i];
         if (p.rows == 0 || (checked && p.afterRowId == 0 && p.final))
             return;
-        sums[i] = link.single(QStringLiteral("SELECT vestrolo_checksum(rowid, %1) FROM %2.%3 WHERE rowid > ? AND rowid <= ?")
-                                  .arg(columnList(*p.table), quoted(kData), quoted(p.table->name)),
+        sums[i] = link.single(QStringLiteral("SELECT vestrolo_digest(rowid, %1) FROM %2 WHERE rowid > ? AND rowid <= ?")
+                                  .arg(columnList(*p.table), inPlaceOrder(quoted(kData) + u'.' + quoted(p.table->name))),
                               {p.afterRowId, p.lastRowId})
-                      .toLongLong();
+                      .toByteArray();
         summed[i] = true;
     };
     // The header goes in first, committed: a file cut short (the program
@@ -370,7 +371,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
             link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
             link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
             link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
-            begin(kImageVersion);
+            begin(kDigestImageVersion);
         } else {
             link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
             // Small pages keep a file of few rows small (a diskette); a whole
@@ -382,7 +383,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
             link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(pageSize));
             link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
             link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
-            begin(kRowsVersion);
+            begin(kDigestRowsVersion);
         }
         for (size_t i = 0; !image && i < plan.parts.size(); ++i) {
             const TablePart &p = plan.parts[i];
@@ -455,7 +456,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
     for (size_t i = 0; i < plan.parts.size(); ++i) {
         const TablePart &p = plan.parts[i];
         if (p.rows > 0 && !summed[i])
-            sums[i] = m_figures[size_t(p.table - tables.data())].checksum;
+            sums[i] = m_figures[size_t(p.table - tables.data())].digest;
         link.exec(partRowSql(), {p.table->name, columnRecord(*p.table), p.part, p.rows, p.final ? 1 : 0, sums[i]});
     }
     link.exec(QStringLiteral("COMMIT"));

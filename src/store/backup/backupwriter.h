@@ -70,9 +70,9 @@ private:
     };
     // On a server (backupwriterserver.cpp): writes the plan's rows into the
     // new file on the private connection, copying the rows of a part from
-    // the server into the attached file and returning their checksum.
+    // the server into the attached file and returning their digest.
     void writeFile(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress);
-    qint64 copyFromServer(const TablePart &part, qint64 &copied);
+    QByteArray copyFromServer(const TablePart &part, qint64 &copied);
     // Copies the plan's rows on a connection of its own into the new file;
     // checks the database meanwhile when it has not been checked yet.
     void copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress);

@@ -62,13 +62,13 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
         FileTransaction header(files);
         files.exec(headerTableSql());
         files.exec(headerRowSql(),
-                   {kFormat, kRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+                   {kFormat, kDigestRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
         files.exec(partsTableSql());
         header.commit();
     }
     FileTransaction transaction(files);
     for (const TablePart &p : plan.parts) {
-        qint64 sum = 0;
+        QByteArray sum = RowDigest().value();
         if (p.rows > 0) {
             files.exec(partDataTableSql(*p.table));
             qint64 copied = 0;
@@ -81,7 +81,7 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
     transaction.commit();
 }
 
-qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
+QByteArray BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
 {
     const Backend server = m_store.backend();
     const TableDef &def = *part.table;
@@ -91,7 +91,7 @@ qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
     const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT %3")
                                .arg(columnList(def), def.qualifiedName(server))
                                .arg(kCopyBatch);
-    RowChecksum sum;
+    RowDigest digest;
     copied = 0;
     // The file holds each value as SQLite stores it, whichever database
     // wrote the backup.
@@ -104,7 +104,7 @@ qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
                 const ColumnDef &c = def.columns[i];
                 values << Dialect::toStored(Backend::SQLite, c, Dialect::fromStored(server, c, rows.value(int(i) + 1)));
             }
-            sum.add(values);
+            digest.add(values);
             for (qsizetype i = 0; i < values.size(); ++i)
                 insert.bindValue(int(i), values[i]);
             FileConnection::run(insert);
@@ -115,7 +115,7 @@ qint64 BackupWriter::copyFromServer(const TablePart &part, qint64 &copied)
         if (read < kCopyBatch)
             break;
     }
-    return sum.value();
+    return digest.value();
 }
 
 } // namespace vestrolo

@@ -280,8 +280,8 @@ QString shownValue(const QString &quotedValue)
 
 } // namespace
 
-RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef &table, const QString &from, qint64 *rows,
-                                                 qint64 *checksum)
+RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef &table, const QString &from,
+                                                 const QString &sumFunction, qint64 &rows, QVariant &sum)
 {
     TableFindings findings;
     Pass pass;
@@ -310,12 +310,10 @@ RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef 
     } unregister{db.handle()};
     {
         Statement all(db.handle(),
-                      QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_values(%1) FROM %2").arg(list, from));
+                      QStringLiteral("SELECT count(*), %1(%2), vestrolo_values(%2) FROM %3").arg(sumFunction, list, from));
         all.step();
-        if (rows)
-            *rows = all.integer(0);
-        if (checksum)
-            *checksum = all.integer(1);
+        rows = all.integer(0);
+        sum = all.value(1);
     }
     if (pass.badRow >= 0) {
         const ColumnDef &column = table.columns[size_t(pass.badColumn)];

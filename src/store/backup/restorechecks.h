@@ -3,6 +3,7 @@
 #include "store/sql/schema.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +39,11 @@ struct TableFindings {
 
 // One pass over the rows of `from` (SQL naming a table of the connection
 // with the columns of `table`), checking every value. It also counts the
-// rows and sums them as a backup file's header does, so that the file is
-// read once: `rows` and `checksum` get them.
-TableFindings scan(SqliteLink &db, const TableDef &table, const QString &from, qint64 *rows = nullptr,
-                   qint64 *checksum = nullptr);
+// rows and sums them with `sumFunction` (SQL: an aggregate of the place and
+// the columns) as a backup file's header does, so that the file is read
+// once: `rows` and `sum` get them.
+TableFindings scan(SqliteLink &db, const TableDef &table, const QString &from, const QString &sumFunction, qint64 &rows,
+                   QVariant &sum);
 
 // The findings of every part of every table of a backup, in the order they
 // were read.

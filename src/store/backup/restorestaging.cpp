@@ -193,13 +193,16 @@ std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTa
                          20);
     }
     // Every value of every row is checked in the same pass as the part's
-    // count and checksum.
+    // count and sum.
     std::mutex found;
     std::vector<std::pair<QString, RestoreChecks::TableFindings>> findings;
     prepared->header = checkFile(
         copy.fileName(), path,
-        [&](SqliteLink &db, const PartHeader &part, const QString &from, qint64 &rows, qint64 &checksum) {
-            RestoreChecks::TableFindings f = RestoreChecks::scan(db, Schema::table(part.table), from, &rows, &checksum);
+        [&](SqliteLink &db, const PartHeader &part, const QString &from, const QString &sumFunction, qint64 &rows,
+            QByteArray &sum) {
+            QVariant stored;
+            RestoreChecks::TableFindings f = RestoreChecks::scan(db, Schema::table(part.table), from, sumFunction, rows, stored);
+            sum = sumBytes(stored);
             std::lock_guard lock(found);
             findings.emplace_back(part.table, std::move(f));
         },
@@ -431,7 +434,7 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
 
 bool RestoreStaging::imageMatches() const
 {
-    return m_kept && m_kept->header.version == kImageVersion
+    return m_kept && isImage(m_kept->header.version)
            && BackupImage::takesThePlaceOf(m_kept->copy->fileName(), m_store.databasePath());
 }
 

@@ -38,7 +38,7 @@ public:
     void add(const BackupTarget &target, const CatalogueEntry &entry);
 
     // The same in two steps: prepare() copies the file off its disk and
-    // checks it (every page, every part's rows and checksum, every value),
+    // checks it (every page, every part's rows and sum, every value),
     // on connections of its own, so that it may run in another thread,
     // telling `progress` how far it has come; stage() then holds the file
     // against the disks read before and keeps its rows. Neither changes the

@@ -159,8 +159,7 @@ QString DatabaseCheck::pagesProblem(SqliteLink &db, const QString &schema)
     return firstLine(db, QStringLiteral("PRAGMA %1.quick_check(1)").arg(quoted(schema)));
 }
 
-QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const QString &table, const TableDef *columnsOf,
-                                    TableFigures *figures, std::atomic<int> *figuresTaken)
+QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const QString &table)
 {
     const QString from = quoted(schema) + u'.' + quoted(table);
     // The indexes that hold plain columns in ascending order by their bytes
@@ -186,35 +185,16 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
             index.keys << quoted(info.text(2));
         }
     }
-    if (!plain && !figures)
+    if (!plain)
         return firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
-    if (!plain) {
-        if (const QString problem =
-                firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
-            !problem.isEmpty())
-            return problem;
-        indexes.clear();
-    }
 
     // One pass over the table: its rows as each index should hold them.
     QStringList sums{QStringLiteral("count(*)")};
-    if (figures) {
-        QStringList columns{QStringLiteral("rowid")};
-        for (const ColumnDef &c : columnsOf->columns)
-            columns << quoted(c.name);
-        sums << QStringLiteral("vestrolo_checksum(%1)").arg(columns.join(u','));
-    }
     for (const IndexShape &index : indexes)
         sums << QStringLiteral("vestrolo_checksum(%1, rowid)").arg(index.keys.join(u','));
     Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2").arg(sums.join(u','), from));
     rows.step();
     const qint64 count = rows.integer(0);
-    if (figures) {
-        *figures = {count, rows.integer(1)};
-        if (figuresTaken)
-            figuresTaken->fetch_add(1, std::memory_order_release);
-    }
-    const int first = figures ? 2 : 1;
     // One pass over each index, in its own order.
     for (size_t i = 0; i < indexes.size(); ++i) {
         const IndexShape &index = indexes[i];
@@ -223,7 +203,7 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
                           QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_ordered(%1) FROM %2 INDEXED BY %3")
                               .arg(entry, from, quoted(index.name)));
         entries.step();
-        if (entries.integer(0) != count || entries.integer(1) != rows.integer(first + int(i)))
+        if (entries.integer(0) != count || entries.integer(1) != rows.integer(1 + int(i)))
             return QStringLiteral("索引 %1 与表 %2 的内容不符").arg(index.name, table);
         if (entries.integer(2) != 1)
             return QStringLiteral("索引 %1 的次序错乱").arg(index.name);
@@ -242,16 +222,33 @@ void DatabaseCheck::addWholeCheck(ReadJobs &jobs, const QString &databasePath, c
     for (size_t i = 0; i < tables.size(); ++i) {
         const qint64 tableRows = i < rows.size() ? rows[i] : 1000;
         allRows += tableRows;
-        TableFigures *figuresOf = figures ? &(*figures)[i] : nullptr;
         const TableDef *def = &tables[i];
+        const qint64 weight = tableRows * qint64(def->indexTags.size() + def->extraIndexes.size() + 1);
         // A table and its indexes in one moment, whatever is saved meanwhile.
-        jobs.add(databasePath, tableRows * qint64(def->indexTags.size() + def->extraIndexes.size() + 1),
-                 [def, figuresOf, figuresTaken](SqliteLink &db) {
-                     db.exec(QStringLiteral("BEGIN"));
-                     const QString problem = indexProblem(db, QStringLiteral("main"), def->name, def, figuresOf, figuresTaken);
-                     db.exec(QStringLiteral("COMMIT"));
-                     return problem;
-                 });
+        jobs.add(databasePath, weight, [def](SqliteLink &db) {
+            db.exec(QStringLiteral("BEGIN"));
+            const QString problem = indexProblem(db, QStringLiteral("main"), def->name);
+            db.exec(QStringLiteral("COMMIT"));
+            return problem;
+        });
+        if (!figures)
+            continue;
+        // The rows in the order of their places, with their digest: started
+        // beside the table's check (of the same weight), as a backup waits
+        // for them.
+        TableFigures *figuresOf = &(*figures)[i];
+        jobs.add(databasePath, weight, [def, figuresOf, figuresTaken](SqliteLink &db) {
+            QStringList columns{QStringLiteral("rowid")};
+            for (const ColumnDef &c : def->columns)
+                columns << quoted(c.name);
+            Statement digest(db.handle(), QStringLiteral("SELECT count(*), vestrolo_digest(%1) FROM main.%2 NOT INDEXED")
+                                              .arg(columns.join(u','), quoted(def->name)));
+            digest.step();
+            *figuresOf = {digest.integer(0), digest.value(1).toByteArray()};
+            if (figuresTaken)
+                figuresTaken->fetch_add(1, std::memory_order_release);
+            return QString();
+        });
     }
     jobs.add(databasePath, allRows, [](SqliteLink &db) { return pagesProblem(db, QStringLiteral("main")); });
     jobs.add(catalogPath, 1, [](SqliteLink &db) { return firstLine(db, QStringLiteral("PRAGMA main.integrity_check(1)")); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -20,11 +21,12 @@ class SqliteLink;
 class Store;
 struct TableDef;
 
-// How many rows a table holds and their checksum (rowid first, then the
-// columns in the table's order), as a backup file's header keeps them.
+// How many rows a table holds and their digest (vestrolo_digest: rowid
+// first, then the columns in the table's order), as a backup file's header
+// keeps them.
 struct TableFigures {
     qint64 rows = 0;
-    qint64 checksum = 0;
+    QByteArray digest;
 };
 
 // Checks that find a damaged database file before it does harm. Each gives
@@ -48,19 +50,15 @@ QString pagesProblem(SqliteLink &db, const QString &schema);
 // order: one pass over the table and one over each index, comparing the
 // checksums of what each holds and the order of the index's entries (the
 // same findings as SQLite's integrity check, which looks every row up in
-// every index). With `figures` the table's pass also counts and sums its
-// rows as `columnsOf` lists its columns, and `figuresTaken` (if given) goes
-// up by one as soon as they are in. Run inside one read transaction.
-QString indexProblem(SqliteLink &db, const QString &schema, const QString &table, const TableDef *columnsOf = nullptr,
-                     TableFigures *figures = nullptr, std::atomic<int> *figuresTaken = nullptr);
+// every index). Run inside one read transaction.
+QString indexProblem(SqliteLink &db, const QString &schema, const QString &table);
 // The whole check of the database file and of the catalogue: every page
 // (pagesProblem) and every index against its table (indexProblem), as jobs
 // that run at once, each table's on one connection in one moment. With
-// `figures` (one for each table, in catalogue order) the jobs fill in each
-// table's figures too, counting each table in `figuresTaken` once its
-// figures are in (before its indexes are compared). `rows` gives each
-// table's rows roughly, for the order of the jobs and the share done
-// (empty: unknown).
+// `figures` (one for each table, in catalogue order) a job of each table's
+// own fills in its figures, beside the check, counting the table in
+// `figuresTaken` once they are in. `rows` gives each table's rows roughly,
+// for the order of the jobs and the share done (empty: unknown).
 void addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath, const std::vector<qint64> &rows = {},
                    std::vector<TableFigures> *figures = nullptr, std::atomic<int> *figuresTaken = nullptr);
 // The whole check of the store's database and catalogue, now.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace vestrolo {
@@ -97,6 +98,32 @@ void checksumFinal(sqlite3_context *context)
 {
     const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
     sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
+}
+
+// --- vestrolo_digest -------------------------------------------------------------
+
+void digestStep(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    // The digest of the rows so far, made with the first row and gone with
+    // the last call.
+    auto **digest = static_cast<RowDigest **>(sqlite3_aggregate_context(context, sizeof(RowDigest *)));
+    if (!digest) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!*digest)
+        *digest = new RowDigest;
+    if (!(*digest)->add(count, values))
+        sqlite3_result_error(context, "vestrolo_digest: rows out of the order of their places", -1);
+}
+
+void digestFinal(sqlite3_context *context)
+{
+    auto **digest = static_cast<RowDigest **>(sqlite3_aggregate_context(context, 0));
+    const QByteArray value = digest && *digest ? (*digest)->value() : RowDigest().value();
+    sqlite3_result_blob(context, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    if (digest)
+        delete *digest;
 }
 
 // --- vestrolo_ordered -----------------------------------------------------------
@@ -236,33 +263,162 @@ void orderedFinal(sqlite3_context *context)
 void SqlFunctions::addTo(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    if (sqlite3_create_function(db, "vestrolo_checksum", -1, flags, nullptr, nullptr, checksumStep, checksumFinal) != SQLITE_OK
+    if (sodium_init() < 0
+        || sqlite3_create_function(db, "vestrolo_checksum", -1, flags, nullptr, nullptr, checksumStep, checksumFinal) != SQLITE_OK
+        || sqlite3_create_function(db, "vestrolo_digest", -1, flags, nullptr, nullptr, digestStep, digestFinal) != SQLITE_OK
         || sqlite3_create_function(db, "vestrolo_ordered", -1, flags, nullptr, nullptr, orderedStep, orderedFinal) != SQLITE_OK)
         throw StoreError(QStringLiteral("数据库不能计算校验和。"));
 }
 
-void RowChecksum::add(const QVariantList &values)
-{
-    std::vector<QByteArray> texts(size_t(values.size()));
-    m_sum += rowHash(int(values.size()), [&](int i) {
-        const QVariant &value = values[i];
-        HashedValue v;
-        if (value.isNull()) {
-            v.type = SQLITE_NULL;
-        } else if (value.metaType() == QMetaType::fromType<QString>()) {
-            v.type = SQLITE_TEXT;
-            texts[size_t(i)] = value.toString().toUtf8();
-            v.bytes = texts[size_t(i)].constData();
-            v.length = texts[size_t(i)].size();
-        } else if (value.metaType() == QMetaType::fromType<double>()) {
-            v.type = SQLITE_FLOAT;
-            v.number = value.toDouble();
-        } else {
-            v.type = SQLITE_INTEGER;
-            v.integer = value.toLongLong();
+// --- RowDigest -------------------------------------------------------------------
+
+namespace {
+static_assert(RowDigest::kBytes == crypto_generichash_BYTES);
+// The rows written since the last update of the hash: the hash takes them
+// many at a time, which costs less than a value at a time.
+constexpr size_t kPendingBytes = 32 * 1024;
+constexpr size_t kLongestNumber = 10; // a 64-bit number in LEB128
+} // namespace
+
+struct RowDigest::State {
+    crypto_generichash_state hash;
+    unsigned char pending[kPendingBytes];
+    size_t used = 0;
+    qint64 lastPlace = 0;
+    bool started = false;
+
+    void flush()
+    {
+        crypto_generichash_update(&hash, pending, used);
+        used = 0;
+    }
+    // Where the next `bytes` go, the hash taking what is pending when they
+    // would not fit.
+    unsigned char *room(size_t bytes)
+    {
+        if (used + bytes > kPendingBytes)
+            flush();
+        return pending + used;
+    }
+    void endAt(const unsigned char *end) { used = size_t(end - pending); }
+    static unsigned char *leb128(unsigned char *out, quint64 n)
+    {
+        for (; n >= 0x80; n >>= 7)
+            *out++ = static_cast<unsigned char>(n | 0x80);
+        *out++ = static_cast<unsigned char>(n);
+        return out;
+    }
+
+    // Whether the place comes after the last row's; it is that row's now,
+    // and the row begins with the number of its values.
+    bool beginRow(int count, int type, qint64 place)
+    {
+        if (count < 1 || type != SQLITE_INTEGER || (started && place <= lastPlace))
+            return false;
+        lastPlace = place;
+        started = true;
+        endAt(leb128(room(kLongestNumber), quint64(count)));
+        return true;
+    }
+    void integer(qint64 n)
+    {
+        unsigned char *out = room(1 + kLongestNumber);
+        *out++ = SQLITE_INTEGER;
+        endAt(leb128(out, (quint64(n) << 1) ^ quint64(n >> 63)));
+    }
+    void real(double r)
+    {
+        unsigned char *out = room(9);
+        *out = SQLITE_FLOAT;
+        qToLittleEndian(r, out + 1);
+        used += 9;
+    }
+    void null()
+    {
+        *room(1) = SQLITE_NULL;
+        used += 1;
+    }
+    // A text or a blob.
+    void bytes(int type, const void *data, size_t length)
+    {
+        const bool fits = length <= kPendingBytes / 2;
+        unsigned char *out = room(1 + kLongestNumber + (fits ? length : 0));
+        *out++ = static_cast<unsigned char>(type);
+        out = leb128(out, length);
+        if (!fits) {
+            endAt(out);
+            flush();
+            crypto_generichash_update(&hash, static_cast<const unsigned char *>(data), length);
+            return;
         }
-        return v;
-    });
+        if (length > 0) // (an empty text may have no bytes at all)
+            std::memcpy(out, data, length);
+        endAt(out + length);
+    }
+};
+
+RowDigest::RowDigest() : m_state(std::make_unique<State>()) { crypto_generichash_init(&m_state->hash, nullptr, 0, kBytes); }
+
+RowDigest::~RowDigest() = default;
+
+bool RowDigest::add(int count, sqlite3_value **values)
+{
+    State &state = *m_state;
+    if (!state.beginRow(count, count > 0 ? sqlite3_value_type(values[0]) : SQLITE_NULL,
+                        count > 0 ? sqlite3_value_int64(values[0]) : 0))
+        return false;
+    // A text comes as the bytes where they lie (UTF-8, the encoding of every
+    // file of the program's), without the copy that SQLite would make of it
+    // to end it with a NUL.
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value *v = values[i];
+        switch (const int type = sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            state.integer(sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT:
+            state.real(sqlite3_value_double(v));
+            break;
+        case SQLITE_NULL:
+            state.null();
+            break;
+        default:
+            state.bytes(type, sqlite3_value_blob(v), size_t(sqlite3_value_bytes(v)));
+        }
+    }
+    return true;
+}
+
+void RowDigest::add(const QVariantList &values)
+{
+    State &state = *m_state;
+    const bool placed = !values.isEmpty() && values.front().metaType() == QMetaType::fromType<qint64>();
+    if (!state.beginRow(int(values.size()), placed ? SQLITE_INTEGER : SQLITE_NULL, placed ? values.front().toLongLong() : 0))
+        throw StoreError(QStringLiteral("数据行的次序错乱。"));
+    for (const QVariant &value : values) {
+        if (value.isNull()) {
+            state.null();
+        } else if (value.metaType() == QMetaType::fromType<QString>()) {
+            const QByteArray text = value.toString().toUtf8();
+            state.bytes(SQLITE_TEXT, text.constData(), size_t(text.size()));
+        } else if (value.metaType() == QMetaType::fromType<QByteArray>()) {
+            const QByteArray blob = value.toByteArray();
+            state.bytes(SQLITE_BLOB, blob.constData(), size_t(blob.size()));
+        } else if (value.metaType() == QMetaType::fromType<double>()) {
+            state.real(value.toDouble());
+        } else {
+            state.integer(value.toLongLong());
+        }
+    }
+}
+
+QByteArray RowDigest::value()
+{
+    State &state = *m_state;
+    state.flush();
+    QByteArray digest(kBytes, Qt::Uninitialized);
+    crypto_generichash_final(&state.hash, reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()));
+    return digest;
 }
 
 } // namespace vestrolo

@@ -63,6 +63,12 @@ void Statement::bind(int index, const QVariant &value)
     case QMetaType::Double:
         rc = sqlite3_bind_double(m_statement, index, value.toDouble());
         break;
+    case QMetaType::QByteArray: {
+        // Bytes as a blob, as Qt's driver binds them.
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(m_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
     default: {
         const QByteArray text = value.toString().toUtf8();
         rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);

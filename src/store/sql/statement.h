@@ -27,7 +27,8 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    // Binds a value (1-based), or every value in order.
+    // Binds a value (1-based), or every value in order (a QByteArray as a
+    // blob).
     void bind(int index, const QVariant &value);
     void bind(const QVariantList &values);
     // True while there is a row.
