@@ -18,19 +18,30 @@ if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
   exit 1
 fi
 
-# A root made by mktemp (a throw-away chroot) is 0700: `nobody` cannot reach
-# the server's programs through it. The cluster then keeps the right to pass
-# through folders (CAP_DAC_READ_SEARCH), and no other of root's.
-if [ "$(id -u)" -eq 0 ] && ! runuser -u nobody -- test -x "$bindir/initdb" 2>/dev/null; then
-  owner=(setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=+dac_read_search
-         --ambient-caps=+dac_read_search --)
-elif [ "$(id -u)" -eq 0 ]; then
-  owner=(runuser -u nobody --)
-else
-  owner=()
-fi
+# PostgreSQL refuses to run as root: then its programs run as `nobody`. A
+# root folder that only root may enter (a throw-away chroot made by mktemp is
+# 0700) keeps `nobody` from every path: they then run in a root of their own,
+# in a mount namespace of their own that holds this root's /usr, /etc, /tmp,
+# /dev and /proc and goes with the server; nothing of this machine changes.
 as_owner() {
-  "${owner[@]}" "$@"
+  if [ "$(id -u)" -ne 0 ]; then
+    "$@"
+  elif runuser -u nobody -- test -x "$bindir/initdb" 2>/dev/null; then
+    runuser -u nobody -- "$@"
+  else
+    local root="$folder/root"
+    mkdir -p "$root"
+    unshare --mount --propagation private -- /bin/bash -c '
+      set -e
+      root=$1; shift
+      mount -t tmpfs -o mode=755 vestrolo-pg-root "$root"
+      for d in usr etc tmp; do mkdir "$root/$d"; mount --bind "/$d" "$root/$d"; done
+      for d in dev proc; do mkdir "$root/$d"; mount --rbind "/$d" "$root/$d"; done
+      for d in bin sbin lib lib64; do
+        if [ -L "/$d" ]; then ln -s "$(readlink "/$d")" "$root/$d"; fi
+      done
+      exec chroot "$root" runuser -u nobody -- "$@"' vestrolo-pg-root "$root" "$@"
+  fi
 }
 
 case "${1:-}" in
