@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Backup to a folder and restore from it through the real screens, at
 // growing numbers of stays, beside what SQLite alone needs for the same
 // copy: the backup beside VACUUM INTO of the same database, the restore

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The credit ledger at 10,000 / 100,000 / 1,000,000 lines of 200 units over
 // ten years, through the real screens: opening the ledger query (the units by
 // their last line and the whole ledger in the grid), a query of one unit

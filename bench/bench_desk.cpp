@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The front desk at growing numbers of stays: 登记 on the check-in screen
 // (free rooms and the next voucher), a check-in save, choosing a stay on the
 // check-out screen, a check-out save, opening the room status view and a

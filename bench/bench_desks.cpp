@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Several desks on one house: a PostgreSQL cluster of its own (flushing to
 // disk as a real server does) and 4 desk programs, each with its check-in,
 // check-out and room status windows open, doing 1,000 check-ins and 1,000

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Durability under kill -9: a worker process saves check-ins and check-outs
 // (each one transaction of the shape the desk screens write: the stay and
 // its room, the check-out record, the stay settled and the room freed) and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // System initialisation ("清空所有数据") of a house of 1,000 rooms and
 // 10,000 / 100,000 / 1,000,000 stays with their check-outs and ledger lines,
 // through the real screen, beside the sqlite3 tool doing the same clearing on

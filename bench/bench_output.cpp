@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Paper and files over a large house: exporting the 100,000 stays of a
 // house to XLSX and CSV (beside reading the rows alone and SQLite stepping
 // through the same rows), a grid of 10,000 rows printed to PDF, and opening

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The query screens over a large house: every listing of the room query,
 // the reservation query (with its steps through the reservations), the
 // lodging query, the check-out query and the fee reminder, each through the

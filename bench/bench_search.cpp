@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The condition search over 10,000 / 100,000 / 1,000,000 stays: every
 // comparison of both rule sets on 姓名 and 证件号码, and "All", through the
 // search component's own path (the press, the result set), beside the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the start-up checks of a data folder cost at growing numbers of
 // stays: the whole opening of the store (lock, leftovers, the checks, the
 // layout), the check at start alone (the file's header and both ends of

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What `cmake --install` puts on a machine, and the Debian package CPack makes
 # of it: the program, its desktop menu entry, its icon in the hicolor theme,
 # its AppStream metadata, its manual page, and the copyright and changelog

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program for release into
 # build-package/ (no tests, no benchmarks) and makes the Debian package
 # build-package/vestrolo_<version>-1_<arch>.deb, which installs with

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A throw-away PostgreSQL cluster for the tests and the benchmarks.
 #
 #   scripts/pgcluster.sh start [--durable]   prints the folder of the new cluster on its first line

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program and every suite with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize/ and runs every suite there,
 # on SQLite and then on a throw-away PostgreSQL cluster, as scripts/test.sh
@@ -25,5 +27,5 @@ cluster=$(bash "$root/scripts/pgcluster.sh" start)
 folder=$(sed -n 1p <<<"$cluster")
 trap 'bash "$root/scripts/pgcluster.sh" stop "$folder"' EXIT
 VESTROLO_TEST_POSTGRES=$(sed -n 2p <<<"$cluster") \
-  ctest --output-on-failure -j"$(nproc)" --timeout 1800 --exclude-regex '^(layering|filesize|desktopentry)$' "$@" || status=1
+  ctest --output-on-failure -j"$(nproc)" --timeout 1800 --exclude-regex '^(layering|filesize|licence|desktopentry)$' "$@" || status=1
 exit "$status"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what this machine lacks to build Vestrolo (Debian packages only),
 # then configures the build folder given and builds the targets given (every
 # target when none is named).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program alone (no tests, no
 # benchmarks) into build/, and starts Vestrolo. Without a graphical display
 # (over ssh, say) it builds all the same, then says so and ends with 1.

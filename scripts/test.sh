@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with warnings as errors, and runs every
 # test through CTest (under the offscreen platform, which CTest sets): once
 # on SQLite, then once more on a throw-away PostgreSQL cluster of its own,
@@ -18,5 +20,5 @@ cluster=$(bash "$root/scripts/pgcluster.sh" start)
 folder=$(sed -n 1p <<<"$cluster")
 trap 'bash "$root/scripts/pgcluster.sh" stop "$folder"' EXIT
 VESTROLO_TEST_POSTGRES=$(sed -n 2p <<<"$cluster") \
-  ctest --output-on-failure -j"$(nproc)" --timeout 900 --exclude-regex '^(layering|filesize|desktopentry)$' || status=1
+  ctest --output-on-failure -j"$(nproc)" --timeout 900 --exclude-regex '^(layering|filesize|licence|desktopentry)$' || status=1
 exit "$status"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The desktop menu entry is one the desktop accepts (desktop-file-validate),
 # names the program in Chinese, starts the installed program and shows an
 # icon that is drawn at every size it is installed at; the AppStream

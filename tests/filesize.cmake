@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # No source file grows past 600 lines: a file that long holds more than one
 # idea and is split where the ideas part. Run by CTest as
 # `cmake -DSOURCE_DIR=<checkout> -P filesize.cmake` over src/, tests/ and

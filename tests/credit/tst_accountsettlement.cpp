@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The guest account settlement: the units still owing, the settlement line
 // built from the unit's latest line, the clearing once the balance reaches
 // 0 or less, the refusals, a list gone stale in another window, and a unit

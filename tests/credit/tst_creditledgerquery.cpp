@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The credit ledger query: the last thirty days and the whole ledger at
 // opening, the units in the order of their last stored line, a unit of the
 // list against the beginning of a typed name, both ends of the range

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The check-in screen: the values 登记 proposes, the voucher sequence, the
 // room and type boxes, the days and kind recomputations, and the save that
 // writes the stay and occupies the room together or not at all.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The check-out screen: the open stays, the bill as the clerk works, the
 // kinds with their locks, the surcharges held per kind, and the save that
 // writes record, room, stay and ledger line together or not at all.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The extra deposit screen: the stays paid by the guest, the reminder date
 // the whole deposit pays for, and the save that raises the deposit from the
 // value stored at that moment, so that two windows never lose an amount.

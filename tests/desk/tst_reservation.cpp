@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reservation screen: the values 登记 proposes, the type box and the
 // prepayment it leads to, the row a save writes, and where No to the save
 // question and a confirmed 取消 leave the boxes.

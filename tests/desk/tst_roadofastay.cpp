@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One guest's road through the front desk, opened from the toolbar as a
 // clerk would: check-in, the room status view, check-out, the view again.
 #include "screens/rooms/roomstatus.h"

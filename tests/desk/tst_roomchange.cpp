@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The room change screen: the rooms of the open stays, the free rooms of the
 // same price, the move text, and the save that rewrites the stay and both
 // rooms together, refused when another window has taken the target or moved

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help browser and the about box: the tree of contents in the menu's
 // order with its pictures, the topic shown for the node clicked (groups keep
 // it, except the one named like a topic), what a new house must do first,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The check-in as the house does it, without a window: what it refuses and
 // which field it names, what it writes when it registers, the voucher it
 // proposes and the one it takes when the proposed one went to another desk.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The check-out as the house does it, without a window: the bill of each
 // kind, what it refuses and which field it names, the rows it writes in the
 // check-outs, the rooms, the stays and the credit ledger, and what becomes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The extra deposit as the house takes it, without a window: what it
 // refuses and which field it names, the deposit raised from the value
 // stored at that moment, the reminder date it stores, and a deposit another

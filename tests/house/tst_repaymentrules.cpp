@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A credit unit's repayment as the house books it, without a window: what it
 // refuses and which field it names, the settlement line it appends, the
 // clearing of the account once the balance reaches 0, and a unit that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reservation as the house takes it, without a window: what it refuses,
 // the row it writes and the place it returns.
 #include "house/reservation.h"

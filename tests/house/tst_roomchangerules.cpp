@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The room change as the house does it, without a window: what it refuses
 // and which list it names, the three writes of a move, the lists a move is
 // chosen from, and a target another desk takes while the move is saved.

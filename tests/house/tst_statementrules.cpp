@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ledger reads a unit's statement and a check-out's bill are made of:
 // the lines of a span of days with open ends, what was charged and repaid
 // in it and the closing balance of its latest line, the span of what a unit

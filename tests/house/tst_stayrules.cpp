@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rules of a stay's numbers and bill: voucher numbers, the dates that
 // follow from the days booked, the prepayment of a reservation, the reminder
 // date an extra deposit moves, the move text of a room change, the days

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The backup and restore screens as a clerk uses them, the texts their boxes
 // end with, a drive A: whose free space the test sets, and the world of a
 // backup test: a house, a place for backup folders and the drive.

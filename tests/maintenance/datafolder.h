@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The files of a data folder, to tell that nothing was written to them, and
 // the start-up of the program on a folder, as the real program makes it.
 #pragma once

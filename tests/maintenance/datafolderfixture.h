@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The world of a data-folder test on SQLite: a logged-in administrator's
 // host, a place beside its data folder for backups, a house backed up there,
 // and a save through a screen, as a clerk would make it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Backup files changed as anyone can: the parts' sums made to fit the rows a
 // file holds, and a file made into one of the versions before digests.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Backup and restore through folders: the round trip back to the backed-up
 // rows, every failure leaving the data as it was, a backup or restore stopped
 // with 取消, other windows and other desks, and a house moving between SQLite

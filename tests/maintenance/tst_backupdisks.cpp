@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Backups on diskettes through a fake drive A: whose free space the tests
 // set, the disks swapped by moving folders when the screen asks for one: one
 // disk or a series, rows shared out by their size, a disk with a problem, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Backups changed by hand with their checksums made to fit, and headers
 // that say other than what their files hold: every value is held against
 // its column and the rules of the tables before anything is replaced, and a

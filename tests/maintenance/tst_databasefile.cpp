@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The database file as the program finds it at start: damaged files found
 // before anything is saved and never written again, older layouts brought up
 // to date, layouts that cannot be used refused with nothing written, a file

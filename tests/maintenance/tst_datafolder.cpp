@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A data folder around its database file: leftovers of an interrupted
 // restore, one program per folder, a full or read-only disk, a restore that
 // runs out of room, and the file taken away while the program runs. The

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The house's files hold guests' ID numbers and operators' password hashes:
 // they are for the account that runs the program alone. The data folder is
 // 0700 and its files 0600, and so is every backup file; a house made before

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The initialisation screen: what each data item clears, the two ways of
 // clearing, and that base data, operators and a failed clearing stay whole.
 #include "anotherdesk.h"

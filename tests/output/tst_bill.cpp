@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The check-out bill: the stay just settled on the check-out screen, and any
 // settled stay from the check-out query; previewed, printed and written as a
 // PDF, on A4 or on 80 mm receipt paper, the paper remembered.

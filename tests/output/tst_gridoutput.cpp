@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every result grid prints as a table and exports its rows: to CSV (UTF-8
 // with a byte order mark) and to XLSX, read back cell by cell; long exports
 // show a progress bar that cancels.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's own dialogs, for real: the print preview (with the bill's paper in its
 // tool bar), the file dialog and the print dialog, which the other tests
 // stand in for.

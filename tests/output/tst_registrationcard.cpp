@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The registration card: every field of the stay just registered on the
 // check-in screen or of any stay of the lodging query, and a blank card to
 // fill in by hand.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A credit unit's statement: its ledger lines in the date range of the
 // ledger query, or what it owes now from the account settlement, with what
 // was charged and repaid and the balance.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A record maintenance member of its own over the departments, plain
 // ("fixture") or with the other switches ("fixtureswitches"), and a driver
 // that works its screen as a person would and reads back what it shows and

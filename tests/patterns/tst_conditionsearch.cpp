@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The condition search as a query screen carries it: the three boxes and
 // "查询", the completeness checks and where they put the focus, "All", the
 // not-found notice, the orders, and the grid over the result cursor.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The front-desk entry buttons on a small screen of their own: the two
 // states, and the outcomes and questions through which each front-desk
 // screen states its own deviations.

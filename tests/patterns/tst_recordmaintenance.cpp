@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record maintenance screen, on a small member of its own over the
 // departments: numbered keys, navigation and its order, the edit states,
 // save and delete. Its search and list page: tst_recordsearch.cpp.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record maintenance screen's search and its list page, on the small
 // member over the departments: what a search that finds nothing locks, where
 // a search that finds rows puts the screen, and what the list shows before

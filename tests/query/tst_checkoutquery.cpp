@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The check-out query: the check-out table as it is stored until the first
 // query, "All" by voucher number, a search by guest name or ID number under
 // the prefix rules, its notices, and a grid that never edits.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A query's result is a read-only copy: after another window checks a guest
 // in, deletes a room or checks a guest out, the rows found still show the
 // values they had when the query ran, also those read only when the grid is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The daily report `yyrb`: a small house whose figures are worked out by
 // hand, with rooms under repair, stays that span the day, a stay begun and
 // ended on the day, a stay in a room the house no longer has; the figures on

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fee reminder: the open stays due on the day in the date box (today at
 // opening), every open stay, the empty date refused, a day without stays
 // due told; a stay checked in at the desk is reminded on its day.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lodging query: the option group and the condition boxes it opens and
 // closes, the settled, open and whole listings by voucher number with their
 // notices, the search by condition in stored order, and the registrations

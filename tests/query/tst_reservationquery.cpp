@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reservation query: the record page on the reservations table (stored
 // order until the first query, then ID-number order), the list page over the
 // result, the whole-value search, the four steps with their limits and

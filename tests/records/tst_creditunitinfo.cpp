@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The credit units screen: DW numbers, fax and contact stored as typed, the
 // full name at most 50 characters, an update of every column, the prefix
 // search, and ledger lines that keep a unit's old name.

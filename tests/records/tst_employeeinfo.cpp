@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The employees screen: every field stored in its column, four-digit years
 // from the first employee ever, "返回" after a declined save, all four
 // navigation buttons back with the group, and the whole-value search with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rooms screen: typed room numbers, the price that follows the type
 // chosen, the status list, the descriptive fields, the exists question for a
 // number already there, and the room search.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The room types screen: numbered LX keys, the type name as the value a save
 // requires, remarks stored as typed, "退出" off while editing, navigation
 // while adding, and the refill whenever the window becomes active.

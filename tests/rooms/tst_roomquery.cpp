@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The room query: the rooms by number at opening and after "All", a search
 // by number, type or status under the prefix rules in stored order, the
 // not-found notice, and the completeness checks.

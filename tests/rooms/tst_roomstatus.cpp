@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The room status view: rooms grouped by status in number order with their
 // pictures, counts and usage rate; the lodging window with a room's open
 // stays and the name search; both windows released together.

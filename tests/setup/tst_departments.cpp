@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The departments screen: BM numbers from BM00001, the prefix search in
 // stored order, and the record page refilled whenever the window becomes
 // active again, from another window or from one of its message boxes, with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The operator screen: proving one's password and setting a new one, the
 // system administrator's operator list, and the first run of a fresh
 // installation.

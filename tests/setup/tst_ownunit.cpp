@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The own unit window: the eight boxes filled from the one row of
 // `tabbdwdy`, a save that changes that row in place (and makes it should it
 // be missing), and "否", "取消" and "退出" that drop what was typed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whenever a window goes away, the window that comes to the front has the
 // keyboard: on the first run, between screens inside the main window, and
 // between the room status view's two windows.

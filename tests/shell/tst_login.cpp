@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The login screen: names and passwords against the operators, the failure
 // counter, the first-run path.
 #include "shell/login.h"

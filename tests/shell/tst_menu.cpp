@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main menu and the desktop toolbar: pads, entries, gating by the login
 // variables, opening screens by form name.
 #include "shell/mainwindow.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program as a process: started as a clerk starts it, driven by a
 // script, and quit each way there is, before and after a login. The test
 // sees the process end by itself with every screen closed and the database

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up and shutdown: the splash screen's hand-over to the login, and
 // every request to quit closing each open window once.
 #include "shell/mainwindow.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every window fits a small screen: on a 1920×1080 screen scaled to 200 %
 // (960×540 device-independent pixels, the main window maximised under a
 // title bar) each screen opens whole inside the main window, with its

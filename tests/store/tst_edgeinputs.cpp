@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Inputs at the edges of the store's rules, found by fuzzing them: the
 // reader of amounts and its grammar, arithmetic at the end of the range,
 // bills and reminder dates that would leave what can be stored, numbered

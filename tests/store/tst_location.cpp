@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which database a desk works on: ~/.config/Vestrolo/Vestrolo.conf names a
 // PostgreSQL server, or nothing and the desk keeps its own SQLite folder.
 #include "store/backup/backupmedia.h"

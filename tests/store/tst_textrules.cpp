@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The comparison rules of the condition search: prefix and whole-value rules
 // over the stored value at its column's full width, the typed text only ever
 // bound.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shared boxes: amounts and days with their masks, dates that can be
 // empty and follow the run's date display, passwords shown as "*".
 #include "store/runstate.h"

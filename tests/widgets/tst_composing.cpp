@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Typing through an input method: a text being composed (the preedit shown
 // under the cursor) is not typed yet, so the boxes that recompute on every
 // change wait for its commit; a composition given up leaves what the box

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real message boxes, which every other test replaces by scripted ones:
 // their kinds, captions and answers, and that each opens centred over the
 // window that asked.

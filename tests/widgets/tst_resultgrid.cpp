@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A result grid whose pages the database refuses to read (a failing disk, a
 // server gone): the rows it could not read show nothing, the clerk is told
 // once, and the rows are read again when next needed, so that they appear

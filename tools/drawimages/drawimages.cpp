@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // drawimages — draws every picture used by the Vestrolo front-desk application.
 //
 // Usage: drawimages <output-folder> [--gif-source NAME]

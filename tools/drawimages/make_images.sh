@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the picture generator and draws all of Vestrolo's pictures into
 # images/ at the repository root.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shared kit of the picture generator: the palette, fonts, painting
 // helpers, the writers of BMP, PNG and ICO files, and every picture it draws.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record page of the record maintenance screen: its boxes, one for each
 // field in the member's order, the buttons beneath, the page frame of the
 // full variant, and moving values between the boxes and rows.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tsquery — 退房查询
 // The check-out query `tsquery`: every check-out record, or those whose
 // guest name or ID number meets a condition. It only reads.

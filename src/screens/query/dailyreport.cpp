@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // yyrb — 营业日报
 // The daily report `yyrb`: the figures of one business day (guests, rooms,
 // revenue, surcharges, deposits, credit) and a chart of the occupancy rate

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // sftx — 宿费提醒
 // The fee reminder `sftx`: the open stays whose reminder date is a chosen
 // day (today when the screen opens), or every open stay, by voucher number.

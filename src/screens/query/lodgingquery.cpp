@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zsquery — 住宿查询
 // The lodging query `zsquery`: the settled stays, the open ones, all of
 // them, or those whose guest name or ID number meets a condition, chosen in

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kfydquery — 客房预定查询
 // The reservation query `kfydquery`: reservations found by guest name or ID
 // number under the whole-value rules, listed on one page and shown one at a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // gzdwmanage — 挂帐单位管理
 // The credit units screen `gzdwmanage`: the organisations whose guests may
 // settle on credit. Check-out offers them by their full name.

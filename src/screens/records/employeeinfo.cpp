@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ygmanage — 员工管理系统
 // The employees screen `ygmanage`: the house's staff list with number,
 // name, sex, category, post, hire date, salary and remarks.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kfmanage — 客房管理
 // The rooms screen `kfmanage`: number, type, price, status and the
 // descriptive fields of every room; the only place a room is created,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kflxmanage — 客房类型管理
 // The room types screen `kflxmanage`: the types of room of the house with
 // their prices, which rooms, reservations and check-in take over.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kfquery — 客房查询
 // The room query `kfquery`: every room, or the rooms whose number, type or
 // status meets a condition. It only reads.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // bmdy — 业务部门定义管理
 // The departments screen `bmdy`: the house's business departments with
 // their telephone and the person in charge.

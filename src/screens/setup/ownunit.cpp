@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // bdwdy — 本单位定义
 // The own unit screen `bdwdy`: the house's own name, telephone, fax,
 // address, e-mail and web address, postcode and head of finance, kept in

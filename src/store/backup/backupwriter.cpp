@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The backup writer: the plan of each disk, the file of each disk written,
 // read back and named, the rows of a part (or the image of the database)
 // copied on SQLite while the database is checked, and the catalogue. The

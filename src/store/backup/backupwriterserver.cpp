@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The backup writer's files when the data live on a server: the rows of each
 // table part are read from the snapshot of the moment the backup began, a
 // batch at a time, and written on a private SQLite connection into the file,

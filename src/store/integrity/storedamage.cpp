@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The store's care of a damaged database file: refusing every write to it,
 // keeping a copy, setting aside a file nothing can be read from, telling the
 // clerk what to restore, and putting a rebuilt file in its place.

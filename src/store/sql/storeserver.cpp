@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The store on a PostgreSQL server that several desks share: the connection
 // and its session, the tables of an empty database, this desk's own backup
 // catalogue, the connection that hears the other desks' writes, both kept

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The SQLite data folder as the program opens it: taken for this program
 // alone, the leftovers of an interrupted restore removed, the file checked
 // for damage, the tables of an older layout brought up to date, and the
