@@ -326,6 +326,33 @@ private slots:
         QVERIFY(Store::current().isDamaged());
     }
 
+    // A table of one index whose index holds another column than it says
+    // (its tree built for the employees' numbers, its entry in the schema
+    // naming their names): the table's side of the comparison is read from
+    // the table, so the index is not compared with itself.
+    void anIndexOfAnotherColumnThanItSaysIsDamage()
+    {
+        aBackedUpHouse();
+        Store::close();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"raw"_qs);
+            db.setDatabaseName(database());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(u"INSERT INTO tabyginfo (员工编号, 员工姓名) VALUES ('Y01', '王五'), ('Y02', '李四'), "
+                           "('Y03', '张三')"_qs));
+            QVERIFY(q.exec(u"PRAGMA writable_schema = ON"_qs));
+            QVERIFY(q.exec(u"UPDATE sqlite_master SET sql = replace(sql, '(\"员工编号\")', '(\"员工姓名\")') "
+                           "WHERE type = 'index' AND tbl_name = 'tabyginfo'"_qs));
+            QCOMPARE(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(u"raw"_qs);
+
+        QVERIFY(Startup::openData(folder(), Store::Options{.fullCheckAtStartBelow = 0}));
+        QVERIFY(!Store::current().checkWhole());
+        QVERIFY(Store::current().isDamaged());
+    }
+
     // Found by the background check while the program runs, the damage is
     // told at once.
     void damageFoundWhileRunningIsTold()

@@ -191,11 +191,13 @@ QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const
     if (!plain)
         return firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
 
-    // One pass over the table: its rows as each index should hold them.
+    // One pass over the table: its rows as each index should hold them. The
+    // table itself is read, never an index that covers what is asked (a
+    // table of one index would otherwise have that index compared with itself).
     QStringList sums{QStringLiteral("count(*)")};
     for (const IndexShape &index : indexes)
         sums << QStringLiteral("vestrolo_checksum(%1, rowid)").arg(index.keys.join(u','));
-    Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2").arg(sums.join(u','), from));
+    Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(sums.join(u','), from));
     rows.step();
     const qint64 count = rows.integer(0);
     // One pass over each index, in its own order.
