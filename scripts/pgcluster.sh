@@ -22,37 +22,28 @@ fi
 
 # PostgreSQL refuses to run as root: then its programs run as `nobody`. A
 # root folder that only root may enter (a throw-away chroot made by mktemp is
-# 0700) keeps `nobody` from every path: they then run in a root of their own,
-# in a mount namespace of their own that holds this root's /usr, /etc, /tmp,
-# /dev and /proc and goes with the server; nothing of this machine changes.
+# 0700) keeps `nobody` from every path: there they keep the one right to pass
+# through folders (CAP_DAC_READ_SEARCH, kept for access() too by the
+# no_setuid_fixup bit); nothing of the machine changes. The cluster's folder
+# is its owner's alone, so no other account reaches its socket.
+if [ "$(id -u)" -ne 0 ]; then
+  owner=()
+elif runuser -u nobody -- test -x "$bindir/initdb" 2>/dev/null; then
+  owner=(runuser -u nobody --)
+else
+  owner=(setpriv --reuid=nobody --regid=nogroup --clear-groups --securebits=+no_setuid_fixup
+         --inh-caps=+dac_read_search --ambient-caps=+dac_read_search --)
+fi
 as_owner() {
-  if [ "$(id -u)" -ne 0 ]; then
-    "$@"
-  elif runuser -u nobody -- test -x "$bindir/initdb" 2>/dev/null; then
-    runuser -u nobody -- "$@"
-  else
-    local root="$folder/root"
-    mkdir -p "$root"
-    unshare --mount --propagation private -- /bin/bash -c '
-      set -e
-      root=$1; shift
-      mount -t tmpfs -o mode=755 vestrolo-pg-root "$root"
-      for d in usr etc tmp; do mkdir "$root/$d"; mount --bind "/$d" "$root/$d"; done
-      for d in dev proc; do mkdir "$root/$d"; mount --rbind "/$d" "$root/$d"; done
-      for d in bin sbin lib lib64; do
-        if [ -L "/$d" ]; then ln -s "$(readlink "/$d")" "$root/$d"; fi
-      done
-      exec chroot "$root" runuser -u nobody -- "$@"' vestrolo-pg-root "$root" "$@"
-  fi
+  "${owner[@]}" "$@"
 }
 
 case "${1:-}" in
   start)
     durable=0
     [ "${2:-}" = "--durable" ] && durable=1
-    # /tmp: a short path for the socket, and open to the unprivileged owner.
+    # /tmp: a short path for the socket; mktemp makes it the owner's alone.
     folder=$(mktemp -d /tmp/vestrolo-pg.XXXXXX)
-    chmod 755 "$folder"
     [ "$(id -u)" -eq 0 ] && chown nobody "$folder"
     as_owner "$bindir/initdb" -D "$folder/data" -U vestrolo --auth=trust -E UTF8 --locale=C >"$folder/initdb.log" 2>&1 || {
       cat "$folder/initdb.log" >&2; rm -rf "$folder"; exit 1; }
