@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace vestrolo::bench {
@@ -181,10 +182,15 @@ Paired paired(const std::vector<double> &measured, const std::vector<double> &re
     Paired p;
     p.measured = median(measured);
     p.reference = median(reference);
+    // A reference below its clock's resolution (the tool's whole
+    // milliseconds) in any round leaves no ratio to speak of.
+    p.ratio = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> ratios;
-    for (size_t i = 0; i < std::min(measured.size(), reference.size()); ++i)
-        if (reference[i] > 0)
-            ratios.push_back(measured[i] / reference[i]);
+    for (size_t i = 0; i < std::min(measured.size(), reference.size()); ++i) {
+        if (reference[i] <= 0)
+            return p;
+        ratios.push_back(measured[i] / reference[i]);
+    }
     p.rounds = int(ratios.size());
     if (ratios.empty())
         return p;
@@ -203,7 +209,7 @@ Paired alternatePair(int rounds, const std::function<double()> &measured, const 
 QString Paired::ratioText() const
 {
     if (rounds == 0)
-        return QStringLiteral("-");
+        return QStringLiteral("- (reference below its clock)");
     return QStringLiteral("%1 (%2-%3)").arg(ratio, 0, 'f', 2).arg(lowest, 0, 'f', 2).arg(highest, 0, 'f', 2);
 }
 

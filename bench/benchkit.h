@@ -73,10 +73,12 @@ std::vector<std::vector<double>> alternate(int rounds, const std::vector<std::fu
 struct Paired {
     double measured = 0;
     double reference = 0;
-    double ratio = 0; // median of measured / reference over the rounds
+    // The median of measured / reference over the rounds; NaN (a goal on it
+    // is over) when a round's reference fell below its clock's resolution.
+    double ratio = 0;
     double lowest = 0, highest = 0;
-    int rounds = 0; // the rounds whose reference took any time at all
-    // "ratio (lowest-highest)", or "-" when no round could be compared.
+    int rounds = 0; // the rounds compared: all of them, or none
+    // "ratio (lowest-highest)", or a dash when the rounds could not be compared.
     QString ratioText() const;
 };
 Paired paired(const std::vector<double> &measured, const std::vector<double> &reference);
