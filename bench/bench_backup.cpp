@@ -4,11 +4,14 @@
 // Backup to a folder and restore from it through the real screens, at
 // growing numbers of stays, beside what SQLite alone needs for the same
 // copy: the backup beside VACUUM INTO of the same database, the restore
-// beside the sqlite3 tool's ".restore" of such a copy into a copy of the
-// house. Each figure is the median of three runs; the longest the event loop
-// went without turning meanwhile (a timer of 10 ms) shows that the progress
-// window stays responsive. Also the size of the backup file and the peak
-// memory of the process.
+// beside the sqlite3 tool's ".restore" of such a copy into a fresh file (the
+// fastest way to the same database), and also into a copy of the house (a
+// WAL file, as the screen restores into). Each screen run and its references
+// take turns, round after round, so that a change in the machine's load
+// falls on both; the ratios are the medians of each round's ratio, with
+// their spread. The longest the event loop went without turning meanwhile
+// (a timer of 10 ms) shows that the progress window stays responsive. Also
+// the size of the backup file and the peak memory of the process.
 //
 // Run: build/bench/bench_backup [stays ...]   (the three sizes unless others
 // are named; the goals are judged at 1,000,000 stays)
@@ -82,21 +85,6 @@ Run runScreen(const QString &form, const QString &path)
     return run;
 }
 
-Run median(std::vector<Run> runs)
-{
-    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.ms < b.ms; });
-    Run m = runs[runs.size() / 2];
-    for (const Run &r : runs)
-        m.longestWait = std::max(m.longestWait, r.longestWait);
-    return m;
-}
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The sqlite3 tool restoring `from` into `into` (".restore"), timed from
 // its start to its end.
 double toolRestoreMs(const QString &into, const QString &from)
@@ -114,7 +102,7 @@ double toolRestoreMs(const QString &into, const QString &from)
     return ms;
 }
 
-constexpr int kRuns = 3;
+constexpr int kRounds = 5;
 
 } // namespace
 
@@ -124,10 +112,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Messages::setBackend(std::make_unique<AnswerYes>());
     const std::vector<qint64> sizes = sizesFrom(argc, argv);
+    printLoad("the start");
 
     struct Figures {
-        double databaseMb = 0, fileMb = 0, vacuum = 0, toolRestore = 0, peakMb = 0;
-        Run backup, restore;
+        double databaseMb = 0, fileMb = 0, peakMb = 0;
+        double backupWait = 0, restoreWait = 0; // the longest of any round
+        Paired backup;         // beside VACUUM INTO
+        Paired restore;        // beside the tool's .restore into a fresh file
+        Paired restoreIntoWal; // beside the tool's .restore into a copy of the house
     };
     std::map<qint64, Figures> figures;
     for (const qint64 stays : sizes) {
@@ -139,28 +131,11 @@ int main(int argc, char **argv)
         QDir(work).removeRecursively();
         const QString folder = work + QStringLiteral("/target");
         QDir().mkpath(folder);
-
-        // SQLite's own copy of the database, and the tool restoring it into
-        // a copy of the house.
+        // The house as it is before any restore, for the tool to restore into.
+        const QString houseCopy = work + QStringLiteral("/house.sqlite");
+        QFile::copy(store.databasePath(), houseCopy);
         const QString vacuumed = work + QStringLiteral("/vacuum.sqlite");
-        const QString toolHouse = work + QStringLiteral("/tool.sqlite");
-        std::vector<double> vacuums, restores;
-        for (int i = 0; i < kRuns; ++i) {
-            QFile::remove(vacuumed);
-            QElapsedTimer timer;
-            timer.start();
-            store.exec(QStringLiteral("VACUUM INTO ?"), {vacuumed});
-            vacuums.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        for (int i = 0; i < kRuns; ++i) {
-            QFile::remove(toolHouse);
-            QFile::copy(store.databasePath(), toolHouse);
-            restores.push_back(toolRestoreMs(toolHouse, vacuumed));
-        }
-        QFile::remove(toolHouse);
-        QFile::remove(vacuumed);
-        f.vacuum = medianOf(vacuums);
-        f.toolRestore = medianOf(restores);
+        const QString toolTarget = work + QStringLiteral("/tool.sqlite");
 
         RunState::instance().resetToStartup();
         RunState::instance().login(1, {true, true, true, true, true, true, true}, QStringLiteral("管理员"));
@@ -170,24 +145,44 @@ int main(int argc, char **argv)
             shell.setEndApplication([] {});
             shell.start();
             settle();
-            std::vector<Run> backups, restoresThrough;
-            for (int i = 0; i < kRuns; ++i) {
-                // Only the last backup stays in the folder.
-                for (const QString &name : QDir(folder).entryList(QDir::Files))
-                    QFile::remove(folder + u'/' + name);
-                Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(10, i)));
-                backups.push_back(runScreen(QStringLiteral("databasebak"), folder + u'/'));
-            }
+            int round = 0;
+            f.backup = alternatePair(
+                kRounds,
+                [&] {
+                    // Only the last backup stays in the folder.
+                    for (const QString &name : QDir(folder).entryList(QDir::Files))
+                        QFile::remove(folder + u'/' + name);
+                    Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(10, round++)));
+                    const Run run = runScreen(QStringLiteral("databasebak"), folder + u'/');
+                    f.backupWait = std::max(f.backupWait, run.longestWait);
+                    return run.ms;
+                },
+                [&] {
+                    return onceMs([&] { QFile::remove(vacuumed); },
+                                  [&] { store.exec(QStringLiteral("VACUUM INTO ?"), {vacuumed}); });
+                });
             const QString name = store.table(Tables::backupCatalogue).texts(QStringLiteral("diskinfo")).value(0).trimmed();
             f.fileMb = double(QFileInfo(folder + u'/' + name + QStringLiteral(".sqlite")).size()) / 1e6;
-            for (int i = 0; i < kRuns; ++i) {
-                store.table(Tables::stays).remove(Condition::raw(QStringLiteral("rowid % 2 = 0")));
-                restoresThrough.push_back(runScreen(QStringLiteral("databasebackup"), folder + u'/'));
-                if (store.table(Tables::stays).count() != stays)
-                    std::fprintf(stderr, "the restore did not give the stays back\n");
-            }
-            f.backup = median(backups);
-            f.restore = median(restoresThrough);
+            const std::vector<std::vector<double>> restores = alternate(
+                kRounds, {[&] {
+                              store.table(Tables::stays).remove(Condition::raw(QStringLiteral("rowid % 2 = 0")));
+                              const Run run = runScreen(QStringLiteral("databasebackup"), folder + u'/');
+                              if (store.table(Tables::stays).count() != stays)
+                                  std::fprintf(stderr, "the restore did not give the stays back\n");
+                              f.restoreWait = std::max(f.restoreWait, run.longestWait);
+                              return run.ms;
+                          },
+                          [&] {
+                              QFile::remove(toolTarget);
+                              return toolRestoreMs(toolTarget, vacuumed);
+                          },
+                          [&] {
+                              QFile::remove(toolTarget);
+                              QFile::copy(houseCopy, toolTarget);
+                              return toolRestoreMs(toolTarget, vacuumed);
+                          }});
+            f.restore = paired(restores[0], restores[1]);
+            f.restoreIntoWal = paired(restores[0], restores[2]);
         }
         f.peakMb = double(peakKb()) / 1024.0;
         figures[stays] = f;
@@ -195,19 +190,33 @@ int main(int argc, char **argv)
         Store::close();
     }
 
-    std::printf("\nbackup to a folder and restore from it, 1,000 rooms, houses without statistics, medians of %d runs\n\n"
-                "| stays | database MB | backup ms | VACUUM INTO ms | ratio | restore ms | sqlite3 .restore ms | ratio | "
+    std::printf("\nbackup to a folder and restore from it, 1,000 rooms, houses without statistics; %d rounds, each screen "
+                "run beside its references in turn; times are medians, ratios the median of the rounds' ratios "
+                "(lowest-highest)\n\n"
+                "| stays | database MB | backup ms | VACUUM INTO ms | ratio | restore ms | sqlite3 .restore into a fresh "
+                "file ms | ratio | sqlite3 .restore into a copy of the house ms | ratio | "
                 "longest wait of the event loop ms (backup / restore) | file MB | peak MB |\n"
-                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
-                kRuns);
+                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+                kRounds);
     for (const auto &[stays, f] : figures)
-        std::printf("| %lld | %.1f | %.0f | %.0f | %.2f | %.0f | %.0f | %.2f | %.0f / %.0f | %.1f | %.0f |\n", stays,
-                    f.databaseMb, f.backup.ms, f.vacuum, f.backup.ms / f.vacuum, f.restore.ms, f.toolRestore,
-                    f.restore.ms / f.toolRestore, f.backup.longestWait, f.restore.longestWait, f.fileMb, f.peakMb);
+        std::printf("| %lld | %.1f | %.0f | %.0f | %s | %.0f | %.0f | %s | %.0f | %s | %.0f / %.0f | %.1f | %.0f |\n", stays,
+                    f.databaseMb, f.backup.measured, f.backup.reference, qPrintable(f.backup.ratioText()),
+                    f.restore.measured, f.restore.reference, qPrintable(f.restore.ratioText()),
+                    f.restoreIntoWal.reference, qPrintable(f.restoreIntoWal.ratioText()), f.backupWait, f.restoreWait,
+                    f.fileMb, f.peakMb);
+    std::printf("\n");
+    printLoad("the end");
     if (const auto at = figures.find(1000000); at != figures.end()) {
         std::printf("\n");
-        goal(QStringLiteral("backup-ratio"), at->second.backup.ms / at->second.vacuum, 1.5);
-        goal(QStringLiteral("restore-ratio"), at->second.restore.ms / at->second.toolRestore, 3);
+        goal(QStringLiteral("backup-ratio"), at->second.backup.ratio, 1.5,
+             QStringLiteral("the click on 开始备份 to the closing message, beside VACUUM INTO"));
+        goal(QStringLiteral("restore-ratio"), at->second.restore.ratio, 3,
+             QStringLiteral("the click on 开始恢复 to the closing message, beside the sqlite3 tool's .restore into a fresh "
+                            "file"));
+        // The former reference, shown beside the goal rather than judged.
+        std::printf("restore-into-house-copy-ratio %.2f  (the same restore beside the tool's .restore into a copy of the "
+                    "house)\n",
+                    at->second.restoreIntoWal.ratio);
     }
     return 0;
 }

@@ -336,7 +336,8 @@ int main(int argc, char **argv)
     std::printf("  peak memory so far (VmHWM, MB)\n\n");
     for (const char *name : {"settle-repayment-ms", "settle-clearing-ms"})
         if (goals.count(std::string(name) + "@1000000"))
-            goal(QString::fromLatin1(name), goals[std::string(name) + "@1000000"], 20);
+            goal(QString::fromLatin1(name), goals[std::string(name) + "@1000000"], 20,
+                 QStringLiteral("the click on 结帐 to the screen refreshed: its events processed, the paint not forced"));
     Store::close();
     return 0;
 }

@@ -6,8 +6,9 @@
 // check-out screen, a check-out save, opening the room status view and a
 // click on a room, each through the real screens. Every one must stay flat
 // as the stays grow; the query plans below show that none scans the stays.
-// Opening the room status view is timed beside the sqlite3 tool reading the
-// same rooms.
+// Opening the room status view (to its first paint) is timed in turns with
+// SQLite reading the same rooms through its C API in this process: the
+// sqlite3 tool's timer shows whole milliseconds only, too coarse for it.
 //
 // Run: build/bench/bench_desk [stays ...]   (10,000 / 100,000 / 1,000,000
 // unless others are named; the goal is judged at 1,000,000)
@@ -29,6 +30,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 #include <map>
 #include <vector>
 
@@ -105,6 +107,33 @@ void showPlans(Store &store)
     std::printf("%s\n", scans ? "A TIMED QUERY SCANS A LARGE TABLE" : "no timed query scans tabdjb or tabtfd");
 }
 
+// SQLite alone reading what the room status view shows: the rooms counted,
+// then the numbers of each status's rooms in number order; each statement
+// prepared, stepped through with its text read, and finalised. In ms.
+double roomsThroughSqliteMs(sqlite3 *db)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 bytes = 0;
+    auto run = [&](const QByteArray &sql, const QByteArray &status) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql.constData(), sqlite3_errmsg(db));
+        if (!status.isEmpty())
+            sqlite3_bind_text(statement, 1, status.constData(), int(status.size()), SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            bytes += sqlite3_column_bytes(statement, 0) + (sqlite3_column_text(statement, 0) ? 1 : 0);
+        sqlite3_finalize(statement);
+    };
+    run("SELECT count(*) FROM tabkfinfo", {});
+    for (const char16_t *status : {u"入住", u"空闲", u"维修"})
+        run("SELECT \"房间号\" FROM tabkfinfo WHERE \"房态\" = ? ORDER BY \"房间号\", rowid", QString::fromUtf16(status).toUtf8());
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (bytes == 0)
+        qFatal("SQLite read no rooms");
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,10 +150,12 @@ int main(int argc, char **argv)
                                         "结帐 (open stays)",
                                         "choose a stay to check out",
                                         "check-out save",
-                                        "open the room status view",
+                                        "open the room status view (to its first paint)",
                                         "click a room",
-                                        "  sqlite3 tool: the rooms counted, listed by status"};
+                                        "  SQLite C API in this process: the rooms counted, listed by status"};
     constexpr int kRepeat = 9;
+    printLoad("the start");
+    std::vector<QString> ratios; // of the opening to SQLite alone, by size
 
     for (qint64 stays : sizes) {
         Store &store = bench::openHouse({1000, stays});
@@ -190,26 +221,26 @@ int main(int argc, char **argv)
         tsjz->closeScreen();
         settle();
 
-        // The room status view.
+        // The room status view, in turns with SQLite alone reading its rooms.
         RoomStatus *view = nullptr;
-        table[rows[5]].push_back(medianMs(
+        const Paired opening = alternatePair(
             kRepeat,
             [&] {
-                if (view)
-                    view->closeScreen();
-                settle();
+                return onceMs(
+                    [&] {
+                        if (view)
+                            view->closeScreen();
+                        settle();
+                    },
+                    [&] {
+                        view = qobject_cast<RoomStatus *>(Screen::openForm(QStringLiteral("fangtaiquery")));
+                        view->frame()->repaint();
+                    });
             },
-            [&] {
-                view = qobject_cast<RoomStatus *>(Screen::openForm(QStringLiteral("fangtaiquery")));
-                QCoreApplication::processEvents();
-            }));
-        // The same reading by the sqlite3 tool: the rooms counted, then the
-        // numbers of each status's rooms in number order.
-        std::vector<ToolStatement> reading{{QStringLiteral("SELECT count(*) FROM tabkfinfo")}};
-        for (const char16_t *status : {u"入住", u"空闲", u"维修"})
-            reading.push_back({QStringLiteral("SELECT \"房间号\" FROM tabkfinfo WHERE \"房态\" = ? ORDER BY \"房间号\", rowid"),
-                               {QString::fromUtf16(status)}});
-        table[rows[7]].push_back(sqliteToolMs(store.databasePath(), reading, kRepeat));
+            [&] { return roomsThroughSqliteMs(handleOf(store)); });
+        table[rows[5]].push_back(opening.measured);
+        table[rows[7]].push_back(opening.reference);
+        ratios.push_back(opening.ratioText());
         int clicked = 0;
         table[rows[6]].push_back(medianMs(
             kRepeat, [] {},
@@ -224,18 +255,26 @@ int main(int argc, char **argv)
             showPlans(store);
     }
 
-    std::printf("\nfront desk, 1,000 rooms, median of %d runs in ms\n", kRepeat);
+    std::printf("\nfront desk, 1,000 rooms, median of %d runs in ms (the room status view's opening and SQLite's "
+                "reading of its rooms in turns)\n",
+                kRepeat);
     for (qint64 n : sizes)
         std::printf("%12lld", n);
     std::printf("  stays\n");
     for (const std::string &row : rows) {
         for (double ms : table[row])
-            std::printf("%12.2f", ms);
+            std::printf(row == rows[7] ? "%12.3f" : "%12.2f", ms);
         std::printf("  %s\n", row.c_str());
     }
+    std::printf("\nthe room status view's opening beside SQLite alone, the two in turns (median of the rounds' ratios, "
+                "lowest-highest):\n");
+    for (size_t i = 0; i < sizes.size(); ++i)
+        std::printf("%12lld  %s\n", sizes[i], qPrintable(ratios[i]));
     std::printf("\n");
+    printLoad("the end");
     if (sizes.back() == 1000000)
-        goal(QStringLiteral("open-fangtaiquery-ms"), table[rows[5]].back(), 5);
+        goal(QStringLiteral("open-fangtaiquery-ms"), table[rows[5]].back(), 5,
+             QStringLiteral("the room status view from its opening to its first paint"));
     Store::close();
     return 0;
 }

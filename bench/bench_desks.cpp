@@ -10,7 +10,9 @@
 // no voucher number twice, no stay lost or half-written (every stay settled
 // with its check-out record, every room free again), no save failed except
 // those told that the room is no longer free. Each save's median and 99th
-// percentile stand beside one desk doing the same on SQLite.
+// percentile stand beside one desk doing the same on SQLite; check-ins
+// refused for a room taken meanwhile are counted and timed apart from the
+// saved ones, which they would otherwise pull down.
 //
 //   build/bench/bench_desks [desks] [check-ins per desk]
 //
@@ -71,9 +73,9 @@ public:
 };
 
 struct Timings {
-    std::vector<double> checkIn;
+    std::vector<double> checkIn; // saved
     std::vector<double> checkOut;
-    int roomTaken = 0;  // told that the room is no longer free
+    std::vector<double> refused; // check-ins told that the room is no longer free
     int renumbered = 0; // the proposed voucher went to another desk
     QStringList failures;
 
@@ -87,7 +89,7 @@ struct Timings {
         };
         return {{QStringLiteral("checkIn"), array(checkIn)},
                 {QStringLiteral("checkOut"), array(checkOut)},
-                {QStringLiteral("roomTaken"), roomTaken},
+                {QStringLiteral("refused"), array(refused)},
                 {QStringLiteral("renumbered"), renumbered},
                 {QStringLiteral("failures"), QJsonArray::fromStringList(failures)}};
     }
@@ -97,7 +99,8 @@ struct Timings {
             checkIn.push_back(v.toDouble());
         for (const QJsonValue v : o[QStringLiteral("checkOut")].toArray())
             checkOut.push_back(v.toDouble());
-        roomTaken += o[QStringLiteral("roomTaken")].toInt();
+        for (const QJsonValue v : o[QStringLiteral("refused")].toArray())
+            refused.push_back(v.toDouble());
         renumbered += o[QStringLiteral("renumbered")].toInt();
         for (const QJsonValue v : o[QStringLiteral("failures")].toArray())
             failures << v.toString();
@@ -169,8 +172,7 @@ Timings workAtTheDesk(int count, quint32 seed)
                     ++timings.renumbered;
                 ++checkedIn;
             } else if (answers.lastText.contains(QStringLiteral("不是空闲房间"))) {
-                timings.checkIn.push_back(ms);
-                ++timings.roomTaken;
+                timings.refused.push_back(ms);
                 button(checkIn, QStringLiteral("取消"))->click();
             } else {
                 timings.failures << QStringLiteral("check-in: ") + answers.lastTitle + u' ' + answers.lastText;
@@ -338,7 +340,7 @@ int deskProgram(const QStringList &args)
 
 void row(const QString &what, const std::vector<double> &values)
 {
-    std::printf("| %-40s | %6zu | %9.2f | %9.2f |\n", qPrintable(what), values.size(), percentile(values, 0.5),
+    std::printf("| %-60s | %6zu | %9.2f | %9.2f |\n", qPrintable(what), values.size(), percentile(values, 0.5),
                 percentile(values, 0.99));
 }
 
@@ -402,13 +404,17 @@ int main(int argc, char **argv)
         administer(connection, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
     }
 
-    std::printf("\n%d rooms; save times in ms, through the real screens\n\n", kRooms);
-    std::printf("| %-40s | %6s | %9s | %9s |\n", "save", "saves", "median", "99th pct");
-    std::printf("|%s|--------|-----------|-----------|\n", std::string(42, '-').c_str());
+    std::printf("\n%d rooms; save times in ms, through the real screens, from the click on 保存 to the closing "
+                "message; a check-in saved and one refused because another desk took the room are counted and timed "
+                "apart\n\n",
+                kRooms);
+    std::printf("| %-60s | %6s | %9s | %9s |\n", "save", "saves", "median", "99th pct");
+    std::printf("|%s|--------|-----------|-----------|\n", std::string(62, '-').c_str());
     const QString atOnce = QStringLiteral("PostgreSQL, %1 desks at once").arg(desks);
     row(QStringLiteral("check-in, SQLite, 1 desk"), alone.checkIn);
     row(QStringLiteral("check-in, PostgreSQL, 1 desk"), oneOnServer.checkIn);
     row(QStringLiteral("check-in, ") + atOnce, together.checkIn);
+    row(QStringLiteral("check-in refused (room taken), ") + atOnce, together.refused);
     row(QStringLiteral("check-out, SQLite, 1 desk"), alone.checkOut);
     row(QStringLiteral("check-out, PostgreSQL, 1 desk"), oneOnServer.checkOut);
     row(QStringLiteral("check-out, ") + atOnce, together.checkOut);
@@ -417,7 +423,7 @@ int main(int argc, char **argv)
     std::printf("lost or half-written stays:              %lld\n", check.lostOrHalfWritten);
     std::printf("failed saves other than room not free:   %lld\n",
                 qint64(together.failures.size() + alone.failures.size() + oneOnServer.failures.size()));
-    std::printf("told the room is no longer free:         %d\n", together.roomTaken);
+    std::printf("told the room is no longer free:         %zu\n", together.refused.size());
     std::printf("vouchers renumbered (taken meanwhile):   %d\n", together.renumbered);
     if (retries >= 0)
         std::printf("saves run again after a conflict:        %lld\n", retries);

@@ -6,8 +6,9 @@
 // through the real screen, beside the sqlite3 tool doing the same clearing on
 // a copy of the same house (one transaction, then the checkpoint); and how
 // responsive the screen stays meanwhile: the longest the event loop went
-// without turning, measured by a timer of 10 ms. Each size runs once: the
-// clearing empties the house.
+// without turning, measured by a timer of 10 ms. The clearing empties the
+// house: each round clears a fresh copy through the screen, then another
+// through the tool, so that the two take turns.
 //
 // Run: build/bench/bench_init [stays ...]   (the three sizes unless others
 // are named)
@@ -54,85 +55,105 @@ int main(int argc, char **argv)
     Messages::setBackend(std::move(answers));
     const std::vector<qint64> sizes = sizesFrom(argc, argv);
 
+    printLoad("the start");
+    constexpr int kRounds = 3;
+
     struct Figures {
-        double screen = 0, tool = 0, longestWait = 0;
-        int updates = 0;
+        Paired clearing;
+        double longestWait = 0; // the longest of any round
+        int updates = 0;        // of the last round
     };
     std::map<qint64, Figures> figures;
     for (const qint64 stays : sizes) {
-        Store &store = bench::openHouse({1000, stays});
-        // The same house for the tool, beside it.
-        const QString copy = store.dataFolder() + QStringLiteral("-tool");
-        QDir(copy).removeRecursively();
-        QDir().mkpath(copy);
-        store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        QFile::copy(store.databasePath(), copy + QStringLiteral("/roommanage.sqlite"));
+        Figures f;
+        // Each round clears a fresh copy of the house through the screen,
+        // then another through the tool: the clearing empties it.
+        auto throughTheScreen = [&] {
+            bench::openHouse({1000, stays});
+            RunState::instance().resetToStartup();
+            RunState::instance().login(1, {true, true, true, true, true, true, true}, QStringLiteral("管理员"));
+            Shell shell(Shell::Options{false});
+            shell.setEndApplication([] {});
+            shell.start();
+            settle();
+            Screen *init = Screen::openForm(QStringLiteral("syscsh"));
+            settle();
+            button(init, QStringLiteral("开始"))->click();
 
-        RunState::instance().resetToStartup();
-        RunState::instance().login(1, {true, true, true, true, true, true, true}, QStringLiteral("管理员"));
-        Shell shell(Shell::Options{false});
-        shell.setEndApplication([] {});
-        shell.start();
-        settle();
-        Screen *init = Screen::openForm(QStringLiteral("syscsh"));
-        settle();
-        button(init, QStringLiteral("开始"))->click();
-
-        // The event loop's turns while the clearing works.
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer ticks;
-        ticks.setInterval(10);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-        });
-        int updates = 0;
-        QTimer findWindow;
-        findWindow.setInterval(1);
-        QObject::connect(&findWindow, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == u"progress" && w->isVisible())
-                    if (auto *bar = w->findChild<QProgressBar *>(QStringLiteral("progressBar"));
-                        bar && !bar->property("watched").toBool()) {
-                        bar->setProperty("watched", true);
-                        QObject::connect(bar, &QProgressBar::valueChanged, [&] { ++updates; });
-                        sinceTick.start();
-                        ticks.start();
-                    }
-        });
-        findWindow.start();
-        QElapsedTimer timer;
-        timer.start();
-        button(init, QStringLiteral("清空所有数据"))->click();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        ticks.stop();
-        findWindow.stop();
-        if (boxes->last != u"数据已清空！")
-            std::fprintf(stderr, "the clearing ended with: %s\n", qPrintable(boxes->last));
-        settle();
-
-        const QString quoted = QStringLiteral("'空闲'");
-        const double tool = sqliteToolMs(copy + QStringLiteral("/roommanage.sqlite"),
-                                         {{QStringLiteral("PRAGMA secure_delete = ON")},
-                                          {QStringLiteral("BEGIN IMMEDIATE")},
-                                          {QStringLiteral("DELETE FROM tabkfyd")},
-                                          {QStringLiteral("DELETE FROM tabdjb")},
-                                          {QStringLiteral("DELETE FROM tabtfd")},
-                                          {QStringLiteral("UPDATE tabkfinfo SET \"房态\" = ") + quoted},
-                                          {QStringLiteral("DELETE FROM tabgzmx")},
-                                          {QStringLiteral("COMMIT")},
-                                          {QStringLiteral("PRAGMA wal_checkpoint")}},
-                                         1);
-        QDir(copy).removeRecursively();
-        figures[stays] = {ms, tool, longest, updates};
+            // The event loop's turns while the clearing works.
+            QElapsedTimer sinceTick;
+            double longest = 0;
+            QTimer ticks;
+            ticks.setInterval(10);
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+                sinceTick.restart();
+            });
+            int updates = 0;
+            QTimer findWindow;
+            findWindow.setInterval(1);
+            QObject::connect(&findWindow, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == u"progress" && w->isVisible())
+                        if (auto *bar = w->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+                            bar && !bar->property("watched").toBool()) {
+                            bar->setProperty("watched", true);
+                            QObject::connect(bar, &QProgressBar::valueChanged, [&] { ++updates; });
+                            sinceTick.start();
+                            ticks.start();
+                        }
+            });
+            findWindow.start();
+            QElapsedTimer timer;
+            timer.start();
+            button(init, QStringLiteral("清空所有数据"))->click();
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            ticks.stop();
+            findWindow.stop();
+            if (boxes->last != u"数据已清空！")
+                std::fprintf(stderr, "the clearing ended with: %s\n", qPrintable(boxes->last));
+            settle();
+            f.longestWait = std::max(f.longestWait, longest);
+            f.updates = updates;
+            return ms;
+        };
+        auto throughTheTool = [&] {
+            Store &store = bench::openHouse({1000, stays});
+            const QString copy = store.dataFolder() + QStringLiteral("-tool");
+            QDir(copy).removeRecursively();
+            QDir().mkpath(copy);
+            store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            QFile::copy(store.databasePath(), copy + QStringLiteral("/roommanage.sqlite"));
+            Store::close();
+            const QString quoted = QStringLiteral("'空闲'");
+            const double ms = sqliteToolMs(copy + QStringLiteral("/roommanage.sqlite"),
+                                           {{QStringLiteral("PRAGMA secure_delete = ON")},
+                                            {QStringLiteral("BEGIN IMMEDIATE")},
+                                            {QStringLiteral("DELETE FROM tabkfyd")},
+                                            {QStringLiteral("DELETE FROM tabdjb")},
+                                            {QStringLiteral("DELETE FROM tabtfd")},
+                                            {QStringLiteral("UPDATE tabkfinfo SET \"房态\" = ") + quoted},
+                                            {QStringLiteral("DELETE FROM tabgzmx")},
+                                            {QStringLiteral("COMMIT")},
+                                            {QStringLiteral("PRAGMA wal_checkpoint")}},
+                                           1);
+            QDir(copy).removeRecursively();
+            return ms;
+        };
+        f.clearing = alternatePair(kRounds, throughTheScreen, throughTheTool);
+        figures[stays] = f;
         Store::close();
     }
 
-    std::printf("\nsystem initialisation (清空所有数据), 1,000 rooms, one run each\n\n| stays | screen ms | sqlite3 tool ms | "
-                "ratio | longest wait of the event loop ms | progress updates |\n|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("\nsystem initialisation (清空所有数据), 1,000 rooms; %d rounds, each a fresh house cleared through the screen "
+                "then another through the tool: medians in ms, the ratio the median of the rounds' ratios "
+                "(lowest-highest)\n\n| stays | screen ms | sqlite3 tool ms | ratio | longest wait of the event loop ms | "
+                "progress updates |\n|---:|---:|---:|---:|---:|---:|\n",
+                kRounds);
     for (const auto &[stays, f] : figures)
-        std::printf("| %lld | %.0f | %.0f | %.2f | %.0f | %d |\n", stays, f.screen, f.tool, f.tool > 0 ? f.screen / f.tool : 0.0,
-                    f.longestWait, f.updates);
+        std::printf("| %lld | %.0f | %.0f | %s | %.0f | %d |\n", stays, f.clearing.measured, f.clearing.reference,
+                    qPrintable(f.clearing.ratioText()), f.longestWait, f.updates);
+    std::printf("\n");
+    printLoad("the end");
     return 0;
 }

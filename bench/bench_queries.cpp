@@ -217,6 +217,7 @@ int main(int argc, char **argv)
     const std::vector<qint64> sizes = sizesFrom(argc, argv);
     constexpr int kRepeat = 5;
     std::map<QString, double> openings; // form@stays -> ms
+    printLoad("the start");
 
     for (const qint64 stays : sizes) {
         Store &store = openHouseWithReservations(stays);
@@ -369,8 +370,9 @@ int main(int argc, char **argv)
              Order::by(voucher)},
         };
 
-        std::printf("\nquery screens, 1,000 rooms, %lld stays, check-outs and reservations (median of %d runs, ms)\n\n", stays,
-                    kRepeat);
+        std::printf("\nquery screens, 1,000 rooms, %lld stays, check-outs and reservations (%d rounds, the screen and the "
+                    "tool in turns: medians in ms; the ratio is the median of the rounds' ratios, lowest-highest)\n\n",
+                    stays, kRepeat);
         std::printf("| screen | listing | rows | screen | sqlite3 tool | ratio |\n|---|---|---:|---:|---:|---:|\n");
         QStringList plans;
         std::map<QString, Screen *> openScreens;
@@ -387,25 +389,25 @@ int main(int argc, char **argv)
         };
         for (const Listing &l : listings) {
             Screen *screen = nullptr;
-            double ours = 0;
             const TableDef &def = Schema::table(l.table);
             std::vector<ToolStatement> work;
+            // The screen's run, once; it takes turns with the tool's below.
+            std::function<double()> screenRun;
             if (l.press.isEmpty()) {
-                ours = medianMs(
-                    kRepeat,
-                    [&] {
-                        if (screen)
-                            screen->closeScreen();
-                        settle();
-                    },
-                    [&] {
-                        screen = Screen::openForm(l.form);
-                        shown(screen);
-                    });
-                if (openScreens.count(l.form))
-                    openScreens[l.form]->closeScreen();
-                openScreens[l.form] = screen;
-                openings[QStringLiteral("%1@%2").arg(l.form).arg(stays)] = ours;
+                screenRun = [&] {
+                    return onceMs(
+                        [&] {
+                            if (screen)
+                                screen->closeScreen();
+                            settle();
+                        },
+                        [&] {
+                            screen = Screen::openForm(l.form);
+                            shown(screen);
+                        });
+                };
+                screenRun(); // at least once before the rows are counted
+
                 // The same work: the table's rows counted, its first page read.
                 if (l.order.columns.isEmpty())
                     work = {{QStringLiteral("SELECT count(*) FROM %1").arg(def.qualifiedName())},
@@ -415,12 +417,13 @@ int main(int argc, char **argv)
                 if (l.prepare)
                     l.prepare(screen);
                 QPushButton *b = button(screen, l.press);
-                ours = medianMs(
-                    kRepeat, [] {},
-                    [&] {
+                screenRun = [&screen, b, &shown] {
+                    return onceMs([] {}, [&] {
                         b->click();
                         shown(screen);
                     });
+                };
+                screenRun();
             }
             const qint64 rowsShown = gridOf(screen)->model()->rowCount();
             const QString sql = selectSql(def, l.condition, l.order);
@@ -430,9 +433,16 @@ int main(int argc, char **argv)
             if (plainFound != rowsShown)
                 std::fprintf(stderr, "rows differ for %s %s: %lld / %lld\n", qPrintable(l.form), qPrintable(l.what), rowsShown,
                              plainFound);
-            const double tool = sqliteToolMs(store.databasePath(), work, kRepeat);
-            std::printf("| %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(l.form), qPrintable(l.what), rowsShown, ours,
-                        tool, tool > 0 ? ours / tool : 0.0);
+            const Paired p = alternatePair(kRepeat, screenRun,
+                                           [&] { return sqliteToolMs(store.databasePath(), work, 1, true); });
+            if (l.press.isEmpty()) {
+                if (openScreens.count(l.form) && openScreens[l.form] != screen)
+                    openScreens[l.form]->closeScreen();
+                openScreens[l.form] = screen;
+                openings[QStringLiteral("%1@%2").arg(l.form).arg(stays)] = p.measured;
+            }
+            std::printf("| %s | %s | %lld | %.1f | %.1f | %s |\n", qPrintable(l.form), qPrintable(l.what), rowsShown,
+                        p.measured, p.reference, qPrintable(p.ratioText()));
             // An opening counts the table and reads its first page by place.
             const QString planned = work.front().sql == sql ? sql : work.front().sql;
             plans << QStringLiteral("%1 %2: %3").arg(l.form, l.what, planOf(store, planned, work.front().values));
@@ -495,9 +505,11 @@ int main(int argc, char **argv)
         std::printf("\n");
     }
     std::printf("\n");
+    printLoad("the end");
     for (const QString &form : {QStringLiteral("zsquery"), QStringLiteral("tsquery"), QStringLiteral("kfydquery")})
         if (openings.count(form + QStringLiteral("@1000000")))
-            goal(QStringLiteral("open-%1-first-page-ms").arg(form), openings[form + QStringLiteral("@1000000")], 100);
+            goal(QStringLiteral("open-%1-first-page-ms").arg(form), openings[form + QStringLiteral("@1000000")], 100,
+                 QStringLiteral("the screen from its opening to its first page read and painted"));
     Store::close();
     return 0;
 }

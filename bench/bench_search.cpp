@@ -94,6 +94,7 @@ int main(int argc, char **argv)
         };
     };
 
+    printLoad("the start");
     std::vector<std::pair<QString, std::pair<double, double>>> goals;
     for (const qint64 stays : sizes) {
         Store &store = bench::openHouse({1000, stays});
@@ -121,30 +122,34 @@ int main(int argc, char **argv)
             return search;
         };
 
-        std::printf("\ncondition search over tabdjb, %lld stays (median of %d runs, ms)\n\n", stays, kRepeat);
+        std::printf("\ncondition search over tabdjb, %lld stays (%d rounds, the search and the tool in turns: medians in "
+                    "ms; the ratio is the median of the rounds' ratios, lowest-highest)\n\n",
+                    stays, kRepeat);
         std::printf("| field | rules | comparison | value | rows found | search | sqlite3 tool writing the ids | ratio |\n");
         std::printf("|---|---|---|---|---:|---:|---:|---:|\n");
         for (const Case &c : cases) {
             ConditionSearch &search = prepare(c);
             search.search(); // once untimed: the caches as a second search finds them
-            const double ours = medianMs(
-                kRepeat, [] {}, [&] { search.search(); });
-            const qint64 found = search.result()->size();
             const Comparison comparison = *Comparisons::fromItem(c.comparison);
             const Condition condition = searchCondition(Schema::table(Tables::stays), c.field, comparison, c.rules, c.value);
             const Order order = comparison == Comparison::All ? settings.orderForAll : settings.orderForOthers;
             const QString sql = QStringLiteral("SELECT rowid FROM main.tabdjb%1%2")
                                     .arg(condition.isAll() ? QString() : QStringLiteral(" WHERE ") + condition.sql, order.sql());
-            const double tool = sqliteToolMs(store.databasePath(), {{sql, condition.values}}, kRepeat);
-            std::printf("| %s | %s | %s | %s | %lld | %.1f | %.1f | %.2f |\n", qPrintable(c.field),
-                        c.rules == P ? "prefix" : "whole-value", qPrintable(c.comparison), qPrintable(c.value), found, ours, tool,
-                        tool > 0 ? ours / tool : 0.0);
+            // The search and the tool in turns; the tool warms its own
+            // caches before each timed run, as the search did above.
+            const Paired p = alternatePair(
+                kRepeat, [&] { return onceMs([] {}, [&] { search.search(); }); },
+                [&] { return sqliteToolMs(store.databasePath(), {{sql, condition.values}}, 1, true); });
+            const qint64 found = search.result()->size();
+            std::printf("| %s | %s | %s | %s | %lld | %.1f | %.1f | %s |\n", qPrintable(c.field),
+                        c.rules == P ? "prefix" : "whole-value", qPrintable(c.comparison), qPrintable(c.value), found,
+                        p.measured, p.reference, qPrintable(p.ratioText()));
             if (comparison == Comparison::Greater || comparison == Comparison::Less)
                 goals.push_back({QStringLiteral("search-%1-%2-%3-ratio@%4")
                                      .arg(QLatin1String(c.fieldName), QLatin1String(c.rules == P ? "prefix" : "whole"),
                                           QLatin1String(comparisonName(c.comparison)))
                                      .arg(stays),
-                                 {ours / tool, 1.2}});
+                                 {p.ratio, 1.2}});
         }
         const long searchedHwm = peakKb();
 
@@ -216,9 +221,19 @@ int main(int argc, char **argv)
         prefix.showResultsIn(nullptr);
     }
     std::printf("\n");
-    for (const auto &[goalName, figures] : goals)
-        if (goalName.endsWith(u"@1000000"))
-            goal(goalName.left(goalName.indexOf(u'@')), figures.first, figures.second);
+    printLoad("the end");
+    for (const auto &[goalName, figures] : goals) {
+        if (!goalName.endsWith(u"@1000000"))
+            continue;
+        const QString shortName = goalName.left(goalName.indexOf(u'@'));
+        const QString what = shortName.endsWith(u"-ratio")
+                                 ? QStringLiteral("the search alone, the press to its result set, not painted; beside the "
+                                                  "sqlite3 tool writing the ids")
+                             : shortName.startsWith(u"result-first-page")
+                                 ? QStringLiteral("the search of every stay to its first page painted in the grid")
+                                 : QStringLiteral("the process's peak RSS after every search and the grid");
+        goal(shortName, figures.first, figures.second, what);
+    }
     Store::close();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace vestrolo::bench {
@@ -105,7 +106,7 @@ QString numbered(const QString &sql, int &next)
 }
 } // namespace
 
-double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &statements, int repeat)
+double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &statements, int repeat, bool warm)
 {
     QString script = QStringLiteral(".parameter init\n");
     QStringList numberedSql;
@@ -116,7 +117,11 @@ double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &s
         for (int i = 0; i < s.values.size(); ++i)
             script += QStringLiteral(".parameter set ?%1 %2\n").arg(first + i).arg(literal(s.values[i]));
     }
-    script += QStringLiteral(".output /dev/null\n.timer on\n");
+    script += QStringLiteral(".output /dev/null\n");
+    if (warm)
+        for (const QString &sql : numberedSql)
+            script += sql + QStringLiteral(";\n");
+    script += QStringLiteral(".timer on\n");
     for (int r = 0; r < repeat; ++r)
         for (const QString &sql : numberedSql)
             script += sql + QStringLiteral(";\n");
@@ -146,9 +151,87 @@ double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &s
     return total;
 }
 
-void goal(const QString &name, double measured, double limit)
+double onceMs(const std::function<void()> &prepare, const std::function<void()> &work)
 {
-    std::printf("goal %s %.2f %.2f %s\n", qPrintable(name), measured, limit, measured <= limit ? "ok" : "over");
+    prepare();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<std::vector<double>> alternate(int rounds, const std::vector<std::function<double()>> &runs)
+{
+    std::vector<std::vector<double>> times(runs.size());
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < runs.size(); ++i)
+            times[i].push_back(runs[i]());
+    return times;
+}
+
+Paired paired(const std::vector<double> &measured, const std::vector<double> &reference)
+{
+    Paired p;
+    p.measured = median(measured);
+    p.reference = median(reference);
+    // A reference below its clock's resolution (the tool's whole
+    // milliseconds) in any round leaves no ratio to speak of.
+    p.ratio = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(measured.size(), reference.size()); ++i) {
+        if (reference[i] <= 0)
+            return p;
+        ratios.push_back(measured[i] / reference[i]);
+    }
+    p.rounds = int(ratios.size());
+    if (ratios.empty())
+        return p;
+    p.ratio = median(ratios);
+    p.lowest = *std::min_element(ratios.begin(), ratios.end());
+    p.highest = *std::max_element(ratios.begin(), ratios.end());
+    return p;
+}
+
+Paired alternatePair(int rounds, const std::function<double()> &measured, const std::function<double()> &reference)
+{
+    const std::vector<std::vector<double>> times = alternate(rounds, {measured, reference});
+    return paired(times[0], times[1]);
+}
+
+QString Paired::ratioText() const
+{
+    if (rounds == 0)
+        return QStringLiteral("- (reference below its clock)");
+    return QStringLiteral("%1 (%2-%3)").arg(ratio, 0, 'f', 2).arg(lowest, 0, 'f', 2).arg(highest, 0, 'f', 2);
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return QString::fromLatin1(fields.mid(0, 3).join(' '));
+}
+
+void printLoad(const char *when)
+{
+    std::printf("machine load at %s: %s\n", when, qPrintable(loadAverage()));
+    std::fflush(stdout);
+}
+
+void goal(const QString &name, double measured, double limit, const QString &what)
+{
+    std::printf("goal %s %.2f %.2f %s  (%s)\n", qPrintable(name), measured, limit, measured <= limit ? "ok" : "over",
+                qPrintable(what));
 }
 
 } // namespace vestrolo::bench

@@ -52,9 +52,46 @@ struct ToolStatement {
 // file: each statement run `repeat` times in one session, its rows written
 // to /dev/null, timed by the tool's own timer (.timer on). Returns the sum
 // over the statements of each one's median "real" time, in milliseconds.
-double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &statements, int repeat = 5);
+// When `warm`, the statements run once untimed first, so that a single timed
+// run finds the caches as a repeated one does.
+double sqliteToolMs(const QString &database, const std::vector<ToolStatement> &statements, int repeat = 5,
+                    bool warm = false);
 
-// One line of the goals a benchmark checks: `goal <name> <measured> <limit> ok|over`.
-void goal(const QString &name, double measured, double limit);
+// One run of `work` after `prepare`, in milliseconds.
+double onceMs(const std::function<void()> &prepare, const std::function<void()> &work);
+// The median of the values (0 when there are none).
+double median(std::vector<double> values);
+
+// Each of `runs` once a round, in turn, for `rounds` rounds (ABAB...), so
+// that a change in the machine's load falls on all of them alike rather
+// than on the ones run last. Each run returns its own time in ms; the result
+// holds each run's times by round.
+std::vector<std::vector<double>> alternate(int rounds, const std::vector<std::function<double()>> &runs);
+
+// A measured action beside its reference, timed in alternation: the medians
+// of both, and the median and spread of the ratios within each round.
+struct Paired {
+    double measured = 0;
+    double reference = 0;
+    // The median of measured / reference over the rounds; NaN (a goal on it
+    // is over) when a round's reference fell below its clock's resolution.
+    double ratio = 0;
+    double lowest = 0, highest = 0;
+    int rounds = 0; // the rounds compared: all of them, or none
+    // "ratio (lowest-highest)", or a dash when the rounds could not be compared.
+    QString ratioText() const;
+};
+Paired paired(const std::vector<double> &measured, const std::vector<double> &reference);
+Paired alternatePair(int rounds, const std::function<double()> &measured, const std::function<double()> &reference);
+
+// The machine's load averages over 1, 5 and 15 minutes (/proc/loadavg).
+QString loadAverage();
+// A line "machine load at <when>: 0.52 0.40 0.33" on standard output; a
+// benchmark that prints ratios says it at its start and at its end.
+void printLoad(const char *when);
+
+// One line of the goals a benchmark checks:
+// `goal <name> <measured> <limit> ok|over  (<what is measured>)`.
+void goal(const QString &name, double measured, double limit, const QString &what);
 
 } // namespace vestrolo::bench
