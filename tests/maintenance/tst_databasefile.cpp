@@ -60,6 +60,24 @@ class DatabaseFileTest : public QObject, DataFolderFixture {
         return u"数据目录 "_qs + folder() + u" 中的数据现在不能打开："_qs + reason + u"\n程序没有改动任何数据，将要结束。"_qs;
     }
 
+    // Runs one statement on the closed database file as the sqlite3 tool
+    // would, its schema writable; the first value it gives, if any.
+    QString onTheFile(const QString &sql) const
+    {
+        QString result;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"raw"_qs);
+            db.setDatabaseName(database());
+            db.open();
+            QSqlQuery q(db);
+            q.exec(u"PRAGMA writable_schema = ON"_qs);
+            if (q.exec(sql) && q.next())
+                result = q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(u"raw"_qs);
+        return result;
+    }
+
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -298,20 +316,6 @@ private slots:
     {
         aBackedUpHouse();
         Store::close();
-        auto onTheFile = [this](const QString &sql) {
-            QString result;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"raw"_qs);
-                db.setDatabaseName(database());
-                db.open();
-                QSqlQuery q(db);
-                q.exec(u"PRAGMA writable_schema = ON"_qs);
-                if (q.exec(sql) && q.next())
-                    result = q.value(0).toString();
-            }
-            QSqlDatabase::removeDatabase(u"raw"_qs);
-            return result;
-        };
         const QString names = onTheFile(u"SELECT group_concat(rootpage) FROM (SELECT rootpage FROM sqlite_master "
                                         "WHERE name IN ('tabdjb_姓名', 'tabdjb_证件号码') ORDER BY name)"_qs);
         const QStringList roots = names.split(u',');
@@ -334,19 +338,16 @@ private slots:
     {
         aBackedUpHouse();
         Store::close();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"raw"_qs);
-            db.setDatabaseName(database());
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(u"INSERT INTO tabyginfo (员工编号, 员工姓名) VALUES ('Y01', '王五'), ('Y02', '李四'), "
-                           "('Y03', '张三')"_qs));
-            QVERIFY(q.exec(u"PRAGMA writable_schema = ON"_qs));
-            QVERIFY(q.exec(u"UPDATE sqlite_master SET sql = replace(sql, '(\"员工编号\")', '(\"员工姓名\")') "
-                           "WHERE type = 'index' AND tbl_name = 'tabyginfo'"_qs));
-            QCOMPARE(q.numRowsAffected(), 1);
-        }
-        QSqlDatabase::removeDatabase(u"raw"_qs);
+        onTheFile(u"INSERT INTO tabyginfo (员工编号, 员工姓名) VALUES ('Y01', '王五'), ('Y02', '李四'), ('Y03', '张三')"_qs);
+        onTheFile(u"UPDATE sqlite_master SET sql = replace(sql, '(\"员工编号\")', '(\"员工姓名\")') "
+                  "WHERE type = 'index' AND tbl_name = 'tabyginfo'"_qs);
+        // The rows are there; found through the index by their names, none is.
+        const QString named = u" WHERE 员工姓名 IN ('王五', '李四', '张三')"_qs;
+        QCOMPARE(onTheFile(u"SELECT count(*) FROM tabyginfo NOT INDEXED"_qs + named), u"3"_qs);
+        QCOMPARE(onTheFile(u"SELECT count(*) FROM tabyginfo"_qs + named), u"0"_qs);
+        QCOMPARE(onTheFile(u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tabyginfo' "
+                           "AND sql LIKE '%(\"员工姓名\")'"_qs),
+                 u"1"_qs);
 
         QVERIFY(Startup::openData(folder(), Store::Options{.fullCheckAtStartBelow = 0}));
         QVERIFY(!Store::current().checkWhole());

@@ -22,7 +22,7 @@ namespace {
 QString trimmed(const Row &row, const QString &column) { return row.text(column).trimmed(); }
 QString money(const Row &row, const QString &column) { return row.fixed(column).toString(); }
 // Paper shows four-digit years whatever the screens show.
-QString dateText(const QDate &day) { return Printing::dateText(day); }
+using Printing::dateText;
 QString dayOf(const Row &row, const QString &column) { return dateText(row.date(column)); }
 // A date and a clock text side by side.
 QString moment(const Row &row, const QString &date, const QString &time)
