@@ -29,17 +29,43 @@ inline void fitSums(BackupFormat::FileConnection &files)
                    {BackupFormat::partSum(files, version, Schema::table(table)), table});
 }
 
-// The backup file as the versions before digests wrote it: the same tables,
-// their version in the header, each part's 64-bit checksum (0 for a part of
-// no rows).
-inline void writeAsEarlierVersion(const QString &file)
+// The backup file as an earlier version wrote it: the tables that version
+// knew, its version in the header (the image's even one beside the rows'
+// odd one), each part's sum as it kept them.
+inline void writeAsVersion(const QString &file, int rowsVersion)
 {
     BackupFormat::FileConnection files(Store::current());
     BackupFormat::Attached attached(files, file);
-    files.exec(u"UPDATE vestrolo_file.vestrolo_backup SET version = CASE version WHEN ? THEN ? ELSE ? END"_qs,
-               {BackupFormat::kDigestImageVersion, BackupFormat::kImageVersion, BackupFormat::kRowsVersion});
+    int version = rowsVersion;
+    {
+        QSqlQuery header = files.exec(u"SELECT version FROM vestrolo_file.vestrolo_backup"_qs);
+        QVERIFY(header.next());
+        if (BackupFormat::isImage(header.value(0).toInt()))
+            version = rowsVersion + 1;
+    }
+    files.exec(u"UPDATE vestrolo_file.vestrolo_backup SET version = ?"_qs, {version});
+    for (const TableDef &def : Schema::tables()) {
+        if (BackupFormat::holds(version, def))
+            continue;
+        files.exec(u"DELETE FROM vestrolo_file.vestrolo_parts WHERE tablename = ?"_qs, {def.name});
+        files.exec(u"DROP TABLE IF EXISTS vestrolo_file.%1"_qs.arg(quoted(def.name)));
+    }
     files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs);
     fitSums(files);
 }
+
+// What a backup of the version brings back of the tables in `snapshot`:
+// the tables it did not hold come back empty.
+template <typename Snapshot>
+Snapshot heldByVersion(Snapshot snapshot, int version)
+{
+    for (const TableDef &def : Schema::tables())
+        if (!BackupFormat::holds(version, def))
+            snapshot.remove(def.name);
+    return snapshot;
+}
+
+// The backup file as the versions before digests wrote it.
+inline void writeAsEarlierVersion(const QString &file) { writeAsVersion(file, BackupFormat::kRowsVersion); }
 
 } // namespace vestrolo::test

@@ -10,7 +10,9 @@
 #include "earlierbackups.h"
 #include "smallhouse.h"
 #include "store/backup/backupformat.h"
+#include "store/housesettings.h"
 #include "store/sql/store.h"
+#include "store/tables/housesettings.h"
 #include "store/tables/ownunit.h"
 
 #include <QSqlQuery>
@@ -57,6 +59,7 @@ private slots:
         // Texts that the checksums of earlier versions took for others.
         host->table(Tables::ownUnit)
             .update(Condition::all(), Row().set(OwnUnit::address, u"ABCDEFGH"_qs).set(OwnUnit::fax, u"A"_qs));
+        HouseSettings::setValue(Store::current(), u"留存年限"_qs, u"3"_qs);
         QDir().mkpath(bak());
         runBackupScreen(*host, u"databasebak"_qs, bak());
         QVERIFY(QFileInfo(file()).isFile());
@@ -64,6 +67,7 @@ private slots:
         // Work done since, which a refused restore keeps.
         host->insert(Tables::reservations, reservation(u"周九"_qs, u"9"_qs));
         host->table(Tables::rooms).update(Condition::all(), Row().set(u"房态"_qs, u"空闲"));
+        HouseSettings::setValue(Store::current(), u"留存年限"_qs, u"5"_qs);
         host->messages().clear();
     }
     void cleanup()
@@ -179,12 +183,47 @@ private slots:
         runBackupScreen(*host, u"databasebackup"_qs, bak());
         if (restores) {
             QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
-            QCOMPARE(snapshot(*host, allTables()), backedUp);
+            QCOMPARE(snapshot(*host, allTables()), heldByVersion(backedUp, BackupFormat::kRowsVersion));
         } else {
             QCOMPARE(host->messages().boxes(),
                      QList<Box>{notice(kRestore, QString(kForeign).replace(u"{file}"_qs, file()) + u'\n' + kUnchanged)});
             QCOMPARE(snapshot(*host, allTables()), before);
         }
+    }
+
+    // The program's own tables go with every backup of this version; a
+    // backup written before they existed restores them empty, one of this
+    // version without them is no backup of this program.
+    void theProgramsOwnTables_data()
+    {
+        QTest::addColumn<int>("rowsVersion");
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<QString>("restored"); // the setting after the restore; "" for a refusal
+        QTest::newRow("as written") << BackupFormat::kOwnTablesRowsVersion << false << u"3"_qs;
+        QTest::newRow("of the version before them") << BackupFormat::kDigestRowsVersion << false << QString();
+        QTest::newRow("their part cut off") << BackupFormat::kOwnTablesRowsVersion << true << u"5"_qs;
+    }
+    void theProgramsOwnTables()
+    {
+        QFETCH(int, rowsVersion);
+        QFETCH(bool, cutOff);
+        QFETCH(QString, restored);
+        writeAsVersion(file(), rowsVersion);
+        if (cutOff)
+            craft({u"DELETE FROM f.vestrolo_parts WHERE tablename = '%1'"_qs.arg(Tables::houseSettings),
+                   u"DROP TABLE f.%1"_qs.arg(Tables::houseSettings)},
+                  false);
+        const Snapshot before = snapshot(*host, allTables());
+        runBackupScreen(*host, u"databasebackup"_qs, bak());
+        QCOMPARE(HouseSettings::value(Store::current(), u"留存年限"_qs), restored);
+        if (cutOff) {
+            // Told as a file that does not finish the backup it names.
+            QCOMPARE(host->messages().boxes(), QList<Box>{notice(kRestore, u"文件 %1 不属于上次的备份。"_qs.arg(file()) + u'\n' + kUnchanged)});
+            QCOMPARE(snapshot(*host, allTables()), before);
+            return;
+        }
+        QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
+        QCOMPARE(snapshot(*host, allTables()), heldByVersion(backedUp, rowsVersion));
     }
 
     // An image lands in the database page by page: it may hold no view, no
@@ -273,8 +312,9 @@ private slots:
         runBackupScreen(*host, u"databasebackup"_qs, bak());
         QCOMPARE(host->messages().boxes(), QList<Box>{plain(kRestore, u"数据恢复完毕。"_qs)});
         QCOMPARE(host->table(Tables::reservations).count(), 2);
-        QSqlQuery names = Store::current().exec(u"SELECT group_concat(name) FROM main.sqlite_master WHERE name LIKE 'vestrolo%' "
-                                                "OR name = 'byroomandname'"_qs);
+        QSqlQuery names = Store::current().exec(u"SELECT group_concat(name) FROM main.sqlite_master WHERE name IN (?, ?) "
+                                                "OR name = 'byroomandname'"_qs,
+                                                {BackupFormat::kHeader, BackupFormat::kParts});
         QVERIFY(names.next());
         QCOMPARE(names.value(0).toString(), QString());
     }
@@ -290,7 +330,8 @@ private slots:
         QCOMPARE(QDir(host->dataFolder()).entryList({u"restore-*"_qs}, QDir::Files), QStringList());
         if (host->onServer())
             return;
-        QSqlQuery names = Store::current().exec(u"SELECT count(*) FROM main.sqlite_master WHERE name LIKE 'vestrolo%'"_qs);
+        QSqlQuery names = Store::current().exec(u"SELECT count(*) FROM main.sqlite_master WHERE name IN (?, ?)"_qs,
+                                                {BackupFormat::kHeader, BackupFormat::kParts});
         QVERIFY(names.next());
         QCOMPARE(names.value(0).toInt(), 0);
     }

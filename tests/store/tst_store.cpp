@@ -83,7 +83,9 @@ private slots:
         int tables = 0;
         for (const TableDef &def : Schema::tables()) {
             QCOMPARE(columnsOf(u"main"_qs, def.name), storedColumns(def));
-            ++tables;
+            // The house's own eleven, beside the program's tables.
+            if (def.firstBackupVersion == 0)
+                ++tables;
         }
         QCOMPARE(tables, 11);
         const QStringList tags{u"tabdjb_凭证号码"_qs, u"tabkfinfo_房间号"_qs, u"tabkfyd_证件号码"_qs, u"tabpurview_操作员姓名"_qs,

@@ -68,6 +68,9 @@ QString BackupFiles::shownTable(const QString &table)
     for (const auto &[name, caption] : captions)
         if (name == table)
             return QStringLiteral("%1（%2）").arg(caption, table);
+    for (const TableDef &def : Schema::tables())
+        if (def.name == table && !def.caption.isEmpty())
+            return QStringLiteral("%1（%2）").arg(def.caption, table);
     return QStringLiteral("表 ") + table;
 }
 
@@ -87,9 +90,11 @@ namespace BackupFormat {
 
 QString inFile(const QString &name) { return quoted(kFileAlias) + u'.' + quoted(name); }
 
-bool isImage(int version) { return version == kImageVersion || version == kDigestImageVersion; }
+bool isImage(int version) { return version % 2 == 0; }
 
-bool keepsDigests(int version) { return version == kDigestRowsVersion || version == kDigestImageVersion; }
+bool keepsDigests(int version) { return version >= kDigestRowsVersion; }
+
+bool holds(int version, const TableDef &table) { return version >= table.firstBackupVersion; }
 
 QString sumFunction(int version)
 {
@@ -256,7 +261,7 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
             Statement q(db.handle(), QStringLiteral("SELECT format, version, backup, name, disk, last, "
                                                     "typeof(disk) = 'integer' AND last IN (0, 1) FROM main.%1")
                                          .arg(quoted(kHeader)));
-            if (!q.step() || q.text(0) != kFormat || q.integer(1) < kRowsVersion || q.integer(1) > kDigestImageVersion
+            if (!q.step() || q.text(0) != kFormat || q.integer(1) < kRowsVersion || q.integer(1) > kOwnTablesImageVersion
                 || q.integer(6) == 0)
                 throw foreign;
             header.version = int(q.integer(1));
@@ -305,7 +310,7 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
         for (const TableDef &t : Schema::tables())
             if (t.name == part.table)
                 def = &t;
-        if (!def || part.columns != columnRecord(*def) || part.rows < 0)
+        if (!def || !holds(header.version, *def) || part.columns != columnRecord(*def) || part.rows < 0)
             throw otherLayout;
         if (partTables.contains(part.table))
             throw foreign;

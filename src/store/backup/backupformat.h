@@ -91,13 +91,20 @@ inline const QString kFormat = QStringLiteral("Vestrolo backup");
 // one disk with room for it is an image; a restore copies its pages back.
 // Both kept the 64-bit vestrolo_checksum of each part, which some changed
 // values slip past; the third and the fourth version are the first and the
-// second with the part's vestrolo_digest in its place, and this program
-// writes only them. A program that knows only the first two takes a file of
-// a later version for a stranger ("不是本系统的备份文件") and restores nothing.
+// second with the part's vestrolo_digest in its place. The fifth and the
+// sixth are the third and the fourth holding the program's own tables too
+// (TableDef::firstBackupVersion), and this program writes only them; a file
+// of an earlier version restores those tables empty. A program that knows
+// fewer versions takes a file of a later one for a stranger
+// ("不是本系统的备份文件") and restores nothing.
 inline constexpr int kRowsVersion = 1;
 inline constexpr int kImageVersion = 2;
 inline constexpr int kDigestRowsVersion = 3;
 inline constexpr int kDigestImageVersion = 4;
+inline constexpr int kOwnTablesRowsVersion = 5;
+inline constexpr int kOwnTablesImageVersion = 6;
+// Whether a file of the version holds a part of the table.
+bool holds(int version, const TableDef &table);
 bool isImage(int version);
 // Whether a file of the version keeps digests (else checksums).
 bool keepsDigests(int version);

@@ -374,7 +374,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
             link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
             link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
             link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
-            begin(kDigestImageVersion);
+            begin(kOwnTablesImageVersion);
         } else {
             link.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(kFileAlias)), {part});
             // Small pages keep a file of few rows small (a diskette); a whole
@@ -386,7 +386,7 @@ void BackupWriter::copyOnSqlite(const DiskPlan &plan, const QString &part, const
             link.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(quoted(kFileAlias)).arg(pageSize));
             link.exec(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(quoted(kFileAlias)));
             link.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(quoted(kFileAlias)));
-            begin(kDigestRowsVersion);
+            begin(kOwnTablesRowsVersion);
         }
         for (size_t i = 0; !image && i < plan.parts.size(); ++i) {
             const TablePart &p = plan.parts[i];

@@ -65,7 +65,7 @@ void BackupWriter::writeFile(const DiskPlan &plan, const QString &part, const QS
         FileTransaction header(files);
         files.exec(headerTableSql());
         files.exec(headerRowSql(),
-                   {kFormat, kDigestRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
+                   {kFormat, kOwnTablesRowsVersion, m_backupId, name, disk, plan.finishesBackup ? 1 : 0, Clock::now().toString(Qt::ISODate)});
         files.exec(partsTableSql());
         header.commit();
     }

@@ -251,6 +251,10 @@ void RestoreStaging::stage(std::unique_ptr<Prepared> kept)
     // Each table's parts must follow on from what the earlier disks held.
     const std::vector<TableDef> &tables = Schema::tables();
     std::vector<Cursor> after = m_cursors;
+    // A table the file's version does not hold is restored empty.
+    for (size_t t = 0; t < tables.size(); ++t)
+        if (!holds(header.version, tables[t]))
+            after[t].final = true;
     for (const PartHeader &part : header.parts) {
         const auto def = std::find_if(tables.begin(), tables.end(), [&](const TableDef &t) { return t.name == part.table; });
         Cursor &cursor = after[size_t(def - tables.begin())];

@@ -4,6 +4,7 @@
 #include "store/sql/schema.h"
 
 #include "store/sql/dialect.h"
+#include "store/sql/schemabuild.h"
 #include "store/sql/storeerror.h"
 #include "store/tables/catalogue.h"
 #include "store/tables/checkouts.h"
@@ -23,13 +24,7 @@ namespace vestrolo {
 namespace {
 
 using T = ColumnType;
-
-ColumnDef text(const QString &name, int width) { return {name, T::Text, width}; }
-ColumnDef col(const QString &name, ColumnType type) { return {name, type, type == T::Clock ? 8 : 0}; }
-// An index is named after its first column here, and after its table too
-// once the table is built.
-IndexDef tag(const QString &column) { return {column, {column}}; }
-IndexDef index(const QStringList &columns) { return {columns.first(), columns}; }
+using namespace SchemaBuild;
 
 std::vector<TableDef> buildTables()
 {
@@ -161,6 +156,7 @@ std::vector<TableDef> buildTables()
                  {},
                  {index({LedgerLines::unit, LedgerLines::date, LedgerLines::time}),
                   index({LedgerLines::cleared, LedgerLines::unit}), index({LedgerLines::date})}});
+    appendOwnTables(t);
     // Index names are global in a database: indexes on the same column in
     // two tables get the table name in front.
     for (TableDef &def : t)

@@ -45,6 +45,15 @@ struct TableDef {
     std::vector<IndexDef> indexTags;    // the tags screens use for key order and lookup
     std::vector<IndexDef> extraIndexes; // further indexes that keep large tables fast
     QString schemaName = QStringLiteral("main");
+    // The program's own tables, kept beside the house's: the first backup
+    // format that holds them (a backup of an earlier format has no part of
+    // such a table, which is then restored empty), and the name the clerk
+    // is shown while it is backed up or restored.
+    int firstBackupVersion = 0;
+    QString caption = {};
+    // Rows are only ever added: a desk may insert and read them, never
+    // change or delete them.
+    bool appendOnly = false;
 
     const ColumnDef *column(const QString &name) const;
     const ColumnDef &columnOrThrow(const QString &name) const;
@@ -58,7 +67,8 @@ struct TableDef {
 
 // Every table of the database `roommanage`, and the backup catalogue `bak`.
 namespace Schema {
-const std::vector<TableDef> &tables();      // the eleven tables, in catalogue order
+// The eleven tables of the house in catalogue order, then the program's own.
+const std::vector<TableDef> &tables();
 const TableDef &bak();                      // the backup catalogue, kept in its own file
 const TableDef &backupInfo();               // when and where the last backup was written, beside the catalogue
 const TableDef &table(const QString &name); // throws StoreError for an unknown name
@@ -79,6 +89,8 @@ inline const QString checkouts = QStringLiteral("tabtfd");
 inline const QString ledger = QStringLiteral("tabgzmx");
 inline const QString backupCatalogue = QStringLiteral("bak");
 inline const QString backupInfo = QStringLiteral("vestrolo_backupinfo");
+// The program's own tables name themselves in their headers under
+// store/tables/ and are added to the layout in store/sql/owntables.cpp.
 } // namespace Tables
 
 // Quotes an identifier that comes from the fixed lists of the code.
