@@ -6,10 +6,14 @@
 #include "screens/patterns/deskentry.h"
 #include "widgets/boxes.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <stdexcept>
 
 namespace vestrolo {
@@ -229,6 +233,58 @@ void DeskForm::setShown(const QString &name, bool shown)
     box(name)->setVisible(shown);
     if (QLabel *caption = m_captions.value(name))
         caption->setVisible(shown);
+}
+
+namespace {
+
+// Opens a box's right-click menu: a text box's own editing actions, then the
+// actions put on it.
+class BoxMenu : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("boxmenu");
+    explicit BoxMenu(QWidget *box) : QObject(box), m_box(box)
+    {
+        setObjectName(kName);
+        box->installEventFilter(this);
+    }
+    void add(QAction *action) { m_actions << action; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::ContextMenu)
+            return false;
+        QLineEdit *line = qobject_cast<QLineEdit *>(m_box);
+        if (!line)
+            line = m_box->findChild<QLineEdit *>();
+        QMenu *menu = line ? line->createStandardContextMenu() : new QMenu(m_box);
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        for (const QPointer<QAction> &action : std::as_const(m_actions))
+            if (action)
+                menu->addAction(action);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+
+private:
+    QWidget *m_box;
+    QList<QPointer<QAction>> m_actions;
+};
+
+} // namespace
+
+void DeskForm::addBoxAction(const QString &name, QAction *action)
+{
+    QWidget *target = box(name);
+    // (BoxMenu has no meta-object of its own: found by its name.)
+    auto *menu = static_cast<BoxMenu *>(target->findChild<QObject *>(BoxMenu::kName, Qt::FindDirectChildrenOnly));
+    if (!menu)
+        menu = new BoxMenu(target);
+    menu->add(action);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    target->addAction(action);
 }
 
 } // namespace vestrolo

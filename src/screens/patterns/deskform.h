@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <vector>
 
+class QAction;
 class QHBoxLayout;
 class QLabel;
 
@@ -102,6 +103,10 @@ public:
 
     // Shows or hides a box with its caption.
     void setShown(const QString &name, bool shown);
+    // Puts an action on a box's right-click menu, after the box's own
+    // editing actions, and makes its shortcut work while the box has the
+    // focus. Several actions may go on one box; the form does not own them.
+    void addBoxAction(const QString &name, QAction *action);
 
 private:
     const DeskField &field(const QString &name) const;
