@@ -29,5 +29,5 @@ cluster=$(bash "$root/scripts/pgcluster.sh" start --tls)
 folder=$(sed -n 1p <<<"$cluster")
 VESTROLO_TEST_POSTGRES=$(sed -n 2p <<<"$cluster") \
   ctest --output-on-failure -j"$(nproc)" --timeout 900 \
-  --tests-regex '^(store\.(store|serverlinks)|desk\.(checkin|checkout|serverrestart)|shell\.program)$' || status=1
+  --tests-regex '^(store\.tst_(store|serverlinks)|desk\.tst_(checkin|checkout|serverrestart)|shell\.tst_program)$' || status=1
 exit "$status"
