@@ -3,9 +3,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A throw-away PostgreSQL cluster for the tests and the benchmarks.
 #
-#   scripts/pgcluster.sh start [--durable]   prints the folder of the new cluster on its first line
+#   scripts/pgcluster.sh start [--durable] [--tls]
+#                                            prints the folder of the new cluster on its first line
 #                                            and its libpq connection string on the second
+#   scripts/pgcluster.sh restart FOLDER      restarts the cluster at once (pg_ctl restart -m fast),
+#                                            ending every connection to it, as a server's restart does
 #   scripts/pgcluster.sh stop FOLDER         stops the cluster and removes the folder
+#
+# With --tls the cluster is reached over TCP with TLS alone: openssl makes a
+# throw-away CA and a certificate for localhost and 127.0.0.1 signed by it
+# (in FOLDER/tls), the server listens on a free port of 127.0.0.1 only with
+# ssl = on and admits TCP connections by hostssl lines only, and the
+# connection string asks for sslmode=verify-full with that CA as sslrootcert.
 #
 # The cluster lives in a new temporary folder and listens on a Unix socket in
 # that folder only (no TCP port). Its superuser is `vestrolo`, admitted without
@@ -41,7 +50,14 @@ as_owner() {
 case "${1:-}" in
   start)
     durable=0
-    [ "${2:-}" = "--durable" ] && durable=1
+    tls=0
+    for option in "${@:2}"; do
+      case "$option" in
+        --durable) durable=1 ;;
+        --tls) tls=1 ;;
+        *) echo "unknown option: $option" >&2; exit 2 ;;
+      esac
+    done
     # /tmp: a short path for the socket; mktemp makes it the owner's alone.
     folder=$(mktemp -d /tmp/vestrolo-pg.XXXXXX)
     [ "$(id -u)" -eq 0 ] && chown nobody "$folder"
@@ -59,10 +75,57 @@ case "${1:-}" in
         echo "full_page_writes = off"
       fi
     } >>"$folder/data/postgresql.conf"
-    as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 start >/dev/null || {
-      cat "$folder/server.log" >&2; rm -rf "$folder"; exit 1; }
+    if [ "$tls" -eq 0 ]; then
+      as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 start >/dev/null || {
+        cat "$folder/server.log" >&2; rm -rf "$folder"; exit 1; }
+      echo "$folder"
+      echo "host=$folder port=5432 user=vestrolo dbname=postgres"
+      exit 0
+    fi
+    command -v openssl >/dev/null || { echo "openssl is not installed (bash scripts/setup.sh installs it)." >&2; rm -rf "$folder"; exit 1; }
+    tlsdir="$folder/tls"
+    mkdir "$tlsdir"
+    {
+      openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Vestrolo test CA" \
+        -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+        -keyout "$tlsdir/ca.key" -out "$tlsdir/ca.crt"
+      openssl req -new -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout "$tlsdir/server.key" -out "$tlsdir/server.csr"
+      printf '%s\n' "subjectAltName=DNS:localhost,IP:127.0.0.1" "basicConstraints=critical,CA:FALSE" \
+        "keyUsage=critical,digitalSignature,keyEncipherment" "extendedKeyUsage=serverAuth" >"$tlsdir/server.ext"
+      openssl x509 -req -in "$tlsdir/server.csr" -CA "$tlsdir/ca.crt" -CAkey "$tlsdir/ca.key" -CAcreateserial \
+        -days 2 -extfile "$tlsdir/server.ext" -out "$tlsdir/server.crt"
+    } >"$folder/openssl.log" 2>&1 || { cat "$folder/openssl.log" >&2; rm -rf "$folder"; exit 1; }
+    # Nothing more is signed: the CA's key goes.
+    rm -f "$tlsdir/ca.key" "$tlsdir/server.csr" "$tlsdir/server.ext" "$tlsdir/ca.srl"
+    chmod 600 "$tlsdir/server.key"
+    [ "$(id -u)" -eq 0 ] && chown -R nobody "$tlsdir"
+    {
+      echo "ssl = on"
+      echo "ssl_cert_file = '$tlsdir/server.crt'"
+      echo "ssl_key_file = '$tlsdir/server.key'"
+    } >>"$folder/data/postgresql.conf"
+    # The socket for pg_ctl and the owner; over TCP TLS or nothing.
+    printf '%s\n' "local all all trust" "hostssl all all 127.0.0.1/32 trust" >"$folder/data/pg_hba.conf"
+    # A free port: one nothing answers on, and the next if the server finds
+    # it taken after all.
+    started=0
+    for _ in 1 2 3 4 5 6 7 8; do
+      port=$((20000 + RANDOM % 40000))
+      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && continue
+      if as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
+           -o "-c listen_addresses=127.0.0.1 -c port=$port" start >/dev/null; then
+        started=1
+        break
+      fi
+    done
+    [ "$started" -eq 1 ] || { cat "$folder/server.log" >&2; rm -rf "$folder"; exit 1; }
     echo "$folder"
-    echo "host=$folder port=5432 user=vestrolo dbname=postgres"
+    echo "host=127.0.0.1 port=$port user=vestrolo dbname=postgres sslmode=verify-full sslrootcert=$tlsdir/ca.crt"
+    ;;
+  restart)
+    folder=${2:?folder of the cluster}
+    as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -m fast -w -t 60 restart >/dev/null || {
+      cat "$folder/server.log" >&2; exit 1; }
     ;;
   stop)
     folder=${2:?folder of the cluster}
@@ -74,7 +137,7 @@ case "${1:-}" in
     esac
     ;;
   *)
-    echo "usage: $0 start [--durable] | stop FOLDER" >&2
+    echo "usage: $0 start [--durable] [--tls] | restart FOLDER | stop FOLDER" >&2
     exit 2
     ;;
 esac

@@ -32,6 +32,8 @@ packages=("${build_packages[@]}" "${runtime_packages[@]}" "${test_packages[@]}")
 # A house on a database server: Qt's PostgreSQL driver, and the server
 # itself for the tests' throw-away cluster.
 packages+=(libqt6sql6-psql postgresql)
+# The certificates of the tests' cluster reached over TLS.
+packages+=(openssl)
 # Making the Debian package (dpkg-shlibdeps names the libraries' packages)
 # and checking its desktop menu entry and its AppStream metadata.
 packages+=(dpkg-dev file desktop-file-utils appstream)

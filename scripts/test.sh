@@ -4,7 +4,8 @@
 # Installs what is missing, builds with warnings as errors, and runs every
 # test through CTest (under the offscreen platform, which CTest sets): once
 # on SQLite, then once more on a throw-away PostgreSQL cluster of its own,
-# which is stopped and removed afterwards.
+# which is stopped and removed afterwards; then the suites of the store's
+# connections and of a desk once more on a cluster reached over TCP with TLS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 VESTROLO_WERROR=1 bash scripts/setup.sh build-tests
@@ -21,4 +22,12 @@ folder=$(sed -n 1p <<<"$cluster")
 trap 'bash "$root/scripts/pgcluster.sh" stop "$folder"' EXIT
 VESTROLO_TEST_POSTGRES=$(sed -n 2p <<<"$cluster") \
   ctest --output-on-failure -j"$(nproc)" --timeout 900 --exclude-regex '^(layering|filesize|licence|desktopentry)$' || status=1
+bash "$root/scripts/pgcluster.sh" stop "$folder"
+
+echo "== the server's connections, the store and the desk over TLS"
+cluster=$(bash "$root/scripts/pgcluster.sh" start --tls)
+folder=$(sed -n 1p <<<"$cluster")
+VESTROLO_TEST_POSTGRES=$(sed -n 2p <<<"$cluster") \
+  ctest --output-on-failure -j"$(nproc)" --timeout 900 \
+  --tests-regex '^(store\.tst_(store|serverlinks)|desk\.tst_(checkin|checkout|serverrestart)|shell\.tst_program)$' || status=1
 exit "$status"

@@ -37,6 +37,8 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
             text = error.message();
             break;
         case StoreError::Kind::Other:
+        case StoreError::Kind::ServerGone:
+        case StoreError::Kind::ServerRefused:
             // The program's own refusals (a server that cannot be reached,
             // a configuration holding a password) say themselves what is wrong.
             text = error.message();
@@ -51,6 +53,8 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
     }
     if (store->isDamaged() || !store->setAside().isEmpty() || store->foundMissing())
         Messages::notice(nullptr, kTitle, store->damageMessage());
+    if (const QString weak = store->location().encryptionWarning(); !weak.isEmpty())
+        Messages::notice(nullptr, kTitle, weak);
     if (store->isDamaged() || store->backend() != Backend::SQLite)
         return true;
     QObject::connect(&store->watch(), &DamageWatch::damageFound, qApp,

@@ -24,6 +24,13 @@ QString withoutPassword(QString options)
     return options.simplified();
 }
 
+// A value of a libpq keyword, quoted.
+QString libpqValue(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
 } // namespace
 
 DatabaseLocation DatabaseLocation::sqlite(const QString &dataFolder)
@@ -63,6 +70,17 @@ DatabaseLocation DatabaseLocation::configured(const QString &dataFolder)
     if (service.isEmpty() && location.host.isEmpty() && location.database.isEmpty())
         return location; // nothing named: this desk's own SQLite database
     location.backend = Backend::Postgres;
+    location.sslMode = value("sslmode");
+    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!location.sslMode.isEmpty() && !modes.contains(location.sslMode))
+        throw StoreError(QStringLiteral("配置文件 %1 中的 sslmode %2 不对，应为 %3 之一。")
+                             .arg(shownFolder(settings.fileName()), location.sslMode, modes.join(QStringLiteral("、"))));
+    if (location.sslMode.isEmpty() && !location.host.isEmpty() && !isThisMachine(location.host))
+        location.sslMode = QStringLiteral("verify-full");
+    location.sslRootCert = value("sslrootcert");
+    if (location.sslRootCert.startsWith(QStringLiteral("~/")))
+        location.sslRootCert = QDir::homePath() + location.sslRootCert.mid(1);
     const QString port = value("port");
     if (!port.isEmpty()) {
         bool ok = false;
@@ -70,12 +88,43 @@ DatabaseLocation DatabaseLocation::configured(const QString &dataFolder)
         if (!ok || location.port <= 0 || location.port > 65535)
             throw StoreError(QStringLiteral("配置文件 %1 中的数据库端口 %2 不对。").arg(shownFolder(settings.fileName()), port));
     }
-    if (!service.isEmpty()) {
-        QString quotedService = service;
-        quotedService.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-        location.options = QStringLiteral("service='%1'").arg(quotedService);
-    }
+    if (!service.isEmpty())
+        location.options = QStringLiteral("service=") + libpqValue(service);
     return location;
+}
+
+bool DatabaseLocation::isThisMachine(const QString &host)
+{
+    // libpq takes a list of hosts; each must be this machine.
+    for (QString one : host.split(u',')) {
+        one = one.trimmed();
+        const bool local = one.isEmpty() || one.startsWith(u'/') || one.startsWith(u'@') || one == u"localhost"
+                           || one == u"::1" || one.startsWith(QStringLiteral("127."));
+        if (!local)
+            return false;
+    }
+    return true;
+}
+
+QString DatabaseLocation::connectOptions() const
+{
+    QStringList keywords;
+    if (!options.isEmpty())
+        keywords << options;
+    if (!sslMode.isEmpty())
+        keywords << QStringLiteral("sslmode=") + libpqValue(sslMode);
+    if (!sslRootCert.isEmpty())
+        keywords << QStringLiteral("sslrootcert=") + libpqValue(sslRootCert);
+    return keywords.join(u' ');
+}
+
+QString DatabaseLocation::encryptionWarning() const
+{
+    if (backend != Backend::Postgres || isThisMachine(host) || sslMode == u"verify-full")
+        return {};
+    return QStringLiteral("与数据库服务器 %1 的连接没有经过证书验证的加密（sslmode=%2），客人的资料在网络上可能被他人看到或改动。"
+                          "请按说明配置 sslmode=verify-full 和 sslrootcert。")
+        .arg(host, sslMode);
 }
 
 QString DatabaseLocation::described() const

@@ -18,6 +18,9 @@ namespace vestrolo {
 //   host=, port=, name= (the database), user=; or service= (an entry of
 //   libpq's pg_service.conf). The password comes from libpq's password file
 //   (~/.pgpass) or the service file, never from this configuration.
+//   sslmode= and sslrootcert= (the certificate of the house's own CA) say how
+//   the connection is encrypted; a host that is not this machine (its Unix
+//   socket or loopback) gets verify-full unless sslmode says otherwise.
 struct DatabaseLocation {
     Backend backend = Backend::SQLite;
     QString dataFolder;
@@ -27,6 +30,8 @@ struct DatabaseLocation {
     QString database;
     QString user;
     QString options; // further keywords ("service=...", or a whole connection string)
+    QString sslMode;
+    QString sslRootCert;
 
     static DatabaseLocation sqlite(const QString &dataFolder);
     // A server given by a libpq connection string; a database name, when
@@ -38,6 +43,16 @@ struct DatabaseLocation {
 
     // One line for the about box: which database is in use.
     QString described() const;
+    // Every libpq keyword beside host, port, dbname and user.
+    QString connectOptions() const;
+    // Whether the host is this machine: its Unix socket (none named, or a
+    // folder) or loopback.
+    static bool isThisMachine(const QString &host);
+    // What the clerk is told at start and in the about box when guests' data
+    // cross the network without an encryption that checks the server's
+    // certificate and name (sslmode other than verify-full for a host that is
+    // not this machine); empty otherwise.
+    QString encryptionWarning() const;
 };
 
 } // namespace vestrolo

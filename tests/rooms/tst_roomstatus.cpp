@@ -305,7 +305,7 @@ private slots:
         QVERIFY(kill.next() && kill.value(0).toBool());
         // Written while nobody listened.
         QCOMPARE(AnotherDesk::save(*host, {u"UPDATE tabkfinfo SET \"房态\" = '入住' WHERE \"房间号\" = '101'"_qs}), QString());
-        QVERIFY(Store::current().keepListening());
+        QVERIFY(Store::current().keepConnected());
         QTRY_COMPARE(count(view, u"occupiedCount"_qs), u"1"_qs);
         QFile log(host->dataFolder() + u'/' + StoreLog::fileName());
         QVERIFY(log.open(QIODevice::ReadOnly));

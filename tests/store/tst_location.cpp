@@ -69,6 +69,49 @@ private slots:
         QCOMPARE(location.described(), described);
     }
 
+    // How the connection is encrypted: a host that is not this machine gets
+    // verify-full unless the file says otherwise, and anything weaker for it
+    // is warned of; this machine's socket and loopback keep libpq's default.
+    void theEncryptionFollowsTheHost_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("keywords");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("another host") << u"host=db.hotel.lan\n"_qs << u"sslmode='verify-full'"_qs << false;
+        QTest::newRow("another host, its CA")
+            << u"host=10.0.0.5\nsslrootcert=/etc/vestrolo/ca.crt\n"_qs
+            << u"sslmode='verify-full' sslrootcert='/etc/vestrolo/ca.crt'"_qs << false;
+        QTest::newRow("another host, require") << u"host=db.hotel.lan\nsslmode=require\n"_qs << u"sslmode='require'"_qs << true;
+        QTest::newRow("another host, verify-ca") << u"host=db.hotel.lan\nsslmode=verify-ca\n"_qs << u"sslmode='verify-ca'"_qs
+                                                 << true;
+        QTest::newRow("one of two hosts elsewhere") << u"host=\"127.0.0.1,db.hotel.lan\"\n"_qs << u"sslmode='verify-full'"_qs
+                                                    << false;
+        QTest::newRow("loopback") << u"host=127.0.0.1\n"_qs << QString() << false;
+        QTest::newRow("localhost, disable") << u"host=localhost\nsslmode=disable\n"_qs << u"sslmode='disable'"_qs << false;
+        QTest::newRow("the socket") << u"host=/run/postgresql\nname=roommanage\n"_qs << QString() << false;
+        QTest::newRow("a service") << u"service=hotel\n"_qs << u"service='hotel'"_qs << false;
+    }
+    void theEncryptionFollowsTheHost()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, keywords);
+        QFETCH(bool, warned);
+        writeConfig(u"[database]\n"_qs + config);
+        const DatabaseLocation location = DatabaseLocation::configured(u"/data/database"_qs);
+        QCOMPARE(location.connectOptions(), keywords);
+        QCOMPARE(!location.encryptionWarning().isEmpty(), warned);
+        if (warned)
+            QVERIFY(location.encryptionWarning().contains(u"sslmode="_qs + location.sslMode));
+    }
+
+    // sslrootcert may name a file in the clerk's home.
+    void theCertificateMayBeInTheHome()
+    {
+        writeConfig(u"[database]\nhost=db\nsslrootcert=~/.postgresql/house-ca.crt\n"_qs);
+        QCOMPARE(DatabaseLocation::configured(u"/data/database"_qs).sslRootCert,
+                 QDir::homePath() + u"/.postgresql/house-ca.crt"_qs);
+    }
+
     // The same file names the folder that stands for drive A.
     void theDisketteDriveIsReadFromTheSameFile()
     {
@@ -85,6 +128,7 @@ private slots:
         QTest::newRow("password") << u"[database]\nhost=db\npassword=secret\n"_qs << u"~/.pgpass"_qs;
         QTest::newRow("empty password") << u"[database]\nhost=db\npassword=\n"_qs << u"~/.pgpass"_qs;
         QTest::newRow("bad port") << u"[database]\nhost=db\nport=54x\n"_qs << u"端口 54x"_qs;
+        QTest::newRow("bad sslmode") << u"[database]\nhost=db\nsslmode=verify\n"_qs << u"sslmode verify 不对"_qs;
     }
     void aPasswordInTheConfigurationIsRefused()
     {

@@ -17,9 +17,15 @@ namespace {
 QSqlDatabase administration()
 {
     const QString name = QStringLiteral("vestrolo-test-administration");
-    if (QSqlDatabase::contains(name))
-        return QSqlDatabase::database(name);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    // A test that restarted the server finds this connection gone: it is made again.
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name);
+        if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
+            return db;
+        db.close();
+    }
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setConnectOptions(TestServer::connectionString());
     if (!db.open())
         qFatal("cannot reach the test server (VESTROLO_TEST_POSTGRES): %s", qPrintable(db.lastError().text()));
@@ -60,7 +66,7 @@ QString TestServer::configuration(const QString &database)
     for (const QString &pair : connectionString().split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype equals = pair.indexOf(u'=');
         const QString key = pair.left(equals);
-        if (key == u"host" || key == u"port" || key == u"user")
+        if (key == u"host" || key == u"port" || key == u"user" || key == u"sslmode" || key == u"sslrootcert")
             text += key + u'=' + pair.mid(equals + 1) + u'\n';
     }
     return text;

@@ -24,8 +24,8 @@ void dropDatabase(const QString &name);
 // A connection of the calling thread to the database, opened.
 QSqlDatabase connect(const QString &database, const QString &connectionName);
 // The group [database] of a desk's Vestrolo.conf that names the database
-// on the test server (its host, port and user taken from the connection
-// string).
+// on the test server (its host, port, user and TLS settings taken from the
+// connection string).
 QString configuration(const QString &database);
 
 } // namespace TestServer

@@ -44,6 +44,15 @@ About::About() : Screen(QStringLiteral("about"), QStringLiteral("关于Vestrolo"
     database->setAlignment(Qt::AlignCenter);
     database->setWordWrap(true);
 
+    // A server reached without an encryption that checks its certificate.
+    QLabel *encryption = nullptr;
+    if (const QString weak = Store::isOpen() ? Store::current().location().encryptionWarning() : QString(); !weak.isEmpty()) {
+        encryption = new QLabel(weak);
+        encryption->setObjectName(QStringLiteral("encryption"));
+        encryption->setAlignment(Qt::AlignCenter);
+        encryption->setWordWrap(true);
+    }
+
     m_ok = new QPushButton(QStringLiteral("确定"));
     m_ok->setDefault(true);
     m_ok->setMinimumWidth(80);
@@ -58,6 +67,8 @@ About::About() : Screen(QStringLiteral("about"), QStringLiteral("关于Vestrolo"
     layout->addWidget(name);
     layout->addWidget(version);
     layout->addWidget(database);
+    if (encryption)
+        layout->addWidget(encryption);
     layout->addSpacing(8);
     layout->addLayout(buttons);
     setMinimumWidth(300);

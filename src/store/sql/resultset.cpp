@@ -106,7 +106,29 @@ QSqlDatabase ResultSet::reader() const
     return Store::isOpen() && &Store::current() == m_store ? m_store->connection() : QSqlDatabase();
 }
 
+template <typename Read>
+auto ResultSet::readAgainIfLost(Read read) const
+{
+    try {
+        return read();
+    } catch (const StoreError &) {
+        // The server dropped the connection (a restart): once the desk's
+        // connections are back the rows are read again, through a snapshot
+        // of now where the result had one.
+        if (!Store::isOpen() || &Store::current() != m_store || !m_store->regainConnections(reader()))
+            throw;
+        if (m_snapshot)
+            m_snapshot = std::make_unique<Snapshot>(*m_store);
+        return read();
+    }
+}
+
 void ResultSet::find()
+{
+    readAgainIfLost([this] { findOnce(); });
+}
+
+void ResultSet::findOnce()
 {
     m_held.clear();
     if (m_values != Values::AsQueried) {
@@ -163,6 +185,11 @@ void ResultSet::findPlaces()
 }
 
 std::vector<Row> ResultSet::rows(qint64 first, qint64 count) const
+{
+    return readAgainIfLost([&] { return readRows(first, count); });
+}
+
+std::vector<Row> ResultSet::readRows(qint64 first, qint64 count) const
 {
     if (count <= 0 || first < 0 || first >= m_size)
         return {};
@@ -226,6 +253,11 @@ std::vector<qint64> ResultSet::rowIds(qint64 first, qint64 count) const
 }
 
 ResultSet::Change ResultSet::refresh()
+{
+    return readAgainIfLost([this] { return refreshOnce(); });
+}
+
+ResultSet::Change ResultSet::refreshOnce()
 {
     if (m_values == Values::AsQueried)
         return Change::None;

@@ -64,7 +64,12 @@ public:
 
 private:
     QSqlDatabase reader() const;
+    template <typename Read>
+    auto readAgainIfLost(Read read) const;
     void find();
+    void findOnce();
+    std::vector<Row> readRows(qint64 first, qint64 count) const;
+    Change refreshOnce();
     void findPlaces();
     bool wholeTableInStoredOrder() const;
 
@@ -76,7 +81,7 @@ private:
     Condition m_condition;
     Order m_order;
     Values m_values;
-    std::unique_ptr<Snapshot> m_snapshot;
+    mutable std::unique_ptr<Snapshot> m_snapshot; // made anew when the server dropped it
     qint64 m_size = 0;
     // The rows' places: a run of consecutive rowids from m_firstRowId, or
     // the list m_places.

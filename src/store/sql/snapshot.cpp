@@ -112,7 +112,7 @@ QString ReaderPool::openServer()
             const QString reason = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(reason));
+            throw StoreError::connecting(reason);
         }
         QSqlQuery(db).exec(QStringLiteral("SET application_name = 'Vestrolo result'"));
     }
@@ -139,23 +139,37 @@ void ReaderPool::closeConnection(const QString &name)
 
 Snapshot::Snapshot(Store &store)
 {
-    std::shared_ptr<ReaderPool> pool = store.readers();
-    if (!pool)
-        throw StoreError(QStringLiteral("数据库没有打开"));
-    m_pool = pool;
-    m_name = pool->take();
-    QSqlDatabase db = connection();
-    bool begun = false;
-    if (sqlite3 *handle = sqliteHandle(db)) {
-        // A deferred BEGIN: the snapshot is taken by the first read.
-        begun = sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    } else {
-        begun = QSqlQuery(db).exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-    }
-    if (!begun) {
+    // A reader the server dropped (a restart) is found out by its first
+    // statement: the desk's connections are made again, and a new reader
+    // begins once.
+    for (bool again = false;; again = true) {
+        std::shared_ptr<ReaderPool> pool = store.readers();
+        if (!pool)
+            throw StoreError(QStringLiteral("数据库没有打开"));
+        m_pool = pool;
+        try {
+            m_name = pool->take();
+        } catch (const StoreError &) {
+            if (again || !store.regainConnections(QSqlDatabase()))
+                throw;
+            continue;
+        }
+        if (begin())
+            return;
+        const bool regained = !again && store.regainConnections(connection());
         ReaderPool::closeConnection(m_name);
-        throw StoreError(QStringLiteral("数据库操作失败：不能开始读取。"));
+        if (!regained)
+            throw StoreError(QStringLiteral("数据库操作失败：不能开始读取。"));
     }
+}
+
+bool Snapshot::begin()
+{
+    QSqlDatabase db = connection();
+    // A deferred BEGIN on SQLite: the snapshot is taken by the first read.
+    if (sqlite3 *handle = sqliteHandle(db))
+        return sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return QSqlQuery(db).exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
 }
 
 Snapshot::~Snapshot()

@@ -63,6 +63,8 @@ public:
     QSqlDatabase connection() const;
 
 private:
+    bool begin();
+
     std::weak_ptr<ReaderPool> m_pool;
     QString m_name;
 };

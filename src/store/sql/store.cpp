@@ -164,7 +164,11 @@ void Store::fail(Link &link, const QSqlError &error, const QString &sql)
     if (Dialect::lostToAnotherSave(link.backend, error))
         throw SerializationFailure(QStringLiteral("数据库操作失败：%1").arg(text));
     // The kind of trouble, told in Chinese, the driver's text kept.
-    const StoreError failure = Dialect::failure(link.backend, error, writing, &link == &m_main ? systemError() : 0);
+    // A server connection that could not be made again is closed: its
+    // statements fail with the driver's own words for it.
+    const StoreError failure = link.conduct().sharedByDesks && !link.db.isOpen()
+                                   ? StoreError::fromServer(QStringLiteral("08003"), text, writing)
+                                   : Dialect::failure(link.backend, error, writing, &link == &m_main ? systemError() : 0);
     log(failure.message(), text + QStringLiteral(" — ") + sql.left(200));
     if (failure.kind() == StoreError::Kind::Busy)
         throw TableBusy(failure.kind(), failure.message(), failure.reason(), text);
@@ -227,6 +231,11 @@ QSqlQuery Store::exec(const QString &sql, const QVariantList &values)
             return run(m_main, sql, values);
         } catch (const SerializationFailure &) {
             if (m_main.depth > 0 || attempt >= kAttempts)
+                throw;
+        } catch (const StoreError &) {
+            // A read whose connection the server dropped reads again once
+            // the desk's connections are back.
+            if (attempt > 1 || isWrite(sql) || !regainConnections(m_main.db))
                 throw;
         }
     }

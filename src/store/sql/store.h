@@ -10,6 +10,7 @@
 #include "store/sql/schema.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -123,19 +124,21 @@ public:
     // How many other desks' programs are connected to the server now (0 on
     // SQLite, where there is only this one).
     int otherDesks();
-    // Makes sure the connection that hears the other desks is alive; when the
-    // server dropped it (a restart, a network break) it is made again, and
-    // since news may have been missed meanwhile every table is announced as
-    // changed. A timer runs it every few seconds on a server; false when the
-    // server cannot be reached now (the next run tries again).
-    bool keepListening();
-    // The same for the connection that reads and writes: when the server
-    // dropped it (outside a transaction), it is opened again with its
-    // session settings, the readers' idle connections are let go and every
-    // table is announced as changed. The same timer runs it; a save that
-    // finds the connection gone before it wrote anything runs it at once.
-    // False when the server cannot be reached now.
+    // Makes sure every connection this desk holds on the server is alive:
+    // the one that reads and writes (outside a save), the one that hears the
+    // other desks, and the readers of results. One the server dropped (a
+    // restart, a network break) is made again, with its session settings or
+    // its LISTEN; the readers' idle connections are let go; and once all are
+    // back, since news may have been missed meanwhile, every table is
+    // announced as changed. A timer runs it every few seconds on a server;
+    // false when the server cannot be reached now (the next run tries again).
     bool keepConnected();
+    // A read (or a save before it wrote anything) that failed on `failed`:
+    // when that connection is gone, every connection is made again, waiting
+    // for the server for kRetryingMs at most, and true says the read may run
+    // again. False on SQLite, inside a save, when the connection is alive
+    // (the failure was the statement's own) or the server stays away.
+    bool regainConnections(const QSqlDatabase &failed);
     static constexpr int kListenCheckMs = 5000;
 
     // --- damage (SQLite) ----------------------------------------------------------
@@ -220,6 +223,9 @@ private:
     // takes them as overlapping): that lasts as long as that transaction,
     // seconds rather than the few milliseconds another desk's save takes.
     static constexpr int kRetryingMs = 15000;
+    // Between two attempts to reach a server that is starting again.
+    static constexpr int kReconnectPauseMs = 200;
+    static bool isAlive(const QSqlDatabase &db);
     static QString newConnectionName(const QString &what);
     static void drop(QSqlDatabase &db, const QString &name);
     void openIn(const DatabaseLocation &location, const Options &options);
@@ -265,6 +271,8 @@ private:
     QSqlDatabase m_listener; // server only: hears what other desks wrote
     std::unique_ptr<QTimer> m_listenCheck;
     qint64 m_serverProcess = 0; // the server process of the main link, to tell our own writes
+    bool m_newsMissed = false;  // a connection was made again: the windows read everything again
+    QElapsedTimer m_gaveUp;     // since the server last stayed away for a whole wait
     std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<DamageWatch> m_watch;
     bool m_damaged = false;

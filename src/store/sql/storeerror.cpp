@@ -4,6 +4,7 @@
 #include "store/sql/storeerror.h"
 
 #include <cerrno>
+#include <initializer_list>
 
 namespace vestrolo {
 
@@ -75,14 +76,28 @@ QString StoreError::reasonOf(Kind kind)
         return QStringLiteral("数据目录正由另一个程序使用，请先退出那个程序。");
     case Kind::Layout:
         return QStringLiteral("数据库的表结构与本程序不符。");
+    case Kind::ServerGone:
+        return QStringLiteral("与数据库服务器的连接断开了，请检查服务器和网络后再试。");
+    case Kind::ServerRefused:
     case Kind::Other:
         break;
     }
     return QStringLiteral("数据库出错，请把数据目录中的 vestrolo.log 交给维护人员。");
 }
 
-StoreError::Kind StoreError::kindOfServerCode(const QString &sqlState)
+StoreError::Kind StoreError::kindOfServerCode(const QString &sqlState, const QString &driverText)
 {
+    // Class 08 and the server's shutdown and start-up; libpq's own findings
+    // on a connection that is gone carry no code.
+    if (sqlState.startsWith(u"08") || sqlState == u"57P01" || sqlState == u"57P02" || sqlState == u"57P03")
+        return Kind::ServerGone;
+    if (sqlState.isEmpty()) {
+        const QString text = driverText.toLower();
+        for (const char *gone : {"server closed the connection", "no connection to the server", "could not receive data",
+                                 "could not send data", "ssl syscall error", "terminating connection", "connection lost"})
+            if (text.contains(QLatin1StringView(gone)))
+                return Kind::ServerGone;
+    }
     if (sqlState == u"53100")
         return Kind::DiskFull;
     if (sqlState == u"25006" || sqlState == u"42501")
@@ -103,7 +118,36 @@ StoreError StoreError::fromDriver(int code, const QString &driverText, bool writ
 
 StoreError StoreError::fromServer(const QString &sqlState, const QString &driverText, bool writing)
 {
-    return told(kindOfServerCode(sqlState), driverText, writing);
+    return told(kindOfServerCode(sqlState, driverText), driverText, writing);
+}
+
+StoreError StoreError::connecting(const QString &driverText)
+{
+    const QString text = driverText.toLower();
+    auto says = [&text](std::initializer_list<const char *> phrases) {
+        for (const char *phrase : phrases)
+            if (text.contains(QLatin1StringView(phrase)))
+                return true;
+        return false;
+    };
+    auto refused = [&](const QString &message) { return StoreError(Kind::ServerRefused, message, message, driverText); };
+    if (says({"password authentication failed", "no password supplied", "authentication failed"}))
+        return refused(QStringLiteral("数据库服务器拒绝了登录：用户名或密码不对。"
+                                      "请检查 PostgreSQL 的密码文件 ~/.pgpass 中这个服务器的密码。"));
+    if (says({"no pg_hba.conf entry", "permission denied", "not permitted", "connect privilege"}))
+        return refused(QStringLiteral("数据库服务器不允许这个用户从本机连接这个数据库。请数据库管理员给出连接的权限。"));
+    if (says({"does not exist"}))
+        return refused(QStringLiteral("数据库服务器上没有配置文件所写的数据库或用户。"
+                                      "请检查配置文件 [database] 中的 name 和 user。"));
+    if (says({"does not support ssl"}))
+        return refused(QStringLiteral("数据库服务器不接受加密连接，而本机只用加密连接。"
+                                      "请按说明给服务器配上证书并打开 ssl。"));
+    if (says({"certificate", "does not match host name", "ssl error", "sslrootcert", "tlsv1 alert"}))
+        return refused(QStringLiteral("数据库服务器的证书没有通过验证，程序拒绝了这个连接，没有发送任何数据。"
+                                      "请检查配置文件中的 sslrootcert（签发服务器证书的机构的证书），"
+                                      "以及服务器的名称是否与证书上的相符。"));
+    const QString message = QStringLiteral("无法连接数据库服务器。请检查服务器是否开着、网络是否通畅，然后再试。");
+    return StoreError(Kind::ServerGone, message, reasonOf(Kind::ServerGone), driverText);
 }
 
 StoreError StoreError::told(Kind kind, const QString &driverText, bool writing)

@@ -24,6 +24,8 @@ public:
         DiskError, // reading or writing the disk failed
         InUse,     // another Vestrolo program has the data folder
         Layout,    // the tables are of a layout this program cannot use
+        ServerGone,    // the database server cannot be reached, or it dropped the connection
+        ServerRefused, // the server refused this desk (password, right, certificate)
     };
 
     explicit StoreError(const QString &message) : StoreError(Kind::Other, message, message) {}
@@ -38,9 +40,15 @@ public:
     static StoreError fromDriver(int code, const QString &driverText, bool writing, int systemError = 0);
     // The same for a database server's SQLSTATE ("53100": the disk is full).
     static StoreError fromServer(const QString &sqlState, const QString &driverText, bool writing);
+    // A connection to the database server that could not be made, told in
+    // Chinese by what libpq said (`driverText`, kept for the details): the
+    // server down or out of reach, the password, the right to connect, the
+    // server's certificate.
+    static StoreError connecting(const QString &driverText);
     // The kind of trouble of a driver's result code.
     static Kind kindOfCode(int code, int systemError = 0);
-    static Kind kindOfServerCode(const QString &sqlState);
+    // `driverText` tells a lost connection, for which libpq gives no SQLSTATE.
+    static Kind kindOfServerCode(const QString &sqlState, const QString &driverText = {});
     // What happened and what to do, for a kind of trouble: "磁盘空间已满，请腾出磁盘空间后再试。"
     static QString reasonOf(Kind kind);
 

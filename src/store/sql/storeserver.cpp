@@ -58,11 +58,11 @@ void Store::openServer()
     m_main.db.setDatabaseName(m_location.database);
     m_main.db.setUserName(m_location.user);
     // The password is libpq's own business: ~/.pgpass or the service file.
-    m_main.db.setConnectOptions(m_location.options + QStringLiteral(" connect_timeout=10 application_name=Vestrolo"));
+    m_main.db.setConnectOptions(m_location.connectOptions() + QStringLiteral(" connect_timeout=10 application_name=Vestrolo"));
     // Amounts arrive as their exact text.
     m_main.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_main.db.open())
-        throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_main.db.lastError().text()));
+        throw StoreError::connecting(m_main.db.lastError().text());
     setUpServerSession();
     createMissingServerTables();
     openCatalogue();
@@ -79,10 +79,11 @@ void Store::setUpServerSession()
     // on a busy server, runs out of room for them and cancels saves that
     // conflict with nobody. A lock held by another desk for long is reported
     // instead of waited for.
-    exec(QStringLiteral("SET default_transaction_isolation = 'read committed'"));
-    exec(QStringLiteral("SET lock_timeout = '5s'"));
-    exec(QStringLiteral("SET client_min_messages = 'warning'"));
-    QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"));
+    // On the connection itself: this runs while it is being made again.
+    run(m_main, QStringLiteral("SET default_transaction_isolation = 'read committed'"), {});
+    run(m_main, QStringLiteral("SET lock_timeout = '5s'"), {});
+    run(m_main, QStringLiteral("SET client_min_messages = 'warning'"), {});
+    QSqlQuery q = run(m_main, QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"), {});
     q.next();
     if (q.value(0).toString() != u"UTF8")
         throw StoreError(QStringLiteral("服务器上的数据库编码是 %1，应为 UTF8。").arg(q.value(0).toString()));
@@ -180,42 +181,73 @@ void Store::createMissingServerTables()
 
 bool Store::keepConnected()
 {
-    if (!m_main.conduct().sharedByDesks || m_main.depth > 0)
+    if (!m_main.conduct().sharedByDesks)
         return true;
-    if (m_main.db.isOpen() && QSqlQuery(m_main.db).exec(QStringLiteral("SELECT 1")))
-        return true;
-    m_main.db.close();
-    if (!m_main.db.open())
-        return false;
-    try {
-        setUpServerSession();
-    } catch (const StoreError &) {
+    // Inside a save the connection is left as it is: the save fails.
+    if (m_main.depth == 0 && !isAlive(m_main.db)) {
         m_main.db.close();
-        return false;
+        if (!m_main.db.open())
+            return false;
+        try {
+            setUpServerSession();
+        } catch (const StoreError &) {
+            m_main.db.close();
+            return false;
+        }
+        // The idle readers went with the server; results that hold one keep it.
+        m_readers = std::make_shared<ReaderPool>(m_main.db, QString());
+        log(QStringLiteral("与数据库服务器的连接已经重新建立"));
+        m_newsMissed = true;
     }
-    // The idle readers were dropped with it; results that hold one keep it.
-    m_readers = std::make_shared<ReaderPool>(m_main.db, QString());
-    log(QStringLiteral("与数据库服务器的连接已经重新建立"));
-    for (const TableDef &def : Schema::tables())
-        ChangeFeed::instance().announce(def.name);
+    if (!isAlive(m_listener)) {
+        drop(m_listener, m_listener.connectionName());
+        try {
+            listenToOtherDesks();
+        } catch (const StoreError &) {
+            drop(m_listener, m_listener.connectionName());
+            return false;
+        }
+        log(QStringLiteral("与数据库服务器的通知连接已经重新建立"));
+        m_newsMissed = true;
+    }
+    // Once every connection is back, the windows read again what other desks
+    // may have written meanwhile: once, however many were made again.
+    if (m_newsMissed) {
+        m_newsMissed = false;
+        for (const TableDef &def : Schema::tables())
+            ChangeFeed::instance().announce(def.name);
+    }
     return true;
 }
 
-bool Store::keepListening()
+bool Store::isAlive(const QSqlDatabase &db)
 {
-    if (m_listener.isOpen() && QSqlQuery(m_listener).exec(QStringLiteral("SELECT 1")))
-        return true;
-    drop(m_listener, m_listener.connectionName());
-    try {
-        listenToOtherDesks();
-    } catch (const StoreError &) {
-        drop(m_listener, m_listener.connectionName());
+    return db.isValid() && db.isOpen() && QSqlQuery(db).exec(QStringLiteral("SELECT 1"));
+}
+
+bool Store::regainConnections(const QSqlDatabase &failed)
+{
+    if (!m_main.conduct().sharedByDesks || m_main.depth > 0 || isAlive(failed))
         return false;
+    // A server that did not come back a moment ago is asked once, not waited
+    // for again at every read of a window.
+    const bool justGaveUp = m_gaveUp.isValid() && m_gaveUp.elapsed() < kListenCheckMs;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (keepConnected()) {
+            // A reader of the pool may be gone while the main connection is
+            // not (it was made again before): the pool starts afresh.
+            m_readers = std::make_shared<ReaderPool>(m_main.db, QString());
+            m_gaveUp.invalidate();
+            return true;
+        }
+        if (justGaveUp || waited.elapsed() >= kRetryingMs) {
+            m_gaveUp.start();
+            return false;
+        }
+        QThread::msleep(kReconnectPauseMs);
     }
-    log(QStringLiteral("与数据库服务器的通知连接已经重新建立"));
-    for (const TableDef &def : Schema::tables())
-        ChangeFeed::instance().announce(def.name);
-    return true;
 }
 
 void Store::listenToOtherDesks()
@@ -223,15 +255,12 @@ void Store::listenToOtherDesks()
     if (!m_listenCheck) {
         m_listenCheck = std::make_unique<QTimer>();
         m_listenCheck->setInterval(kListenCheckMs);
-        QObject::connect(m_listenCheck.get(), &QTimer::timeout, m_listenCheck.get(), [this] {
-            keepConnected();
-            keepListening();
-        });
+        QObject::connect(m_listenCheck.get(), &QTimer::timeout, m_listenCheck.get(), [this] { keepConnected(); });
         m_listenCheck->start();
     }
     m_listener = QSqlDatabase::cloneDatabase(m_main.db, newConnectionName(QStringLiteral("listener")));
     if (!m_listener.open())
-        throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_listener.lastError().text()));
+        throw StoreError::connecting(m_listener.lastError().text());
     QSqlQuery(m_listener).exec(QStringLiteral("SET application_name = 'Vestrolo listener'"));
     QSqlDriver *driver = m_listener.driver();
     // Our own server process changes when the main connection is made again.
@@ -262,8 +291,7 @@ void Store::saveInTurn(const std::function<void()> &save)
         } catch (const StoreError &) {
             // Nothing is written yet: a connection the server dropped (a
             // restart) is made again and the save goes on.
-            const bool wasAlive = m_main.db.isOpen() && QSqlQuery(m_main.db).exec(QStringLiteral("SELECT 1"));
-            if (wasAlive || !keepConnected())
+            if (!regainConnections(m_main.db))
                 throw;
             takeTurn();
         }
@@ -321,7 +349,7 @@ TableSnapshot::TableSnapshot(Store &store) : m_store(store)
     m_link.name = Store::newConnectionName(QStringLiteral("snapshot"));
     m_link.db = QSqlDatabase::cloneDatabase(store.m_main.db, m_link.name);
     if (!m_link.db.open())
-        throw StoreError(QStringLiteral("无法连接数据库服务器：%1").arg(m_link.db.lastError().text()));
+        throw StoreError::connecting(m_link.db.lastError().text());
     m_store.run(m_link, QStringLiteral("SET application_name = 'Vestrolo snapshot'"), {});
     m_store.run(m_link, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), {});
 }
