@@ -156,6 +156,7 @@ int main(int argc, char **argv)
     constexpr int kRepeat = 9;
     printLoad("the start");
     std::vector<QString> ratios; // of the opening to SQLite alone, by size
+    std::vector<Paired> instructions; // the same in instructions
 
     for (qint64 stays : sizes) {
         Store &store = bench::openHouse({1000, stays});
@@ -241,6 +242,21 @@ int main(int argc, char **argv)
         table[rows[5]].push_back(opening.measured);
         table[rows[7]].push_back(opening.reference);
         ratios.push_back(opening.ratioText());
+        // The same two counted in instructions, which a busy machine hardly
+        // changes: the view's opening to its first paint (the closing of the
+        // one before left out), and SQLite's reading.
+        const std::vector<std::vector<double>> counted = alternate(
+            kRepeat, {[&] {
+                          if (view)
+                              view->closeScreen();
+                          settle();
+                          return double(userInstructions([&] {
+                              view = qobject_cast<RoomStatus *>(Screen::openForm(QStringLiteral("fangtaiquery")));
+                              view->frame()->repaint();
+                          }));
+                      },
+                      [&] { return double(userInstructions([&] { roomsThroughSqliteMs(handleOf(store)); })); }});
+        instructions.push_back(paired(counted[0], counted[1]));
         int clicked = 0;
         table[rows[6]].push_back(medianMs(
             kRepeat, [] {},
@@ -270,11 +286,18 @@ int main(int argc, char **argv)
                 "lowest-highest):\n");
     for (size_t i = 0; i < sizes.size(); ++i)
         std::printf("%12lld  %s\n", sizes[i], qPrintable(ratios[i]));
+    std::printf("\nthe same in instructions run in user space (perf_event_open; -1: not allowed here), in turns:\n");
+    for (size_t i = 0; i < sizes.size(); ++i)
+        std::printf("%12lld  %.0f beside %.0f: %s\n", sizes[i], instructions[i].measured, instructions[i].reference,
+                    qPrintable(instructions[i].ratioText()));
     std::printf("\n");
     printLoad("the end");
     if (sizes.back() == 1000000)
         goal(QStringLiteral("open-fangtaiquery-ms"), table[rows[5]].back(), 5,
              QStringLiteral("the room status view from its opening to its first paint"));
+    if (sizes.back() == 1000000)
+        goal(QStringLiteral("open-fangtaiquery-instructions-ratio"), instructions.back().ratio, 2,
+             QStringLiteral("the same opening's instructions beside SQLite's C API reading the rooms, in user space"));
     Store::close();
     return 0;
 }
