@@ -5,9 +5,10 @@
 // ten years, through the real screens: opening the ledger query (the units by
 // their last line and the whole ledger in the grid), a query of one unit
 // over thirty days and of every unit beginning with a name, opening the
-// guest account settlement, a repayment, and a repayment that clears a unit.
-// Beside them the sqlite3 tool doing the same work, the query plans, and the
-// peak memory of the run.
+// guest account settlement, a repayment, and a repayment that clears a unit
+// (the click on 结帐 to its closing message, each in turns with the sqlite3
+// tool's same write). Beside them the sqlite3 tool doing the same work, the
+// query plans, and the peak memory of the run.
 //
 // Run: build/bench/bench_credit [lines ...]   (the three sizes unless others
 // are named; the goals are judged at 1,000,000 lines)
@@ -46,11 +47,16 @@ constexpr int kUnits = 200;
 const QDate kFirstDay(2000, 1, 1);
 constexpr int kDays = 3650;
 
-// Answers Yes and reports any box but the settlement's own.
+// Answers Yes and reports any box but the settlement's own, noting when the
+// settlement's closing message came.
 class Boxes : public MessageBackend {
 public:
+    QElapsedTimer *clock = nullptr;
+    double closedAtMs = -1;
     bool show(BoxKind, QWidget *, const QString &title, const QString &text) override
     {
+        if (text == u"客人结帐完毕！" && clock)
+            closedAtMs = double(clock->nsecsElapsed()) / 1e6;
         // A unit with no line in the last thirty days is reported so.
         if (text != u"客人结帐完毕！" && text != u"无此挂帐单位！")
             std::fprintf(stderr, "unexpected box: %s %s\n", qPrintable(title), qPrintable(text));
@@ -169,7 +175,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Messages::setBackend(std::make_unique<Boxes>());
+    auto ownedBoxes = std::make_unique<Boxes>();
+    Boxes &boxes = *ownedBoxes;
+    Messages::setBackend(std::move(ownedBoxes));
+    printLoad("the start");
     const std::vector<qint64> sizes = sizesFrom(argc, argv);
     std::vector<std::string> rows;
     std::map<std::string, std::vector<double>> table;
@@ -186,7 +195,7 @@ int main(int argc, char **argv)
             rows.push_back(row);
         table[row].push_back(sqliteToolMs(store.databasePath(), work, kRepeat));
     };
-    std::map<std::string, double> goals;
+    std::map<std::string, Paired> settlements; // by goal and size
     auto press = [](QWidget *screen, const QString &caption) {
         button(screen, caption)->click();
         QCoreApplication::processEvents();
@@ -265,10 +274,68 @@ int main(int argc, char **argv)
             amount->setText(repayment);
             payer->setText(QStringLiteral("李四"));
         };
-        time(
-            "结帐 a repayment (the screen refreshed)", [&] { fill(QStringLiteral("1")); },
-            [&] { press(settlement, QStringLiteral("结帐")); });
-        goals["settle-repayment-ms@" + std::to_string(lines)] = table["结帐 a repayment (the screen refreshed)"].back();
+        // The settlements, each in turns with the sqlite3 tool doing the
+        // same write: the latest line found, the settlement line added (and,
+        // clearing, the unit's lines cleared) in one transaction, the new
+        // line read back. Each run books against another unit still owing.
+        auto toolBooking = [&](int unitIndex, bool clearing) {
+            const QString unit = unitName(4 * (unitIndex % 50));
+            std::vector<ToolStatement> work{
+                {QStringLiteral("BEGIN IMMEDIATE")},
+                {QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0 LIMIT 1"), {unit}},
+                {QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, "
+                                "rowid LIMIT 1"),
+                 {unit}},
+                {QStringLiteral(
+                     "INSERT INTO tabgzmx SELECT ?, ?, '客人结帐', \"住宿金额\", \"欠款金额\", 100, \"余额累计\" - 100, "
+                     "'李四', "
+                     "\"证件名称\", \"证件号码\", \"凭证号码\", '10:00:00', \"客房类型\", \"客房价格\", 0 FROM tabgzmx "
+                     "WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"),
+                 {Clock::today().toString(Qt::ISODate), unit, unit}}};
+            if (clearing)
+                work.push_back(
+                    {QStringLiteral("UPDATE tabgzmx SET \"是否结清\" = 1 WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0"), {unit}});
+            work.push_back({QStringLiteral("COMMIT")});
+            work.push_back({QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE rowid = (SELECT max(rowid) FROM tabgzmx)")});
+            return sqliteToolMs(store.databasePath(), work, 1);
+        };
+        // The clerk's whole action: the click on 结帐 to the closing message
+        // (客人结帐完毕！), the screen then refreshed before the next round.
+        auto settleOnce = [&](const QString &repayment) {
+            fill(repayment);
+            QElapsedTimer clock;
+            boxes.clock = &clock;
+            boxes.closedAtMs = -1;
+            clock.start();
+            press(settlement, QStringLiteral("结帐"));
+            if (boxes.closedAtMs < 0)
+                qFatal("the settlement was not booked");
+            return boxes.closedAtMs;
+        };
+        struct Settling {
+            const char *row, *toolRow, *goal;
+            QString repayment;
+            bool clearing;
+        };
+        int booked = 0, cleared = 0;
+        for (const Settling &s : {Settling{"结帐 a repayment (the click to the closing message)",
+                                           "  sqlite3 tool: the same booking, the new line read", "settle-repayment-ms",
+                                           QStringLiteral("1"), false},
+                                  Settling{"结帐 clearing a unit (the click to the closing message)",
+                                           "  sqlite3 tool: the same booking clearing the unit, the new line read",
+                                           "settle-clearing-ms", QStringLiteral("999999.99"), true}}) {
+            for (const char *row : {s.row, s.toolRow})
+                if (std::find(rows.begin(), rows.end(), row) == rows.end())
+                    rows.push_back(row);
+            // The screen books against the first unit owing; the tool against
+            // the others, the clearings from the last one down.
+            const Paired p = alternatePair(
+                kRepeat, [&] { return settleOnce(s.repayment); },
+                [&] { return s.clearing ? toolBooking(49 - cleared++, true) : toolBooking(1 + booked++, false); });
+            table[s.row].push_back(p.measured);
+            table[s.toolRow].push_back(p.reference);
+            settlements[std::string(s.goal) + "@" + std::to_string(lines)] = p;
+        }
         int next = 0;
         time(
             "  the booking alone (latest line, new line)", [] {},
@@ -276,45 +343,6 @@ int main(int argc, char **argv)
                 House::repay(store, {unitName(4 * (next++ % 50)), Fixed2::fromHundredths(1), QStringLiteral("李四"),
                                      Clock::today(), QStringLiteral("10:00:00")});
             });
-        // The same booking by the sqlite3 tool: the latest line found, the
-        // settlement line added (and, clearing, the unit's lines cleared) in
-        // one transaction, the new line read back. Each run books against
-        // another unit still owing.
-        auto toolBooking = [&](const std::string &row, bool clearing) {
-            if (std::find(rows.begin(), rows.end(), row) == rows.end())
-                rows.push_back(row);
-            std::vector<double> runs;
-            for (int r = 0; r < kRepeat; ++r) {
-                const QString unit = unitName(4 * ((clearing ? 49 - r : r) % 50));
-                std::vector<ToolStatement> work{
-                    {QStringLiteral("BEGIN IMMEDIATE")},
-                    {QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0 LIMIT 1"), {unit}},
-                    {QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, "
-                                    "rowid LIMIT 1"),
-                     {unit}},
-                    {QStringLiteral(
-                         "INSERT INTO tabgzmx SELECT ?, ?, '客人结帐', \"住宿金额\", \"欠款金额\", 100, \"余额累计\" - 100, "
-                         "'李四', "
-                         "\"证件名称\", \"证件号码\", \"凭证号码\", '10:00:00', \"客房类型\", \"客房价格\", 0 FROM tabgzmx "
-                         "WHERE \"挂帐单位\" = ? ORDER BY \"日期\" DESC, \"时间\" DESC, rowid LIMIT 1"),
-                     {Clock::today().toString(Qt::ISODate), unit, unit}}};
-                if (clearing)
-                    work.push_back(
-                        {QStringLiteral("UPDATE tabgzmx SET \"是否结清\" = 1 WHERE \"挂帐单位\" = ? AND \"是否结清\" = 0"),
-                         {unit}});
-                work.push_back({QStringLiteral("COMMIT")});
-                work.push_back({QStringLiteral("SELECT rowid, * FROM tabgzmx WHERE rowid = (SELECT max(rowid) FROM tabgzmx)")});
-                runs.push_back(sqliteToolMs(store.databasePath(), work, 1));
-            }
-            std::sort(runs.begin(), runs.end());
-            table[row].push_back(runs[runs.size() / 2]);
-        };
-        toolBooking("  sqlite3 tool: the same booking, the new line read", false);
-        time(
-            "结帐 clearing a unit (the screen refreshed)", [&] { fill(QStringLiteral("999999.99")); },
-            [&] { press(settlement, QStringLiteral("结帐")); });
-        goals["settle-clearing-ms@" + std::to_string(lines)] = table["结帐 clearing a unit (the screen refreshed)"].back();
-        toolBooking("  sqlite3 tool: the same booking clearing the unit, the new line read", true);
         settlement->closeScreen();
         settle();
         memory.push_back(peakKb());
@@ -334,10 +362,19 @@ int main(int argc, char **argv)
     for (long kb : memory)
         std::printf("%12.1f", double(kb) / 1024.0);
     std::printf("  peak memory so far (VmHWM, MB)\n\n");
+    std::printf("the settlements beside the sqlite3 tool's same write, in turns (median of the rounds' ratios, "
+                "lowest-highest):\n");
+    for (const auto &[name, p] : settlements)
+        std::printf("  %-32s %8.2f ms beside %8.2f ms: %s\n", name.c_str(), p.measured, p.reference,
+                    qPrintable(p.ratioText()));
+    std::printf("\n");
+    printLoad("the end");
     for (const char *name : {"settle-repayment-ms", "settle-clearing-ms"})
-        if (goals.count(std::string(name) + "@1000000"))
-            goal(QString::fromLatin1(name), goals[std::string(name) + "@1000000"], 20,
-                 QStringLiteral("the click on 结帐 to the screen refreshed: its events processed, the paint not forced"));
+        if (const auto found = settlements.find(std::string(name) + "@1000000"); found != settlements.end())
+            goal(QString::fromLatin1(name), found->second.measured, 20,
+                 QStringLiteral("the click on 结帐 to its closing message; the sqlite3 tool's same write %1 ms, ratio %2")
+                     .arg(found->second.reference, 0, 'f', 2)
+                     .arg(found->second.ratioText()));
     Store::close();
     return 0;
 }

@@ -23,15 +23,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <map>
+#include <valgrind/callgrind.h>
 #include <vector>
 
 using namespace vestrolo;
@@ -134,10 +138,91 @@ double roomsThroughSqliteMs(sqlite3 *db)
     return ms;
 }
 
+void startDesk()
+{
+    RunState::instance().resetToStartup();
+    RunState::instance().login(3, {true, true, true, true, false, false, false}, QStringLiteral("张三"));
+    Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+}
+
+// Run under callgrind by countedUnderCallgrind(): three rounds of the view's
+// opening to its first paint and SQLite's reading of its rooms, each
+// collected alone and dumped under its name.
+int countUnderCallgrind(qint64 stays)
+{
+    Store &store = bench::openHouse({1000, stays});
+    startDesk();
+    Shell shell(Shell::Options{false});
+    shell.setEndApplication([] {});
+    shell.start();
+    settle();
+    RoomStatus *view = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        if (view)
+            view->closeScreen();
+        settle();
+        CALLGRIND_TOGGLE_COLLECT;
+        view = qobject_cast<RoomStatus *>(Screen::openForm(QStringLiteral("fangtaiquery")));
+        view->frame()->repaint();
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT("opening");
+        CALLGRIND_TOGGLE_COLLECT;
+        roomsThroughSqliteMs(handleOf(store));
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT("sqlite");
+    }
+    view->closeScreen();
+    settle();
+    Store::close();
+    return 0;
+}
+
+// Where the processor's counter is not offered (a virtual machine), the
+// same instructions counted by callgrind: this program run again under it.
+Paired countedUnderCallgrind(const char *self, qint64 stays)
+{
+    QTemporaryDir dumps;
+    QProcess child;
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QStringLiteral("valgrind"),
+                {QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
+                 QStringLiteral("--callgrind-out-file=") + dumps.path() + QStringLiteral("/out"),
+                 QString::fromLocal8Bit(self), QStringLiteral("--count-under-callgrind"), QString::number(stays)});
+    if (!child.waitForStarted() || !child.waitForFinished(-1) || child.exitCode() != 0)
+        return paired({}, {});
+    std::map<int, std::pair<QString, double>> byDump; // out.<n>: what, instructions
+    for (const QString &name : QDir(dumps.path()).entryList({QStringLiteral("out.*")})) {
+        QFile file(dumps.path() + u'/' + name);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString what;
+        double counted = 0;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("desc: Trigger: Client Request: "))
+                what = QString::fromLatin1(line.mid(31));
+            else if (line.startsWith("summary: "))
+                counted = line.mid(9).split(' ').value(0).toDouble();
+        }
+        byDump[name.mid(4).toInt()] = {what, counted};
+    }
+    std::vector<double> openings, readings;
+    for (const auto &[n, dump] : byDump)
+        (dump.first == u"opening" ? openings : readings).push_back(dump.second);
+    return paired(openings, readings);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--count-under-callgrind") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        Shell::applyLook();
+        Messages::setBackend(std::make_unique<AnswerYes>());
+        return countUnderCallgrind(QByteArray(argv[2]).toLongLong());
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The program's own style and font, as its windows show them.
@@ -156,6 +241,7 @@ int main(int argc, char **argv)
     constexpr int kRepeat = 9;
     printLoad("the start");
     std::vector<QString> ratios; // of the opening to SQLite alone, by size
+    std::vector<Paired> instructions; // the same in instructions
 
     for (qint64 stays : sizes) {
         Store &store = bench::openHouse({1000, stays});
@@ -166,9 +252,7 @@ int main(int argc, char **argv)
                         .set(QStringLiteral("凭证号码"), QStringLiteral("2026-12-19ZSD0001"))
                         .set(QStringLiteral("房间号"), QStringLiteral("1001"))
                         .set(QStringLiteral("是否结帐"), true));
-        RunState::instance().resetToStartup();
-        RunState::instance().login(3, {true, true, true, true, false, false, false}, QStringLiteral("张三"));
-        Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+        startDesk();
         Shell shell(Shell::Options{false});
         shell.setEndApplication([] {});
         shell.start();
@@ -241,6 +325,21 @@ int main(int argc, char **argv)
         table[rows[5]].push_back(opening.measured);
         table[rows[7]].push_back(opening.reference);
         ratios.push_back(opening.ratioText());
+        // The same two counted in instructions, which a busy machine hardly
+        // changes: the view's opening to its first paint (the closing of the
+        // one before left out), and SQLite's reading.
+        const std::vector<std::vector<double>> counted = alternate(
+            kRepeat, {[&] {
+                          if (view)
+                              view->closeScreen();
+                          settle();
+                          return double(userInstructions([&] {
+                              view = qobject_cast<RoomStatus *>(Screen::openForm(QStringLiteral("fangtaiquery")));
+                              view->frame()->repaint();
+                          }));
+                      },
+                      [&] { return double(userInstructions([&] { roomsThroughSqliteMs(handleOf(store)); })); }});
+        instructions.push_back(paired(counted[0], counted[1]));
         int clicked = 0;
         table[rows[6]].push_back(medianMs(
             kRepeat, [] {},
@@ -270,11 +369,22 @@ int main(int argc, char **argv)
                 "lowest-highest):\n");
     for (size_t i = 0; i < sizes.size(); ++i)
         std::printf("%12lld  %s\n", sizes[i], qPrintable(ratios[i]));
+    Store::close();
+    // Without the processor's counter, callgrind counts them at the largest size.
+    if (instructions.back().measured < 0)
+        instructions.back() = countedUnderCallgrind(argv[0], sizes.back());
+    std::printf("\nthe same in instructions run in user space (perf_event_open, or callgrind at the largest size where "
+                "the processor's counter is not offered; -1: not counted), in turns:\n");
+    for (size_t i = 0; i < sizes.size(); ++i)
+        std::printf("%12lld  %.0f beside %.0f: %s\n", sizes[i], instructions[i].measured, instructions[i].reference,
+                    qPrintable(instructions[i].ratioText()));
     std::printf("\n");
     printLoad("the end");
     if (sizes.back() == 1000000)
         goal(QStringLiteral("open-fangtaiquery-ms"), table[rows[5]].back(), 5,
              QStringLiteral("the room status view from its opening to its first paint"));
-    Store::close();
+    if (sizes.back() == 1000000)
+        goal(QStringLiteral("open-fangtaiquery-instructions-ratio"), instructions.back().ratio, 2,
+             QStringLiteral("the same opening's instructions beside SQLite's C API reading the rooms, in user space"));
     return 0;
 }

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vestrolo::bench {
@@ -211,6 +215,31 @@ QString Paired::ratioText() const
     if (rounds == 0)
         return QStringLiteral("- (reference below its clock)");
     return QStringLiteral("%1 (%2-%3)").arg(ratio, 0, 'f', 2).arg(lowest, 0, 'f', 2).arg(highest, 0, 'f', 2);
+}
+
+long long userInstructions(const std::function<void()> &work)
+{
+    perf_event_attr attr{};
+    attr.size = sizeof(attr);
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    const int counter = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    if (counter < 0) {
+        work();
+        return -1;
+    }
+    ioctl(counter, PERF_EVENT_IOC_RESET, 0);
+    ioctl(counter, PERF_EVENT_IOC_ENABLE, 0);
+    work();
+    ioctl(counter, PERF_EVENT_IOC_DISABLE, 0);
+    long long count = -1;
+    if (read(counter, &count, sizeof(count)) != sizeof(count))
+        count = -1;
+    close(counter);
+    return count;
 }
 
 QString loadAverage()

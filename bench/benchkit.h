@@ -84,6 +84,11 @@ struct Paired {
 Paired paired(const std::vector<double> &measured, const std::vector<double> &reference);
 Paired alternatePair(int rounds, const std::function<double()> &measured, const std::function<double()> &reference);
 
+// The instructions this thread runs in user space while `work` runs, counted
+// by the processor (perf_event_open); -1 when the kernel does not allow it.
+// Unlike a wall clock, the count hardly moves with the machine's load.
+long long userInstructions(const std::function<void()> &work);
+
 // The machine's load averages over 1, 5 and 15 minutes (/proc/loadavg).
 QString loadAverage();
 // A line "machine load at <when>: 0.52 0.40 0.33" on standard output; a

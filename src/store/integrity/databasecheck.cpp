@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtEndian>
+#include <chrono>
 
 #include <sqlite3.h>
 
@@ -364,12 +365,10 @@ void DamageWatch::work(const QString &database, const QString &catalogue)
         m_problem = problem;
     }
     m_pagesChecked.notify_all();
-    if (!problem.isEmpty()) {
-        // Told at once; the comparison of the indexes is not needed then.
-        QMetaObject::invokeMethod(
-            this, [this] { takeResult(true); }, Qt::QueuedConnection);
-        return;
-    }
+    QMetaObject::invokeMethod(
+        this, [this] { pagesVerdict(); }, Qt::QueuedConnection);
+    if (!problem.isEmpty())
+        return; // told at once; the comparison of the indexes is not needed then
     QThread::currentThread()->setPriority(QThread::LowPriority);
     for (const TableDef &def : Schema::tables()) {
         problem = check(database, [&def](SqliteLink &db) {
@@ -383,6 +382,28 @@ void DamageWatch::work(const QString &database, const QString &catalogue)
     }
     std::lock_guard lock(m_mutex);
     m_problem = problem;
+}
+
+void DamageWatch::pagesVerdict()
+{
+    takeResult(true);
+    if (m_holdingCheckpoints && !m_store.isDamaged())
+        m_store.holdCheckpoints(false);
+    m_holdingCheckpoints = false;
+}
+
+void DamageWatch::letSaveIn()
+{
+    bool checked = false;
+    {
+        std::unique_lock lock(m_mutex);
+        checked = m_pagesChecked.wait_for(lock, std::chrono::milliseconds(kSaveWaitsAtMostMs), [this] { return m_pagesDone; });
+    }
+    if (!checked && !m_holdingCheckpoints) {
+        m_store.holdCheckpoints(true);
+        m_holdingCheckpoints = true;
+    }
+    takeResult(false);
 }
 
 void DamageWatch::finishPages()

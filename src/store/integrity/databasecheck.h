@@ -73,9 +73,13 @@ constexpr qint64 kFullCheckAtStartBelow = 32LL << 20;
 
 // The whole check in the background, on read-only connections of its own:
 // once when started and again every day while the program runs. It checks
-// every page first, which is quick (about 1.6 s at a million stays); a
-// write that comes before that part has finished waits for it, so that no
-// save goes into a file whose pages are damaged. The comparison of every
+// every page first (about 1.6 s at a million stays, more on a busy
+// machine). A save waits a moment for that part (a small file's check is
+// over by then, and damage found refuses the save); after that moment it
+// goes in all the same, but into the WAL alone: the store's checkpoints are
+// held back until every page is found sound, so that nothing is written
+// into a file whose pages are damaged, and damage found then refuses every
+// save from then on, the file as it was found. The comparison of every
 // index with its table follows in the background; damage it finds refuses
 // every save from then on.
 class DamageWatch : public QObject {
@@ -90,8 +94,15 @@ public:
     bool running() const;
     // Whether the check of every page is still under way.
     bool checkingPages() const;
+    // How long a save waits for the check of every page.
+    static constexpr int kSaveWaitsAtMostMs = 500;
+    // Before a save on the store's connection: waits up to
+    // kSaveWaitsAtMostMs for the check of every page and takes its result;
+    // when the check goes on longer, holds the store's checkpoints back
+    // until its verdict.
+    void letSaveIn();
     // Waits for the check of every page and takes its result. When a waiter
-    // is installed, it is told, so that the clerk sees what the save waits
+    // is installed, it is told, so that the clerk sees what the work waits
     // for.
     void finishPages();
     // Waits for the whole check under way and takes its result.
@@ -111,6 +122,9 @@ signals:
 private:
     void work(const QString &database, const QString &catalogue);
     void takeResult(bool announce);
+    // The check of every page is over: its damage told, or the checkpoints
+    // held back for the saves meanwhile let go.
+    void pagesVerdict();
 
     Store &m_store;
     QTimer m_timer;
@@ -122,6 +136,7 @@ private:
     bool m_pagesDone = true; // guarded by m_mutex
     QString m_problem;       // guarded by m_mutex
     bool m_resultTaken = true;
+    bool m_holdingCheckpoints = false; // a save went in before the pages' verdict
 };
 
 } // namespace vestrolo

@@ -90,6 +90,9 @@ public:
     std::shared_ptr<ReaderPool> readers() const { return m_readers; }
     // What every SQLite connection that writes the database is set to.
     static QStringList connectionSettings();
+    // Whether the connection's WAL is kept out of the database file (no
+    // checkpoint after a commit nor at close), or copied back as usual.
+    void holdCheckpoints(bool hold);
 
     Table table(const QString &name);
 

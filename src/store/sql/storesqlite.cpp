@@ -171,10 +171,18 @@ void Store::setJournal()
     exec(QStringLiteral("PRAGMA bakdb.journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA bakdb.synchronous=FULL"));
     exec(QStringLiteral("PRAGMA bakdb.secure_delete=ON"));
-    exec(QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
-    if (sqlite3 *db = handle())
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    holdCheckpoints(false);
     m_fileId = fileId(databasePath());
+}
+
+void Store::holdCheckpoints(bool hold)
+{
+    // Held, the file is not written at all: the saves stay in the WAL, also
+    // when the connection closes.
+    if (sqlite3 *db = handle()) {
+        sqlite3_wal_autocheckpoint(db, hold ? 0 : 1000);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, hold ? 1 : 0, nullptr);
+    }
 }
 
 void Store::removeLeftovers()
@@ -211,6 +219,9 @@ void Store::checkWritable()
 {
     if (m_main.backend != Backend::SQLite)
         return;
+    // A writer on a connection of its own copies its WAL into the file:
+    // it waits for the whole check of every page.
+    m_watch->finishPages();
     beforeWrite();
     if (m_damaged)
         throw StoreError(StoreError::Kind::Damaged, damageMessage(), StoreError::reasonOf(StoreError::Kind::Damaged));
@@ -218,9 +229,10 @@ void Store::checkWritable()
 
 void Store::beforeWrite()
 {
-    // The first background check has read every page before the first save
-    // goes in; the comparison of the indexes goes on meanwhile.
-    m_watch->finishPages();
+    // A save waits a moment for the background check of every page; on a
+    // large file still being checked it goes into the WAL alone and the
+    // file waits for the check's verdict (DamageWatch::letSaveIn).
+    m_watch->letSaveIn();
     if (m_damaged)
         return; // refused by the database itself, with the damage told
     if (m_fileId != 0 && fileId(databasePath()) != m_fileId) {
