@@ -7,7 +7,8 @@
 // over thirty days and of every unit beginning with a name, opening the
 // guest account settlement, a repayment, and a repayment that clears a unit
 // (the click on 结帐 to its closing message, each in turns with the sqlite3
-// tool's same write). Beside them the sqlite3 tool doing the same work, the
+// tool's same write), with the windows a clerk keeps open beside it: the
+// room status view and the ledger query holding a result. Beside them the sqlite3 tool doing the same work, the
 // query plans, and the peak memory of the run.
 //
 // Run: build/bench/bench_credit [lines ...]   (the three sizes unless others
@@ -67,7 +68,9 @@ public:
 QString unitName(qint64 u) { return QStringLiteral("协作单位%1").arg(u + 1, 3, 10, QLatin1Char('0')); }
 
 // A ledger of `lines` lines, line i of unit i % 200 on day i × 10 years / lines.
-// Every fourth unit still owes: its lines of the last year are not cleared.
+// Every fourth unit still owes: its lines of the last four years are not
+// cleared (2,000 lines at a million, one in 200 of the table's, so that its
+// clearing writes a page for nearly every line).
 void build(Store &store, qint64 lines)
 {
     QSqlQuery insert(store.connection());
@@ -76,7 +79,7 @@ void build(Store &store, qint64 lines)
     for (qint64 i = 0; i < lines; ++i) {
         const qint64 unit = i % kUnits;
         const int day = int(i * kDays / lines);
-        const bool open = unit % 4 == 0 && day > kDays - 365;
+        const bool open = unit % 4 == 0 && day > kDays - 4 * 365;
         const QVariantList values{
             kFirstDay.addDays(day).toString(QStringLiteral("yyyy-MM-dd")),
             unitName(unit),
@@ -109,7 +112,7 @@ void build(Store &store, qint64 lines)
 
 Store &openLedger(qint64 lines)
 {
-    const QString cached = QStringLiteral("%1/ledger-%2").arg(cacheRoot()).arg(lines);
+    const QString cached = QStringLiteral("%1/ledger-owing4y-%2").arg(cacheRoot()).arg(lines);
     const QString work = cached + QStringLiteral("-work");
     if (!QFile::exists(cached + QStringLiteral("/roommanage.sqlite"))) {
         std::fprintf(stderr, "building a ledger of %lld lines ...\n", lines);
@@ -246,7 +249,12 @@ int main(int argc, char **argv)
              {{QStringLiteral("SELECT * FROM tabgzmx WHERE \"挂帐单位\" >= ? AND \"挂帐单位\" < ? AND \"日期\" >= ? "
                               "AND \"日期\" <= ? ORDER BY \"挂帐单位\", rowid"),
                {QStringLiteral("协作单位1"), QStringLiteral("协作单位2"), from, to}}});
-        query->closeScreen();
+        // The ledger query stays open with every unit's last thirty days, as
+        // the room status view does beside it: their readers are what a
+        // clerk's settlement meets in the real program.
+        unitBox->setEditText(QStringLiteral("协作单位"));
+        press(query, QStringLiteral("查询"));
+        Screen *roomView = Screen::openForm(QStringLiteral("fangtaiquery"));
         settle();
 
         // The guest account settlement.
@@ -344,6 +352,8 @@ int main(int argc, char **argv)
                                      Clock::today(), QStringLiteral("10:00:00")});
             });
         settlement->closeScreen();
+        roomView->closeScreen();
+        query->closeScreen();
         settle();
         memory.push_back(peakKb());
         if (lines == sizes.back())

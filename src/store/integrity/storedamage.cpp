@@ -11,6 +11,7 @@
 #include "store/integrity/privatefiles.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/sql/walcheckpoints.h"
 #include "store/tables/catalogue.h"
 
 #include <QDir>
@@ -115,6 +116,8 @@ void Store::markDamaged(const QString &details)
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_set_authorizer(db, refuseWritesToTheFiles, nullptr);
         }
+        if (m_checkpoints)
+            m_checkpoints->hold(); // one under way is over before the copy is kept
         QSqlQuery(m_main.db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     }
     keepCopy();

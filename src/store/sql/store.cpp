@@ -11,6 +11,7 @@
 #include "store/integrity/storelog.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/sql/walcheckpoints.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,7 @@ Store::~Store()
     m_readers.reset();
     m_watch.reset();
     m_listenCheck.reset();
+    m_checkpoints.reset();
     drop(m_listener, m_listener.connectionName());
     drop(m_catalogue.db, m_catalogue.name);
     drop(m_main.db, m_main.name);
@@ -155,7 +157,11 @@ void Store::openIn(const DatabaseLocation &location, const Options &options)
             log(QStringLiteral("删除中断的备份留下的文件 %1").arg(gone));
 }
 
-void Store::disconnect() { drop(m_main.db, m_main.name); }
+void Store::disconnect()
+{
+    m_checkpoints.reset();
+    drop(m_main.db, m_main.name);
+}
 
 void Store::fail(Link &link, const QSqlError &error, const QString &sql)
 {

@@ -28,6 +28,7 @@ class QTimer;
 namespace vestrolo {
 
 class DamageWatch;
+class WalCheckpoints;
 class FolderLock;
 class ReaderPool;
 class Table;
@@ -278,6 +279,7 @@ private:
     QElapsedTimer m_gaveUp;     // since the server last stayed away for a whole wait
     std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<DamageWatch> m_watch;
+    std::unique_ptr<WalCheckpoints> m_checkpoints; // of the SQLite connection, closed before it
     bool m_damaged = false;
     QString m_damageCopy;
     QString m_setAside;

@@ -15,6 +15,7 @@
 #include "store/integrity/privatefiles.h"
 #include "store/sql/snapshot.h"
 #include "store/sql/storeerror.h"
+#include "store/sql/walcheckpoints.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,7 @@ void Store::openSqlite(const Options &options)
 void Store::connectSqlite()
 {
     m_fileId = 0;
+    m_checkpoints.reset();
     m_main = Link{};
     m_main.name = newConnectionName(QStringLiteral("sqlite"));
     m_main.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_main.name);
@@ -153,6 +155,7 @@ void Store::connectSqlite()
     if (sqlite3 *db = handle())
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    m_checkpoints = std::make_unique<WalCheckpoints>(handle(), databasePath());
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     exec(QStringLiteral("ATTACH DATABASE ? AS bakdb"), {catalogPath()});
     m_fileId = fileId(databasePath());
@@ -178,9 +181,13 @@ void Store::setJournal()
 void Store::holdCheckpoints(bool hold)
 {
     // Held, the file is not written at all: the saves stay in the WAL, also
-    // when the connection closes.
-    if (sqlite3 *db = handle()) {
-        sqlite3_wal_autocheckpoint(db, hold ? 0 : 1000);
+    // when the connection closes. Let go, the WAL is copied back beside the
+    // saves, never inside one (WalCheckpoints).
+    if (sqlite3 *db = handle(); db && m_checkpoints) {
+        if (hold)
+            m_checkpoints->hold();
+        else
+            m_checkpoints->release();
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, hold ? 1 : 0, nullptr);
     }
 }
