@@ -116,6 +116,9 @@ GuestRegister::GuestRegister() : Screen(QStringLiteral("kscda"), kTitle, registe
             {.name = Guests::blacklistReason, .label = QStringLiteral("黑名单原因："), .row = 7, .pair = 1, .span = 2},
         });
 
+    for (int c = 1; c < 6; c += 2)
+        m_form->setColumnMinimumWidth(c, 170);
+
     m_stays = listOf(QStringLiteral("stays"), {QStringLiteral("类别"), QStringLiteral("凭证号码"), QStringLiteral("房间"),
                                                QStringLiteral("入住日期"), QStringLiteral("离开日期"), QStringLiteral("金额"),
                                                QStringLiteral("状态")});
@@ -203,6 +206,7 @@ void GuestRegister::showGuests()
                {g.name, g.idKind, GuestStayWindow::shownNumber(g.idNumber), g.phone, dayText(g.lastSeen),
                 g.blacklisted ? QStringLiteral("是") : QString()});
     }
+    m_guests->resizeColumnsToContents();
     m_guests->setCurrentCell(-1, -1);
     if (!m_found.empty()) {
         m_guests->selectRow(0);
@@ -248,6 +252,7 @@ void GuestRegister::show(const House::GuestRecord &g)
                                                                 : QStringLiteral("已退房");
         setRow(m_stays, int(i), {s.kind, s.voucher, s.room, dayText(s.from), dayText(s.to), s.amount.toString(), state});
     }
+    m_stays->resizeColumnsToContents();
 }
 
 void GuestRegister::showCheckDigit()

@@ -123,6 +123,7 @@ void GuestStayWindow::showCompanions()
         for (int c = 0; c < cells.size(); ++c)
             m_companions->setItem(int(i), c, new QTableWidgetItem(cells[c]));
     }
+    m_companions->resizeColumnsToContents();
 }
 
 void GuestStayWindow::add()

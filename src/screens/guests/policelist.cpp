@@ -104,6 +104,7 @@ bool writeXlsx(const QString &path, const std::vector<QStringList> &rows, QStrin
 PoliceListScreen::PoliceListScreen() : Screen(QStringLiteral("zkdjb"), kTitle, listTraits())
 {
     m_day = new DateBox(QStringLiteral("day"));
+    m_day->setMaximumWidth(120);
     auto *show = new QPushButton(QStringLiteral("查询"));
     show->setObjectName(QStringLiteral("show"));
     auto *csv = new QPushButton(QStringLiteral("导出CSV..."));
