@@ -4,7 +4,9 @@
 // Finding a guest of the register: by a whole ID number and by the
 // beginning of a name, as 客史档案 and 从客史填入 do (House::findGuests,
 // the rows read and converted), beside the sqlite3 tool running the same
-// query on the same file, in turns. The register holds a guest for three
+// query on the same file and, as the tool's whole milliseconds are too
+// coarse for it, SQLite's C API stepping through the same query's rows, in
+// turns. The register holds a guest for three
 // stays in ten, so 300,000 guests beside 1,000,000 stays.
 #include "benchkit.h"
 #include "house.h"
@@ -15,8 +17,10 @@
 #include "widgets/messages.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace vestrolo;
 using namespace vestrolo::bench;
@@ -45,6 +49,30 @@ qint64 fillRegister(Store &store)
     return count.value(0).toLongLong();
 }
 
+// The query's rows stepped through by SQLite's C API, every column read, in ms.
+double stepThroughMs(sqlite3 *db, const QString &query, const QVariantList &values)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray sql = query.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        qFatal("%s: %s", sql.constData(), sqlite3_errmsg(db));
+    std::vector<QByteArray> bound;
+    for (const QVariant &value : values)
+        bound.push_back(value.toString().toUtf8());
+    for (size_t i = 0; i < bound.size(); ++i)
+        sqlite3_bind_text(statement, int(i) + 1, bound[i].constData(), int(bound[i].size()), SQLITE_STATIC);
+    qint64 bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            bytes += sqlite3_column_bytes(statement, c);
+    sqlite3_finalize(statement);
+    if (bytes < 0)
+        std::printf("?");
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,7 +96,8 @@ int main(int argc, char **argv)
         std::printf("\nthe guest register, %lld guests beside %lld stays (%d rounds in turns; medians in ms; the ratio is "
                     "the median of the rounds' ratios, lowest-highest)\n\n",
                     guests, stays, kRounds);
-        std::printf("| search | value | guests found | House::findGuests | sqlite3 tool, same query | ratio |\n|---|---|---:|---:|---:|---:|\n");
+        std::printf("| search | value | guests found | House::findGuests | sqlite3 tool | ratio | SQLite C API | ratio |\n"
+                    "|---|---|---:|---:|---:|---:|---:|---:|\n");
         struct Case {
             const char *name;
             House::GuestSearch how;
@@ -93,17 +122,22 @@ int main(int argc, char **argv)
             const Paired p = alternatePair(
                 kRounds, [&] { return onceMs([] {}, [&] { found = House::findGuests(store, c.how, c.value).size(); }); },
                 [&] { return sqliteToolMs(store.databasePath(), {{query, values}}, 1, true); });
-            std::printf("| %s | %s | %zu | %.2f | %.2f | %s |\n", c.name, qPrintable(c.value), found, p.measured, p.reference,
-                        qPrintable(p.ratioText()));
+            const Paired api = alternatePair(
+                kRounds, [&] { return onceMs([] {}, [&] { found = House::findGuests(store, c.how, c.value).size(); }); },
+                [&] { return stepThroughMs(handleOf(store), query, values); });
+            std::printf("| %s | %s | %zu | %.2f | %.2f | %s | %.3f | %s |\n", c.name, qPrintable(c.value), found, p.measured,
+                        p.reference, qPrintable(p.ratioText()), api.reference, qPrintable(api.ratioText()));
             if (stays == 1000000)
-                goals.push_back({QStringLiteral("guest-%1-ms").arg(QLatin1String(c.name)), p});
+                goals.push_back({QStringLiteral("guest-%1-ms").arg(QLatin1String(c.name)), api});
         }
         Store::close();
     }
     printLoad("the end");
     for (const auto &[name, p] : goals)
         goal(name, p.measured, 10,
-             QStringLiteral("House::findGuests alone, the call to its rows converted; the tool's same query: %1 ms")
-                 .arg(p.reference, 0, 'f', 2));
+             QStringLiteral("House::findGuests alone, the call to its rows converted; SQLite's C API on the same query: "
+                            "%1 ms, ratio %2")
+                 .arg(p.reference, 0, 'f', 3)
+                 .arg(p.ratioText()));
     return 0;
 }
