@@ -110,8 +110,11 @@ private slots:
         QCOMPARE(guests[0].text(Guests::address).trimmed(), u"北京市东城区"_qs);
         QCOMPARE(guests[0].date(Guests::lastSeen), QDate(2003, 7, 17));
 
-        // On 客房预定 the name alone finds her, by F3 in the name box.
+        // On 客房预定 the name alone finds her, by F3 in the name box; not
+        // before 登记, while the boxes only show.
         Screen *r = host->open(u"kfyd"_qs);
+        pressKey(line(r, Stays::name), Qt::Key_F3);
+        QCOMPARE(host->messages().last(), kSaved);
         click(button(r, u"登记"_qs));
         typeInto(line(r, Stays::name), u"王芳"_qs);
         pressKey(line(r, Stays::name), Qt::Key_F3);

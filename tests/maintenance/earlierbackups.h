@@ -21,7 +21,10 @@ inline void fitSums(BackupFormat::FileConnection &files)
     QVERIFY(header.next());
     const int version = header.value(0).toInt();
     QStringList tables;
-    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts"_qs);
+    // Every part with rows, and the empty parts of the tables this file
+    // holds: an empty table's digest is no zero either.
+    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0 OR tablename IN "
+                                 "(SELECT name FROM vestrolo_file.sqlite_master WHERE type = 'table')"_qs);
     while (parts.next())
         tables << parts.value(0).toString();
     for (const QString &table : tables)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLineEdit>
 
 namespace vestrolo {
 
@@ -23,6 +24,9 @@ QAction *GuestFill::attach(QWidget *screen, DeskForm *form, const Boxes &boxes, 
     form->addBoxAction(boxes.name, action);
     form->addBoxAction(boxes.idNumber, action);
     QObject::connect(action, &QAction::triggered, screen, [screen, form, boxes, filled] {
+        // Outside an entry the boxes only show what was saved.
+        if (const auto *name = qobject_cast<QLineEdit *>(form->box(boxes.name)); name && name->isReadOnly())
+            return;
         std::optional<House::GuestRecord> found;
         if (!guarded(screen, [&] {
                 found = House::guestForBoxes(Store::current(), form->text(boxes.name), form->text(boxes.idKind),
