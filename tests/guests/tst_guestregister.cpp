@@ -7,6 +7,7 @@
 // registration card, the police's list exported, and the register kept by
 // system initialisation and carried by a backup.
 #include "../maintenance/backupscreens.h"
+#include "anotherdesk.h"
 #include "papertest.h"
 #include "screens/output/paperactions.h"
 #include "store/sql/store.h"
@@ -242,6 +243,21 @@ private slots:
         QCOMPARE(records[2][0], u"陈七"_qs);
         QCOMPARE(host->messages().last(),
                  notice(u"操作成功！"_qs, u"数据导出完毕，共2条记录："_qs + QDir::toNativeSeparators(path)));
+    }
+
+    void anotherDesksGuestShowsInTheGuestsFound()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        addGuest(u"王芳"_qs, kNumber);
+        Screen *k = searchRegister(u"姓名开头"_qs, u"王"_qs);
+        QCOMPARE(gridColumn(k, u"guests"_qs), QStringList{u"王芳"_qs});
+        typeInto(line(k, Guests::remarks), u"常客"_qs);
+        QCOMPARE(AnotherDesk::save(*host, {u"INSERT INTO vestrolo_guests (\"证件名称\", \"证件号码\", \"姓名\", \"黑名单\") "
+                                           u"VALUES ('身份证', 'X1', '王五', FALSE)"_qs}),
+                 QString());
+        QTRY_COMPARE(gridColumn(k, u"guests"_qs), (QStringList{u"王五"_qs, u"王芳"_qs}));
+        QCOMPARE(line(k, Guests::remarks)->text(), u"常客"_qs); // what was typed stays
     }
 
     void initialisationKeepsTheRegisterAndTheStaysGuestsGo()

@@ -172,7 +172,14 @@ GuestRegister::GuestRegister() : Screen(QStringLiteral("kscda"), kTitle, registe
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
 
     guarded(this, [this] { m_years->setValue(GuestRetention::years(Store::current())); });
-    followOtherDesks({Guests::table}, [this] { showGuests(); });
+    // Another desk's check-in or change to the register shows in the guests
+    // found; the record being typed stays as it is.
+    followOtherDesks({Guests::table}, [this] {
+        if (!m_lastSearch)
+            return;
+        m_found = House::findGuests(Store::current(), m_lastSearch->first, m_lastSearch->second);
+        showGuests(false);
+    });
     newGuest();
     m_typed->setFocus();
 }
@@ -191,12 +198,13 @@ void GuestRegister::search()
     if (!guarded(this, [&] { found = House::findGuests(Store::current(), how, typed); }))
         return;
     m_found = std::move(found);
+    m_lastSearch = std::pair{how, typed};
     if (m_found.empty())
         Messages::notice(this, kTitle, QStringLiteral("客史档案中没有符合条件的客人！"));
     showGuests();
 }
 
-void GuestRegister::showGuests()
+void GuestRegister::showGuests(bool chooseFirst)
 {
     const QSignalBlocker quiet(m_guests);
     m_guests->setRowCount(int(m_found.size()));
@@ -207,6 +215,8 @@ void GuestRegister::showGuests()
                 g.blacklisted ? QStringLiteral("是") : QString()});
     }
     m_guests->resizeColumnsToContents();
+    if (!chooseFirst)
+        return;
     m_guests->setCurrentCell(-1, -1);
     if (!m_found.empty()) {
         m_guests->selectRow(0);
@@ -306,6 +316,7 @@ void GuestRegister::save()
     }
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
     m_found = {g};
+    m_lastSearch = std::pair{House::GuestSearch::IdNumber, g.idNumber};
     guarded(this, [&] {
         if (std::optional<House::GuestRecord> saved = House::guest(Store::current(), g.idKind, g.idNumber))
             m_found = {*saved};

@@ -41,7 +41,8 @@ public:
 
 private:
     void search();
-    void showGuests();
+    // The guests found into the list; the first one chosen and shown unless told not to.
+    void showGuests(bool chooseFirst = true);
     void choose(int row);
     void show(const House::GuestRecord &guest);
     void newGuest();
@@ -59,6 +60,7 @@ private:
     QTableWidget *m_stays;
     QSpinBox *m_years;
     std::vector<House::GuestRecord> m_found;
+    std::optional<std::pair<House::GuestSearch, QString>> m_lastSearch;
     std::vector<House::GuestStay> m_shownStays;
     // The key the record shown is stored under ("" for a new guest).
     QString m_kind;
