@@ -21,10 +21,7 @@ inline void fitSums(BackupFormat::FileConnection &files)
     QVERIFY(header.next());
     const int version = header.value(0).toInt();
     QStringList tables;
-    // Every part with rows, and the empty parts of the tables this file
-    // holds: an empty table's digest is no zero either.
-    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0 OR tablename IN "
-                                 "(SELECT name FROM vestrolo_file.sqlite_master WHERE type = 'table')"_qs);
+    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
     while (parts.next())
         tables << parts.value(0).toString();
     for (const QString &table : tables)
@@ -53,7 +50,12 @@ inline void writeAsVersion(const QString &file, int rowsVersion)
         files.exec(u"DELETE FROM vestrolo_file.vestrolo_parts WHERE tablename = ?"_qs, {def.name});
         files.exec(u"DROP TABLE IF EXISTS vestrolo_file.%1"_qs.arg(quoted(def.name)));
     }
-    files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs);
+    // A version with digests keeps an empty part's digest as written (no
+    // zero, and fitSums cannot make it again where the file holds no such
+    // table); the 64-bit sum of an empty part is 0.
+    files.exec(rowsVersion >= BackupFormat::kDigestRowsVersion
+                   ? u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0 WHERE rows > 0"_qs
+                   : u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs);
     fitSums(files);
 }
 
