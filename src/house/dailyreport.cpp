@@ -7,6 +7,7 @@
 #include "store/sql/schema.h"
 #include "store/sql/store.h"
 #include "store/tables/checkouts.h"
+#include "store/tables/guests.h"
 #include "store/tables/ledgerlines.h"
 #include "store/tables/reservations.h"
 #include "store/tables/rooms.h"
@@ -154,6 +155,20 @@ std::vector<QSet<QString>> roomsHeldPerDay(Store &store, const QSet<QString> &ro
     return held;
 }
 
+// The further guests (同住人) of the stays in the house at the end of `day`.
+qint64 companionsInHouse(Store &store, const QDate &day)
+{
+    const Condition open = openStaysBegunBy(day);
+    const Condition settled = checkoutsBegunByLeftAfter(day, day);
+    const QString voucher = quoted(Companions::voucher);
+    return count(store, Companions::table,
+                 Condition::raw(QStringLiteral("rtrim(%1, ' ') IN (SELECT rtrim(%2, ' ') FROM %3 WHERE %4 UNION SELECT "
+                                               "rtrim(%5, ' ') FROM %6 WHERE %7)")
+                                    .arg(voucher, quoted(Stays::voucher), Schema::table(Stays::table).qualifiedName(), open.sql,
+                                         quoted(Checkouts::voucher), Schema::table(Checkouts::table).qualifiedName(), settled.sql),
+                                open.values + settled.values));
+}
+
 // Room revenue of a check-out: its lodging fee at its discount.
 Fixed2 roomRevenue(Fixed2 lodgingFee, Fixed2 discount) { return lodgingFee.percent(discount); }
 
@@ -181,6 +196,7 @@ Figures figures(Store &store, const QDate &day)
 
     f.inHouse =
         count(store, Stays::table, openStaysBegunBy(day)) + count(store, Checkouts::table, checkoutsBegunByLeftAfter(day, day));
+    f.inHouse += companionsInHouse(store, day);
 
     f.reservationsDue =
         count(store, Reservations::table,

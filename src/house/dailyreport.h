@@ -40,7 +40,7 @@ struct Figures {
     QDate day;
     qint64 arrivals = 0;        // stays that began on the day
     qint64 departures = 0;      // check-outs dated the day
-    qint64 inHouse = 0;         // stays in the house at the end of the day
+    qint64 inHouse = 0;         // guests of the stays in the house at the end of the day, 同住人 included
     qint64 reservationsDue = 0; // reservations whose planned arrival is the day
 
     qint64 rooms = 0;    // every room of the house

@@ -75,7 +75,11 @@ std::vector<Pad> pads()
           {u"客房类型信息", u'B', base, u"kflxmanage"},
           kSeparator,
           {u"员工信息", u'C', base, u"ygmanage"},
-          {u"挂帐单位信息", u'D', base, u"gzdwmanage"}}},
+          {u"挂帐单位信息", u'D', base, u"gzdwmanage"},
+          // Beyond the pad's own entries.
+          kSeparator,
+          {u"客史档案", u'E', base, u"kscda"},
+          {u"住客登记表", u'F', base, u"zkdjb"}}},
         {u"系统初始化",
          u'S',
          {{u"本单位定义", u'A', setup, u"bdwdy"},

@@ -50,7 +50,12 @@ inline void writeAsVersion(const QString &file, int rowsVersion)
         files.exec(u"DELETE FROM vestrolo_file.vestrolo_parts WHERE tablename = ?"_qs, {def.name});
         files.exec(u"DROP TABLE IF EXISTS vestrolo_file.%1"_qs.arg(quoted(def.name)));
     }
-    files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs);
+    // A version with digests keeps an empty part's digest as written (no
+    // zero, and fitSums cannot make it again where the file holds no such
+    // table); the 64-bit sum of an empty part is 0.
+    files.exec(rowsVersion >= BackupFormat::kDigestRowsVersion
+                   ? u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0 WHERE rows > 0"_qs
+                   : u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs);
     fitSums(files);
 }
 

@@ -5,10 +5,12 @@
 #include "screens/desk/checkin.h"
 
 #include "house/checkin.h"
+#include "house/guests.h"
 #include "house/stayrules.h"
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
 #include "screens/patterns/deskform.h"
+#include "screens/patterns/guestfill.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
@@ -113,6 +115,10 @@ CheckIn::CheckIn() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTra
     connect(days, &FixedBox::left, this, &CheckIn::daysLeft);
     connect(m_form->box<QComboBox>(Stays::kind), &QComboBox::activated, this, &CheckIn::kindChosen);
     connect(m_form->box<FixedBox>(Stays::discount), &FixedBox::valueEdited, this, &CheckIn::discountChanged);
+    GuestFill::attach(this, m_form,
+                      {Stays::name, Stays::idKind, Stays::idNumber, Stays::address, Stays::phone, Stays::employer},
+                      [this] { warnIfBlacklisted(); });
+    connect(m_form->box<QLineEdit>(Stays::idNumber), &QLineEdit::editingFinished, this, &CheckIn::warnIfBlacklisted);
 
     guarded(this, [this] {
         loadFreeRooms();
@@ -265,6 +271,19 @@ void CheckIn::kindChosen()
 void CheckIn::discountChanged()
 {
     m_form->setValue(Stays::receivable, m_form->value(Stays::fee).percent(m_form->value(Stays::discount)));
+}
+
+void CheckIn::warnIfBlacklisted()
+{
+    // The clerk is told and may go on: the house decides, not the program.
+    const QString number = m_form->text(Stays::idNumber);
+    std::optional<QString> reason;
+    guarded(this, [&] { reason = House::blacklistReason(Store::current(), number); });
+    if (!reason)
+        return;
+    Messages::notice(this, QStringLiteral("黑名单"),
+                     reason->isEmpty() ? QStringLiteral("证件号码%1的客人已列入黑名单。").arg(number)
+                                       : QStringLiteral("证件号码%1的客人已列入黑名单，原因：%2").arg(number, *reason));
 }
 
 void CheckIn::refuse(const Refusal &refusal)

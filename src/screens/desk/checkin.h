@@ -33,6 +33,7 @@ private:
     void daysLeft();
     void kindChosen();
     void discountChanged();
+    void warnIfBlacklisted();
     void refuse(const Refusal &refusal);
 
     DeskForm *m_form;

@@ -7,6 +7,7 @@
 #include "house/reservation.h"
 #include "house/stayrules.h"
 #include "screens/patterns/deskform.h"
+#include "screens/patterns/guestfill.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
@@ -88,6 +89,10 @@ Reservation::Reservation() : Screen(QStringLiteral("kfyd"), kTitle, DeskEntry::w
     auto *days = m_form->box<FixedBox>(Reservations::daysBooked);
     connect(days, &FixedBox::valueEdited, this, &Reservation::daysEdited);
     connect(days, &FixedBox::left, this, &Reservation::daysLeft);
+
+    GuestFill::attach(this, m_form,
+                      {Reservations::name, Reservations::idKind, Reservations::idNumber, Reservations::address,
+                       Reservations::phone, Reservations::employer});
 
     guarded(this, [this] { m_type->reload(); });
     DeskEntry::styleLockedBoxes(this);

@@ -6,6 +6,7 @@
 
 #include "store/clearing.h"
 #include "store/sql/store.h"
+#include "store/tables/guests.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 #include "widgets/registry.h"
@@ -65,6 +66,8 @@ SystemInit::SystemInit() : Screen(QStringLiteral("syscsh"), kTitle, initTraits()
 
     auto *hint = new QLabel(QStringLiteral("提示：建立新帐，所有数据将清空。"));
     hint->setObjectName(QStringLiteral("hint"));
+    auto *kept = new QLabel(QStringLiteral("客史档案是基础数据，不清空。"));
+    kept->setObjectName(QStringLiteral("keptHint"));
 
     m_start = new QPushButton(QStringLiteral("开始"));
     m_clear = new QPushButton(QStringLiteral("建账"));
@@ -84,6 +87,7 @@ SystemInit::SystemInit() : Screen(QStringLiteral("syscsh"), kTitle, initTraits()
     layout->setSpacing(12);
     layout->addWidget(group);
     layout->addWidget(hint);
+    layout->addWidget(kept);
     layout->addLayout(buttons);
 
     connect(m_start, &QPushButton::clicked, this, &SystemInit::unlock);
@@ -104,8 +108,17 @@ void SystemInit::unlock()
 bool SystemInit::clear(const QList<int> &chosen)
 {
     std::vector<DataClearing::Item> work;
-    for (int i : chosen)
+    QList<int> itemOfStep; // the item each step of the work clears
+    for (int i : chosen) {
         work.push_back({items()[size_t(i)].table, items()[size_t(i)].freesRooms});
+        itemOfStep << i;
+        // The further guests of the stays go with them: a voucher of the new
+        // books must not find the old books' guests.
+        if (items()[size_t(i)].table == Tables::stays) {
+            work.push_back({Tables::companions});
+            itemOfStep << i;
+        }
+    }
     Store *store = nullptr;
     if (!guarded(this, [&] {
             store = &Store::current();
@@ -120,7 +133,7 @@ bool SystemInit::clear(const QList<int> &chosen)
     ProgressWindow progress(this, kTitle);
     progress.setText(QStringLiteral("正在准备清空数据……"));
     connect(&clearing, &DataClearing::itemStarted, &progress, [&](int step) {
-        const Item &item = items()[size_t(chosen[step])];
+        const Item &item = items()[size_t(itemOfStep[step])];
         progress.setText(item.freesRooms ? QStringLiteral("正在将所有客房设为空闲……")
                                          : QStringLiteral("正在清空%1……").arg(QString::fromUtf16(item.caption)));
     });

@@ -3,6 +3,8 @@
 
 #include "screens/output/documents.h"
 
+#include "house/guests.h"
+
 #include "store/sql/schema.h"
 #include "store/tables/checkouts.h"
 #include "store/tables/creditunits.h"
@@ -341,7 +343,19 @@ std::optional<PaperDocument> cardOf(Store &store, const QString &voucher)
     const std::optional<Row> stay = DocumentRows::stay(store, voucher);
     if (!stay)
         return std::nullopt;
-    return registrationCard(Letterhead::read(store), *stay);
+    PaperDocument card = registrationCard(Letterhead::read(store), *stay);
+    // The further guests of the room, when the stay has any.
+    const std::vector<House::GuestRecord> companions = House::companionsOf(store, voucher);
+    if (!companions.empty()) {
+        PaperTable table;
+        table.captions = {QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"), QStringLiteral("出生日期"),
+                          QStringLiteral("证件名称"), QStringLiteral("证件号码"), QStringLiteral("住址")};
+        for (const House::GuestRecord &g : companions)
+            table.rows.push_back({g.name, g.sex, g.ethnicity, g.birthDate.isValid() ? dateText(g.birthDate) : QString(),
+                                  g.idKind, g.idNumber, g.address});
+        card.add(QStringLiteral("同住人")).table = table;
+    }
+    return card;
 }
 
 PaperDocument statementOf(Store &store, const QString &unit, const QDate &from, const QDate &to)

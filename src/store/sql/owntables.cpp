@@ -3,6 +3,7 @@
 
 #include "store/backup/backupformat.h"
 #include "store/sql/schemabuild.h"
+#include "store/tables/guests.h"
 #include "store/tables/housesettings.h"
 
 namespace vestrolo {
@@ -18,6 +19,30 @@ void SchemaBuild::appendOwnTables(std::vector<TableDef> &t)
     settings.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
     settings.caption = QStringLiteral("系统设置");
     t.push_back(settings);
+
+    using T = ColumnType;
+    TableDef guests{Tables::guests,
+                    {text(Guests::idKind, 12), text(Guests::idNumber, 20), text(Guests::name, 20), text(Guests::sex, 2),
+                     text(Guests::ethnicity, 10), col(Guests::birthDate, T::Date), text(Guests::address, 60),
+                     text(Guests::nationality, 20), text(Guests::visaKind, 10), col(Guests::visaValidUntil, T::Date),
+                     text(Guests::phone, 20), text(Guests::employer, 50), text(Guests::remarks, 100),
+                     col(Guests::blacklisted, T::Logical), text(Guests::blacklistReason, 60), col(Guests::lastSeen, T::Date)},
+                    {tag(Guests::idNumber)},
+                    {index({Guests::name}), index({Guests::phone}), index({Guests::lastSeen})}};
+    guests.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    guests.caption = QStringLiteral("客史档案");
+    t.push_back(guests);
+
+    TableDef companions{Tables::companions,
+                        {text(Companions::voucher, 17), text(Companions::name, 20), text(Companions::sex, 2),
+                         text(Companions::ethnicity, 10), col(Companions::birthDate, T::Date), text(Companions::idKind, 12),
+                         text(Companions::idNumber, 20), text(Companions::address, 60), text(Companions::nationality, 20),
+                         text(Companions::visaKind, 10), col(Companions::visaValidUntil, T::Date)},
+                        {tag(Companions::voucher)},
+                        {index({Companions::idNumber})}};
+    companions.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    companions.caption = QStringLiteral("同住人");
+    t.push_back(companions);
 }
 
 } // namespace vestrolo
