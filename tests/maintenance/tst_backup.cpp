@@ -280,7 +280,8 @@ private slots:
         QTimer watch;
         watch.setInterval(10);
         connect(&watch, &QTimer::timeout, this, [&] {
-            const bool windowUp = std::any_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const bool windowUp = std::any_of(windows.begin(), windows.end(),
                                               [](QWidget *w) { return w->objectName() == u"progress" && w->isVisible(); });
             if (letGo || windowUp || QDir(bak).entryList({u"*.sqlite"_qs}, QDir::Files).isEmpty())
                 return;
