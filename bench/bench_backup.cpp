@@ -10,13 +10,17 @@
 // take turns, round after round, so that a change in the machine's load
 // falls on both; the ratios are the medians of each round's ratio, with
 // their spread. The longest the event loop went without turning meanwhile
-// (a timer of 10 ms) shows that the progress window stays responsive. Also
-// the size of the backup file and the peak memory of the process.
+// (a timer of 10 ms) shows that the progress window stays responsive, also
+// once more on a slow disk (SlowDisk: every flush and write of a file held
+// back) after the timed rounds. Also the size of the backup file, the peak
+// memory of the process during a backup alone (its high-water mark set back
+// before each one) and over the whole run.
 //
 // Run: build/bench/bench_backup [stays ...]   (the three sizes unless others
 // are named; the goals are judged at 1,000,000 stays)
 #include "benchkit.h"
 #include "house.h"
+#include "slowdisk.h"
 #include "shell/shell.h"
 #include "store/clock.h"
 #include "store/runstate.h"
@@ -33,6 +37,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 using namespace vestrolo;
@@ -104,6 +109,22 @@ double toolRestoreMs(const QString &into, const QString &from)
 
 constexpr int kRounds = 5;
 
+// The slow disk of the freeze's measure: a flush takes half a second, a
+// megabyte written 5 ms.
+constexpr int kSlowSyncMs = 500;
+constexpr int kSlowWriteMsPerMb = 5;
+
+// A backup's memory does not grow with the house: the screens, the house's
+// store and the backup's own connections, at any size.
+constexpr double kBackupMemoryMb = 100;
+
+// Sets the process's peak memory (VmHWM) back to what it holds now.
+void resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,7 +137,9 @@ int main(int argc, char **argv)
 
     struct Figures {
         double databaseMb = 0, fileMb = 0, peakMb = 0;
+        double backupPeakMb = 0;                // the highest of any backup
         double backupWait = 0, restoreWait = 0; // the longest of any round
+        double slowBackupWait = 0, slowRestoreWait = 0; // on the slow disk
         Paired backup;         // beside VACUUM INTO
         Paired restore;        // beside the tool's .restore into a fresh file
         Paired restoreIntoWal; // beside the tool's .restore into a copy of the house
@@ -153,7 +176,9 @@ int main(int argc, char **argv)
                     for (const QString &name : QDir(folder).entryList(QDir::Files))
                         QFile::remove(folder + u'/' + name);
                     Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(10, round++)));
+                    resetPeak();
                     const Run run = runScreen(QStringLiteral("databasebak"), folder + u'/');
+                    f.backupPeakMb = std::max(f.backupPeakMb, double(peakKb()) / 1024.0);
                     f.backupWait = std::max(f.backupWait, run.longestWait);
                     return run.ms;
                 },
@@ -183,6 +208,18 @@ int main(int argc, char **argv)
                           }});
             f.restore = paired(restores[0], restores[1]);
             f.restoreIntoWal = paired(restores[0], restores[2]);
+            // Once more each on a slow disk, untimed: how long the window
+            // goes without an event-loop turn.
+            for (const QString &old : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + u'/' + old);
+            Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(11, 0)));
+            SlowDisk::turnOn(kSlowSyncMs, kSlowWriteMsPerMb);
+            f.slowBackupWait = runScreen(QStringLiteral("databasebak"), folder + u'/').longestWait;
+            store.table(Tables::stays).remove(Condition::raw(QStringLiteral("rowid % 2 = 0")));
+            f.slowRestoreWait = runScreen(QStringLiteral("databasebackup"), folder + u'/').longestWait;
+            SlowDisk::turnOff();
+            if (store.table(Tables::stays).count() != stays)
+                std::fprintf(stderr, "the restore on the slow disk did not give the stays back\n");
         }
         f.peakMb = double(peakKb()) / 1024.0;
         figures[stays] = f;
@@ -195,15 +232,19 @@ int main(int argc, char **argv)
                 "(lowest-highest)\n\n"
                 "| stays | database MB | backup ms | VACUUM INTO ms | ratio | restore ms | sqlite3 .restore into a fresh "
                 "file ms | ratio | sqlite3 .restore into a copy of the house ms | ratio | "
-                "longest wait of the event loop ms (backup / restore) | file MB | peak MB |\n"
-                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+                "longest wait of the event loop ms (backup / restore) | on a slow disk | file MB | peak MB during a backup | "
+                "peak MB |\n"
+                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
                 kRounds);
     for (const auto &[stays, f] : figures)
-        std::printf("| %lld | %.1f | %.0f | %.0f | %s | %.0f | %.0f | %s | %.0f | %s | %.0f / %.0f | %.1f | %.0f |\n", stays,
-                    f.databaseMb, f.backup.measured, f.backup.reference, qPrintable(f.backup.ratioText()),
+        std::printf("| %lld | %.1f | %.0f | %.0f | %s | %.0f | %.0f | %s | %.0f | %s | %.0f / %.0f | %.0f / %.0f | %.1f | %.0f | "
+                    "%.0f |\n",
+                    stays, f.databaseMb, f.backup.measured, f.backup.reference, qPrintable(f.backup.ratioText()),
                     f.restore.measured, f.restore.reference, qPrintable(f.restore.ratioText()),
                     f.restoreIntoWal.reference, qPrintable(f.restoreIntoWal.ratioText()), f.backupWait, f.restoreWait,
-                    f.fileMb, f.peakMb);
+                    f.slowBackupWait, f.slowRestoreWait, f.fileMb, f.backupPeakMb, f.peakMb);
+    std::printf("\nthe slow disk: every flush (fsync, fdatasync) %d ms, every megabyte written to a file %d ms\n",
+                kSlowSyncMs, kSlowWriteMsPerMb);
     std::printf("\n");
     printLoad("the end");
     if (const auto at = figures.find(1000000); at != figures.end()) {
@@ -213,6 +254,21 @@ int main(int argc, char **argv)
         goal(QStringLiteral("restore-ratio"), at->second.restore.ratio, 3,
              QStringLiteral("the click on 开始恢复 to the closing message, beside the sqlite3 tool's .restore into a fresh "
                             "file"));
+        const Figures &large = at->second;
+        goal(QStringLiteral("progress-freeze-ms"), std::max(large.slowBackupWait, large.slowRestoreWait), 100,
+             QStringLiteral("the longest the event loop went without turning during a backup and a restore on a slow disk "
+                            "(backup %1 ms, restore %2 ms)")
+                 .arg(large.slowBackupWait, 0, 'f', 0)
+                 .arg(large.slowRestoreWait, 0, 'f', 0));
+        QStringList sizesText;
+        for (const auto &[stays, f] : figures)
+            sizesText << QStringLiteral("%1 MB at %2 stays (database %3 MB)")
+                             .arg(f.backupPeakMb, 0, 'f', 0)
+                             .arg(stays)
+                             .arg(f.databaseMb, 0, 'f', 0);
+        goal(QStringLiteral("backup-memory-mb"), large.backupPeakMb, kBackupMemoryMb,
+             QStringLiteral("the peak memory of the process during a backup, the screen and the house's store included: %1")
+                 .arg(sizesText.join(QStringLiteral(", "))));
         // The former reference, shown beside the goal rather than judged.
         std::printf("restore-into-house-copy-ratio %.2f  (the same restore beside the tool's .restore into a copy of the "
                     "house)\n",

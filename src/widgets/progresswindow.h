@@ -51,6 +51,12 @@ public:
     static bool run(QWidget *over, const QString &title, const QString &firstText, bool cancellable,
                     const std::function<void(TaskProgress &)> &work);
 
+    // Runs `work` in a thread of its own without a window, for a short
+    // piece that may still wait on the disk: the event loop goes on turning
+    // (paints, timers) but takes no input from the user until the work is
+    // done, as if it had run here. Whatever the work throws is thrown again.
+    static void runAside(const std::function<void()> &work);
+
 signals:
     void cancelRequested();
 

@@ -7,11 +7,13 @@
 // and the server. Series of diskettes: tst_backupdisks.cpp.
 #include "backupscreens.h"
 #include "smallhouse.h"
+#include "store/sql/sqlitelink.h"
 #include "store/sql/store.h"
 #include "testhost.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +260,44 @@ private slots:
         QCOMPARE(host->messages().boxes(), QList<Box>{notice(kBackup, kNotBackedUp)});
         QCOMPARE(QDir(other).entryList(QDir::Files), QStringList());
         QCOMPARE(catalogue(), before);
+    }
+
+    // Another program holds the catalogue for a moment once the file is
+    // written: the screen keeps turning while the backup waits for it, and
+    // the backup is recorded once it is let go.
+    void aCatalogueHeldForAMomentIsWaitedFor()
+    {
+        if (host->onServer())
+            QSKIP("the catalogue of a server is written in the screen's thread");
+        fillSmallHouse(*host);
+        const QString bak = folder(u"bak"_qs) + u'/';
+        SqliteLink other(Store::current().catalogPath(), SqliteLink::Mode::Own);
+        other.exec(u"BEGIN IMMEDIATE"_qs);
+        // Let go a moment after the file is written and its window gone,
+        // by the event loop that the backup leaves turning.
+        bool letGo = false;
+        QElapsedTimer sinceWritten;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const bool windowUp = std::any_of(windows.begin(), windows.end(),
+                                              [](QWidget *w) { return w->objectName() == u"progress" && w->isVisible(); });
+            if (letGo || windowUp || QDir(bak).entryList({u"*.sqlite"_qs}, QDir::Files).isEmpty())
+                return;
+            if (!sinceWritten.isValid())
+                sinceWritten.start();
+            else if (sinceWritten.elapsed() >= 300) {
+                other.exec(u"COMMIT"_qs);
+                letGo = true;
+            }
+        });
+        watch.start();
+        backUp(bak);
+        watch.stop();
+        QVERIFY(letGo);
+        QCOMPARE(host->messages().boxes(), QList<Box>{plain(kBackup, u"备份完毕。数据备份路径为："_qs + bak)});
+        QCOMPARE(catalogue(), (QList<std::pair<QString, qint64>>{{u"17101500"_qs, 1}}));
     }
 
     // A restore stopped with 取消 while it reads and checks the file, or

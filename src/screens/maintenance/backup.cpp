@@ -87,7 +87,12 @@ void Backup::start()
             return;
         }
         try {
-            writer.record(target.typed);
+            // Its commit waits for the disk: on SQLite the screens keep
+            // painting meanwhile.
+            if (writer.writesOnItsOwn())
+                ProgressWindow::runAside([&] { writer.record(target.typed); });
+            else
+                writer.record(target.typed);
         } catch (const StoreError &error) {
             Messages::notice(this, kTitle,
                              QStringLiteral("备份文件已经写好，但备份记录不能更新：%1\n%2").arg(error.reason(), kNotDone),

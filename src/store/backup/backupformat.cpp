@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QUuid>
 #include <QtEndian>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -357,33 +358,38 @@ FileHeader checkFile(const QString &file, const QString &path, const PartPass &p
                 columns << info.text(1);
             return columns == (image ? QStringList() : QStringList{kPlace}) + def->columnNames();
         };
-        jobs.add(file, part.rows + 1, [def, part, &pass, sum, layoutFits](SqliteLink &db) -> QString {
+        // Each index of an image holds exactly its table's rows, in order:
+        // the rows' side of the comparison is taken in the pass over them.
+        const bool compareIndexes = image && indexes;
+        const qint64 weight =
+            (part.rows + 1) * (compareIndexes ? qint64(1 + def->indexTags.size() + def->extraIndexes.size()) : 1);
+        jobs.add(file, weight, [def, part, &pass, sum, layoutFits, compareIndexes](SqliteLink &db) -> QString {
             if (!layoutFits(db))
                 return kOtherLayout;
+            std::optional<DatabaseCheck::IndexComparison> comparison;
+            if (compareIndexes)
+                comparison.emplace(db, QStringLiteral("main"), part.table);
+            const QStringList alsoSums = comparison ? comparison->rowSums() : QStringList();
             const QString from = inPlaceOrder(QStringLiteral("main.") + quoted(part.table));
             qint64 rows = -1;
             QByteArray found;
+            QVariantList alsoValues;
             if (pass) {
-                pass(db, part, from, sum, rows, found);
+                pass(db, part, from, sum, rows, found, alsoSums, alsoValues);
             } else {
-                Statement q(db.handle(),
-                            QStringLiteral("SELECT count(*), %1(rowid, %2) FROM %3").arg(sum, columnList(*def), from));
+                const QString also = alsoSums.isEmpty() ? QString() : u',' + alsoSums.join(u',');
+                Statement q(db.handle(), QStringLiteral("SELECT count(*), %1(rowid, %2)%3 FROM %4")
+                                             .arg(sum, columnList(*def), also, from));
                 q.step();
                 rows = q.integer(0);
                 found = sumBytes(q.value(1));
+                for (int i = 0; i < alsoSums.size(); ++i)
+                    alsoValues << q.value(2 + i);
             }
-            return rows != part.rows || found != part.sum ? kForeignFile : QString();
+            if (rows != part.rows || found != part.sum)
+                return kForeignFile;
+            return comparison && !comparison->problem(db, rows, alsoValues).isEmpty() ? kForeignFile : QString();
         });
-        // Each index of an image holds exactly its table's rows, in order:
-        // checked beside the pass over the rows, the table of another layout
-        // left to that pass.
-        if (image && indexes)
-            jobs.add(file, (part.rows + 1) * qint64(def->indexTags.size() + def->extraIndexes.size()),
-                     [part, layoutFits](SqliteLink &db) -> QString {
-                         if (!layoutFits(db) || DatabaseCheck::indexProblem(db, QStringLiteral("main"), part.table).isEmpty())
-                             return QString();
-                         return kForeignFile;
-                     });
     }
     jobs.start();
     while (!jobs.finished()) {

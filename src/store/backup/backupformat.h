@@ -205,18 +205,18 @@ struct FileHeader {
 // an intact file, tables of the layout of this system, each holding exactly
 // the rows (count and sum) its part in the header says, a part of no
 // rows none. Throws BackupError(Foreign) otherwise. It works on read-only
-// connections of its own, so that it may run in any thread: every page,
-// each table part and the indexes of each table of an image in jobs of
-// their own at once. `pass` reads a part's rows
-// once with the version's sumFunction (SQL), giving their count and sum
-// (RestoreChecks::scan checks their values in the same pass); by default
-// only those are taken. An image holds nothing but the tables of the layout
-// and their indexes, the header and the list of parts; with `indexes` each
-// index of an image is held against its table too (a restore copies the
-// indexes as they are).
+// connections of its own, so that it may run in any thread: every page
+// and each table part in jobs of their own at once. `pass` reads a part's
+// rows once with the version's sumFunction (SQL), giving their count and sum
+// and the values of the aggregates `alsoSums` (RestoreChecks::scan checks
+// their values in the same pass); by default only those are taken. An image
+// holds nothing but the tables of the layout and their indexes, the header
+// and the list of parts; with `indexes` each index of an image is held
+// against its table too (a restore copies the indexes as they are), the
+// rows' side of it taken in the part's one pass.
 // TaskProgress::Stopped when `progress` asks for a stop.
 using PartPass = std::function<void(SqliteLink &db, const PartHeader &part, const QString &from, const QString &sumFunction,
-                                    qint64 &rows, QByteArray &sum)>;
+                                    qint64 &rows, QByteArray &sum, const QStringList &alsoSums, QVariantList &alsoValues)>;
 FileHeader checkFile(const QString &file, const QString &path, const PartPass &pass = {}, bool indexes = false,
                      TaskProgress *progress = nullptr, int firstPercent = 0, int lastPercent = 100);
 

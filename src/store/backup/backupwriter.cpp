@@ -529,6 +529,10 @@ void BackupWriter::finishCheck(TaskProgress *progress, int firstPercent, int las
 
 void BackupWriter::record(const QString &target)
 {
+    if (m_files->holdsTheTables()) {
+        recordOnSqlite(target);
+        return;
+    }
     Table catalogue = m_store.table(Tables::backupCatalogue);
     Transaction transaction(m_store, catalogue.def());
     catalogue.empty();
@@ -536,6 +540,42 @@ void BackupWriter::record(const QString &target)
         catalogue.insert(Row().set(Catalogue::fileName, entry.name).set(Catalogue::disk, QVariant(qint64(entry.disk))));
     Store::noteBackup(m_store, Clock::now(), target);
     transaction.commit();
+}
+
+void BackupWriter::recordOnSqlite(const QString &target)
+{
+    // The same rows as the store's tables would write, each value stored as
+    // the table stores it, into the catalogue's file (WAL, synchronous=FULL).
+    SqliteLink link(m_catalogPath, SqliteLink::Mode::Write);
+    auto insert = [&](const TableDef &def, const Row &row) {
+        QStringList names, marks;
+        QVariantList values;
+        for (const ColumnDef &c : def.columns) {
+            names << quoted(c.name);
+            marks << QStringLiteral("?");
+            values << Dialect::toStored(Backend::SQLite, c, row.has(c.name) ? row.value(c.name) : Dialect::emptyValue(c));
+        }
+        link.exec(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)").arg(quoted(def.name), names.join(u','), marks.join(u',')),
+                  values);
+    };
+    const TableDef &catalogue = Schema::table(Tables::backupCatalogue);
+    const TableDef &info = Schema::backupInfo();
+    link.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        link.exec(QStringLiteral("DELETE FROM main.%1").arg(quoted(catalogue.name)));
+        for (const CatalogueEntry &entry : m_written)
+            insert(catalogue, Row().set(Catalogue::fileName, entry.name).set(Catalogue::disk, QVariant(qint64(entry.disk))));
+        link.exec(QStringLiteral("DELETE FROM main.%1").arg(quoted(info.name)));
+        insert(info, Row().set(BackupInfo::written, Clock::now()).set(BackupInfo::target, target));
+        link.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            link.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError &) {
+            // Rolled back with the connection at the latest.
+        }
+        throw;
+    }
 }
 
 } // namespace vestrolo

@@ -62,7 +62,9 @@ public:
     void finishCheck(TaskProgress *progress = nullptr, int firstPercent = 0, int lastPercent = 100);
     const std::vector<CatalogueEntry> &written() const { return m_written; }
     // Replaces the catalogue with the files written, in one transaction,
-    // noting when and to which path (as typed) the backup went.
+    // noting when and to which path (as typed) the backup went. On SQLite
+    // it works on a connection of its own (writesOnItsOwn()) and may run in
+    // another thread, so that waiting for the disk leaves the screens free.
     void record(const QString &target);
 
 private:
@@ -79,6 +81,8 @@ private:
     // Copies the plan's rows on a connection of its own into the new file;
     // checks the database meanwhile when it has not been checked yet.
     void copyOnSqlite(const DiskPlan &plan, const QString &part, const QString &name, int disk, TaskProgress *progress);
+    // record() on a connection of its own to the catalogue's file.
+    void recordOnSqlite(const QString &target);
     // Whether the disk takes an image of the database: the whole backup on
     // the first disk, with room for every page.
     bool imageFits(const DiskPlan &plan, int disk, const QString &part) const;

@@ -284,7 +284,8 @@ QString shownValue(const QString &quotedValue)
 } // namespace
 
 RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef &table, const QString &from,
-                                                 const QString &sumFunction, qint64 &rows, QVariant &sum)
+                                                 const QString &sumFunction, qint64 &rows, QVariant &sum,
+                                                 const QStringList &alsoSums, QVariantList *alsoValues)
 {
     TableFindings findings;
     Pass pass;
@@ -312,11 +313,14 @@ RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef 
         ~Unregister() { sqlite3_create_function(db, "vestrolo_values", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }
     } unregister{db.handle()};
     {
-        Statement all(db.handle(),
-                      QStringLiteral("SELECT count(*), %1(%2), vestrolo_values(%2) FROM %3").arg(sumFunction, list, from));
+        const QString also = alsoSums.isEmpty() ? QString() : u',' + alsoSums.join(u',');
+        Statement all(db.handle(), QStringLiteral("SELECT count(*), %1(%2), vestrolo_values(%2)%3 FROM %4")
+                                       .arg(sumFunction, list, also, from));
         all.step();
         rows = all.integer(0);
         sum = all.value(1);
+        for (int i = 0; alsoValues && i < alsoSums.size(); ++i)
+            *alsoValues << all.value(3 + i);
     }
     if (pass.badRow >= 0) {
         const ColumnDef &column = table.columns[size_t(pass.badColumn)];

@@ -6,6 +6,7 @@
 #include "store/sql/schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <string>
@@ -44,9 +45,10 @@ struct TableFindings {
 // with the columns of `table`), checking every value. It also counts the
 // rows and sums them with `sumFunction` (SQL: an aggregate of the place and
 // the columns) as a backup file's header does, so that the file is read
-// once: `rows` and `sum` get them.
+// once: `rows` and `sum` get them. The aggregates `alsoSums` (SQL over the
+// same rows) are taken in the same pass, their values into `alsoValues`.
 TableFindings scan(SqliteLink &db, const TableDef &table, const QString &from, const QString &sumFunction, qint64 &rows,
-                   QVariant &sum);
+                   QVariant &sum, const QStringList &alsoSums = {}, QVariantList *alsoValues = nullptr);
 
 // The findings of every part of every table of a backup, in the order they
 // were read.

@@ -202,9 +202,10 @@ std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTa
     prepared->header = checkFile(
         copy.fileName(), path,
         [&](SqliteLink &db, const PartHeader &part, const QString &from, const QString &sumFunction, qint64 &rows,
-            QByteArray &sum) {
+            QByteArray &sum, const QStringList &alsoSums, QVariantList &alsoValues) {
             QVariant stored;
-            RestoreChecks::TableFindings f = RestoreChecks::scan(db, Schema::table(part.table), from, sumFunction, rows, stored);
+            RestoreChecks::TableFindings f =
+                RestoreChecks::scan(db, Schema::table(part.table), from, sumFunction, rows, stored, alsoSums, &alsoValues);
             sum = sumBytes(stored);
             std::lock_guard lock(found);
             findings.emplace_back(part.table, std::move(f));
@@ -458,6 +459,11 @@ void RestoreStaging::replaceFromImage(TaskProgress *progress)
     {
         SqliteLink file(image, SqliteLink::Mode::Own);
         file.exec(QStringLiteral("PRAGMA secure_delete = ON"));
+        // The image is a copy of our own that is read right after and then
+        // thrown away: its journal may stay in memory, and nothing of it
+        // need wait for the disk (the database's commit does).
+        file.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        file.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         file.exec(QStringLiteral("BEGIN IMMEDIATE"));
         file.exec(QStringLiteral("DROP TABLE main.%1").arg(quoted(kHeader)));
         file.exec(QStringLiteral("DROP TABLE main.%1").arg(quoted(kParts)));

@@ -151,11 +151,6 @@ QString firstLine(SqliteLink &db, const QString &sql)
     return line == u"ok" ? QString() : line;
 }
 
-struct IndexShape {
-    QString name;
-    QStringList keys; // quoted, in the index's order
-};
-
 } // namespace
 
 QString DatabaseCheck::pagesProblem(SqliteLink &db, const QString &schema)
@@ -163,58 +158,78 @@ QString DatabaseCheck::pagesProblem(SqliteLink &db, const QString &schema)
     return firstLine(db, QStringLiteral("PRAGMA %1.quick_check(1)").arg(quoted(schema)));
 }
 
-QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const QString &table)
+DatabaseCheck::IndexComparison::IndexComparison(SqliteLink &db, const QString &schema, const QString &table)
+    : m_schema(schema), m_table(table)
 {
-    const QString from = quoted(schema) + u'.' + quoted(table);
     // The indexes that hold plain columns in ascending order by their bytes
     // are compared here; any other (unique, partial, of an expression, of
     // another collation) leaves the table to SQLite's own check.
-    std::vector<IndexShape> indexes;
-    bool plain = true;
     {
         Statement list(db.handle(), QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoted(schema), quoted(table)));
         while (list.step()) {
             if (list.integer(2) != 0 || list.integer(4) != 0)
-                plain = false;
-            indexes.push_back({list.text(1), {}});
+                m_plain = false;
+            m_indexes.push_back({list.text(1), {}});
         }
     }
-    for (IndexShape &index : indexes) {
+    for (IndexKeys &index : m_indexes) {
         Statement info(db.handle(), QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoted(schema), quoted(index.name)));
         while (info.step()) {
             if (info.integer(5) == 0)
                 continue; // the rowid that every entry ends with
             if (info.integer(1) < 0 || info.integer(3) != 0 || info.text(4) != u"BINARY")
-                plain = false;
+                m_plain = false;
             index.keys << quoted(info.text(2));
         }
     }
-    if (!plain)
-        return firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(schema), quoted(table)));
+}
 
-    // One pass over the table: its rows as each index should hold them. The
-    // table itself is read, never an index that covers what is asked (a
-    // table of one index would otherwise have that index compared with itself).
-    QStringList sums{QStringLiteral("count(*)")};
-    for (const IndexShape &index : indexes)
-        sums << QStringLiteral("vestrolo_checksum(%1, rowid)").arg(index.keys.join(u','));
-    Statement rows(db.handle(), QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(sums.join(u','), from));
-    rows.step();
-    const qint64 count = rows.integer(0);
+QStringList DatabaseCheck::IndexComparison::rowSums() const
+{
+    QStringList sums;
+    if (m_plain)
+        for (const IndexKeys &index : m_indexes)
+            sums << QStringLiteral("vestrolo_checksum(%1, rowid)").arg(index.keys.join(u','));
+    return sums;
+}
+
+QString DatabaseCheck::IndexComparison::problem(SqliteLink &db, qint64 rows, const QVariantList &sums) const
+{
+    if (!m_plain)
+        return firstLine(db, QStringLiteral("PRAGMA %1.integrity_check(%2)").arg(quoted(m_schema), quoted(m_table)));
+    const QString from = quoted(m_schema) + u'.' + quoted(m_table);
     // One pass over each index, in its own order.
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        const IndexShape &index = indexes[i];
+    for (size_t i = 0; i < m_indexes.size(); ++i) {
+        const IndexKeys &index = m_indexes[i];
         const QString entry = index.keys.join(u',') + QStringLiteral(", rowid");
         Statement entries(db.handle(),
                           QStringLiteral("SELECT count(*), vestrolo_checksum(%1), vestrolo_ordered(%1) FROM %2 INDEXED BY %3")
                               .arg(entry, from, quoted(index.name)));
         entries.step();
-        if (entries.integer(0) != count || entries.integer(1) != rows.integer(1 + int(i)))
-            return QStringLiteral("索引 %1 与表 %2 的内容不符").arg(index.name, table);
+        if (entries.integer(0) != rows || qsizetype(i) >= sums.size() || entries.integer(1) != sums[qsizetype(i)].toLongLong())
+            return QStringLiteral("索引 %1 与表 %2 的内容不符").arg(index.name, m_table);
         if (entries.integer(2) != 1)
             return QStringLiteral("索引 %1 的次序错乱").arg(index.name);
     }
     return {};
+}
+
+QString DatabaseCheck::indexProblem(SqliteLink &db, const QString &schema, const QString &table)
+{
+    const IndexComparison comparison(db, schema, table);
+    const QStringList sums = comparison.rowSums();
+    if (sums.isEmpty())
+        return comparison.problem(db, 0, {});
+    // One pass over the table: its rows as each index should hold them. The
+    // table itself is read, never an index that covers what is asked (a
+    // table of one index would otherwise have that index compared with itself).
+    Statement rows(db.handle(), QStringLiteral("SELECT count(*), %1 FROM %2.%3 NOT INDEXED")
+                                    .arg(sums.join(u','), quoted(schema), quoted(table)));
+    rows.step();
+    QVariantList values;
+    for (int i = 0; i < sums.size(); ++i)
+        values << rows.integer(1 + i);
+    return comparison.problem(db, rows.integer(0), values);
 }
 
 void DatabaseCheck::addWholeCheck(ReadJobs &jobs, const QString &databasePath, const QString &catalogPath,

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
@@ -55,6 +57,27 @@ QString pagesProblem(SqliteLink &db, const QString &schema);
 // same findings as SQLite's integrity check, which looks every row up in
 // every index). Run inside one read transaction.
 QString indexProblem(SqliteLink &db, const QString &schema, const QString &table);
+// The same in two steps, so that a pass over the table that is made anyway
+// (NOT INDEXED, never through an index) takes the aggregates of the rows'
+// side too: rowSums(), then problem() with the rows counted and the values
+// of those aggregates, which reads each index. A table whose indexes are not
+// compared here (unique, partial, of an expression or of another collation)
+// has no row sums, and problem() runs SQLite's check of the table.
+class IndexComparison {
+public:
+    IndexComparison(SqliteLink &db, const QString &schema, const QString &table);
+    QStringList rowSums() const;
+    QString problem(SqliteLink &db, qint64 rows, const QVariantList &sums) const;
+
+private:
+    struct IndexKeys {
+        QString name;
+        QStringList keys; // quoted, in the index's order
+    };
+    QString m_schema, m_table;
+    std::vector<IndexKeys> m_indexes;
+    bool m_plain = true;
+};
 // The whole check of the database file and of the catalogue: every page
 // (pagesProblem) and every index against its table (indexProblem), as jobs
 // that run at once, each table's on one connection in one moment. With
