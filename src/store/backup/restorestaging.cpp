@@ -353,11 +353,13 @@ void RestoreStaging::replaceOnServer()
                 m_store.exec(QStringLiteral("DELETE FROM %1").arg(table));
                 m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
                                  .arg(table, columnList(def), staged(server, def)));
-                // New rows are stored after the restored ones.
-                m_store.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
-                                            "coalesce((SELECT max(rowid) FROM %1), 0) + 1, false)")
+                // New rows are stored after the restored ones. The desk may
+                // only draw numbers (USAGE), not set the sequence: it draws
+                // until it is past the last place restored.
+                m_store.exec(QStringLiteral("SELECT count(nextval(pg_get_serial_sequence(?, 'rowid'))) FROM generate_series(1, "
+                                            "(SELECT coalesce(max(rowid), 0) FROM %1) - nextval(pg_get_serial_sequence(?, 'rowid')))")
                                  .arg(table),
-                             {table});
+                             {table, table});
             }
             transaction.commit();
         });

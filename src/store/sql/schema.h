@@ -45,6 +45,7 @@ struct TableDef {
     std::vector<IndexDef> indexTags;    // the tags screens use for key order and lookup
     std::vector<IndexDef> extraIndexes; // further indexes that keep large tables fast
     QString schemaName = QStringLiteral("main");
+    bool appendOnly = false;
 
     const ColumnDef *column(const QString &name) const;
     const ColumnDef &columnOrThrow(const QString &name) const;

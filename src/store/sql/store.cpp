@@ -164,7 +164,7 @@ void Store::fail(Link &link, const QSqlError &error, const QString &sql)
     if (Dialect::lostToAnotherSave(link.backend, error))
         throw SerializationFailure(QStringLiteral("数据库操作失败：%1").arg(text));
     // The kind of trouble, told in Chinese, the driver's text kept.
-    const StoreError failure = Dialect::failure(link.backend, error, writing, &link == &m_main ? systemError() : 0);
+    const StoreError failure = Dialect::failure(link.backend, error, writing, &link == &m_main ? systemError() : 0, sql);
     log(failure.message(), text + QStringLiteral(" — ") + sql.left(200));
     if (failure.kind() == StoreError::Kind::Busy)
         throw TableBusy(failure.kind(), failure.message(), failure.reason(), text);

@@ -24,6 +24,7 @@ public:
         DiskError, // reading or writing the disk failed
         InUse,     // another Vestrolo program has the data folder
         Layout,    // the tables are of a layout this program cannot use
+        NoRight,   // the server's role lacks a right the program uses
     };
 
     explicit StoreError(const QString &message) : StoreError(Kind::Other, message, message) {}
@@ -37,7 +38,12 @@ public:
     // tells a full disk behind an input/output error.
     static StoreError fromDriver(int code, const QString &driverText, bool writing, int systemError = 0);
     // The same for a database server's SQLSTATE ("53100": the disk is full).
-    static StoreError fromServer(const QString &sqlState, const QString &driverText, bool writing);
+    // A right the server refused ("42501") is named with the role and, from
+    // the statement `sql` and the server's text, the right and its object.
+    static StoreError fromServer(const QString &sqlState, const QString &driverText, bool writing, const QString &sql = {});
+    // The role this desk's connections to the server log in as, named when
+    // the server refuses one of its rights.
+    static void setServerRole(const QString &role);
     // The kind of trouble of a driver's result code.
     static Kind kindOfCode(int code, int systemError = 0);
     static Kind kindOfServerCode(const QString &sqlState);
@@ -55,6 +61,7 @@ public:
 
 private:
     static StoreError told(Kind kind, const QString &driverText, bool writing);
+    static StoreError missingRight(const QString &driverText, bool writing, const QString &sql);
     Kind m_kind;
     QString m_message;
     QString m_reason;

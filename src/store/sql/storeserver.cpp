@@ -58,7 +58,9 @@ void Store::openServer()
     m_main.db.setDatabaseName(m_location.database);
     m_main.db.setUserName(m_location.user);
     // The password is libpq's own business: ~/.pgpass or the service file.
-    m_main.db.setConnectOptions(m_location.options + QStringLiteral(" connect_timeout=10 application_name=Vestrolo"));
+    // A house's own connect_timeout comes after the program's, and wins.
+    m_main.db.setConnectOptions(QStringLiteral("connect_timeout=10 ") + m_location.options
+                                + QStringLiteral(" application_name=Vestrolo"));
     // Amounts arrive as their exact text.
     m_main.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_main.db.open())
@@ -82,11 +84,12 @@ void Store::setUpServerSession()
     exec(QStringLiteral("SET default_transaction_isolation = 'read committed'"));
     exec(QStringLiteral("SET lock_timeout = '5s'"));
     exec(QStringLiteral("SET client_min_messages = 'warning'"));
-    QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"));
+    QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid(), current_user"));
     q.next();
     if (q.value(0).toString() != u"UTF8")
         throw StoreError(QStringLiteral("服务器上的数据库编码是 %1，应为 UTF8。").arg(q.value(0).toString()));
     m_serverProcess = q.value(1).toLongLong();
+    StoreError::setServerRole(q.value(2).toString());
 }
 
 void Store::openCatalogue()
@@ -146,9 +149,15 @@ void Store::createMissingServerTables()
             if (created)
                 run(m_main, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columnsSql(m_main.backend, def)), {});
             // The server's indexes end with the row's place, as SQLite's do
-            // by themselves: a key's ties stay in stored order.
+            // by themselves: a key's ties stay in stored order. Only those
+            // missing are made: a desk that does not own the tables may not
+            // even ask to make one that exists.
             for (const auto *indexes : {&def.indexTags, &def.extraIndexes}) {
                 for (const IndexDef &i : *indexes) {
+                    if (exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_indexes "
+                                              "WHERE schemaname = current_schema() AND indexname = ?"),
+                               {i.name}))
+                        continue;
                     QStringList cols;
                     for (const QString &c : i.columns)
                         cols << quoted(c);
