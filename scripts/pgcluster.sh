@@ -86,7 +86,9 @@ case "${1:-}" in
     ;;
   stop)
     folder=${2:?folder of the cluster}
-    if [ -d "$folder/data" ]; then
+    # A cluster that was killed has nothing left to stop.
+    if [ -d "$folder/data" ] && { [ ! -f "$folder/data/postmaster.pid" ] ||
+         kill -0 "$(head -n 1 "$folder/data/postmaster.pid")" 2>/dev/null; }; then
       as_owner "$bindir/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null || true
     fi
     case "$folder" in
