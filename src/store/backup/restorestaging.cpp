@@ -6,6 +6,7 @@
 #include "store/backup/backupimage.h"
 #include "store/backup/backupmedia.h"
 #include "store/backup/restorechecks.h"
+#include "store/sql/servercopy.h"
 #include "store/sql/sqlitelink.h"
 #include "store/sql/statement.h"
 #include "store/sql/store.h"
@@ -33,8 +34,8 @@ QString staged(Backend backend, const TableDef &table)
     return Dialect::temporary(quoted(QStringLiteral("vestrolo_restore_") + table.name), backend);
 }
 
-// Rows put into a server's staging table by one statement.
-constexpr int kStageBatch = 200;
+// The bytes of rows sent to a server's staging table at a time.
+constexpr qsizetype kCopyChunk = 1 << 20;
 
 // The copy of a backup file in the data folder. Whatever SQLite opened
 // beside it while it was read (a journal, or the -wal and -shm of a file
@@ -311,31 +312,28 @@ void RestoreStaging::stageRows(const FileHeader &header)
 void RestoreStaging::stageOnServer(const TableDef &def)
 {
     const Backend server = m_store.backend();
-    const int width = int(def.columns.size()) + 1;
     QSqlQuery rows =
         m_files->prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columnList(def), inFile(def.name)));
     FileConnection::run(rows);
-    QVariantList values;
-    auto flush = [&] {
-        if (values.isEmpty())
-            return;
-        const QString row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
-        m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES %3")
-                         .arg(staged(server, def), columnList(def), QStringList(values.size() / width, row).join(u',')),
-                     values);
-        values.clear();
-    };
-    // The file holds each value as SQLite stores it.
+    // COPY's text format: a line a row, its values apart by tabs. The file
+    // holds each value as SQLite stores it.
+    ServerCopy copy(m_store, QStringLiteral("COPY %1 (rowid, %2) FROM STDIN").arg(staged(server, def), columnList(def)));
+    QByteArray lines;
     while (rows.next()) {
-        values << rows.value(0).toLongLong();
+        lines += QByteArray::number(rows.value(0).toLongLong());
         for (size_t i = 0; i < def.columns.size(); ++i) {
             const ColumnDef &c = def.columns[i];
-            values << Dialect::toStored(server, c, Dialect::fromStored(Backend::SQLite, c, rows.value(int(i) + 1)));
+            lines += '\t';
+            ServerCopy::appendValue(lines, Dialect::toStored(server, c, Dialect::fromStored(Backend::SQLite, c, rows.value(int(i) + 1))));
         }
-        if (values.size() >= kStageBatch * width)
-            flush();
+        lines += '\n';
+        if (lines.size() >= kCopyChunk) {
+            copy.send(lines);
+            lines.clear();
+        }
     }
-    flush();
+    copy.send(lines);
+    copy.finish();
 }
 
 void RestoreStaging::replaceOnServer()
