@@ -58,8 +58,11 @@ void Store::openServer()
     m_main.db.setDatabaseName(m_location.database);
     m_main.db.setUserName(m_location.user);
     // The password is libpq's own business: ~/.pgpass or the service file.
-    // A house's own connect_timeout comes after the program's, and wins.
-    m_main.db.setConnectOptions(QStringLiteral("connect_timeout=10 ") + m_location.options
+    // Of a primary and its standby, a machine that no longer answers is
+    // given up soon enough to work on the other within seconds; a
+    // connection string's own connect_timeout comes later and wins.
+    const bool twoHosts = m_location.host.contains(u',') || m_location.options.contains(QStringLiteral("target_session_attrs"));
+    m_main.db.setConnectOptions(QStringLiteral("connect_timeout=%1 ").arg(twoHosts ? 4 : 10) + m_location.options
                                 + QStringLiteral(" application_name=Vestrolo"));
     // Amounts arrive as their exact text.
     m_main.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
