@@ -119,12 +119,18 @@ namespace {
 QMutex g_roleMutex;
 QString g_serverRole;
 
-// The right a statement needs, by what it does.
-QString rightOf(const QString &sql, bool ofOwner)
+// The right a statement needs on the object the server names, by what it
+// does.
+QString rightOf(const QString &sql, const QString &object, bool ofOwner)
 {
     if (ofOwner)
         return QStringLiteral("OWNER");
     const QString head = sql.trimmed().left(20).toUpper();
+    // Numbers are drawn from a sequence, names looked up in a schema.
+    if (object == u"sequence" || (object == u"schema" && !head.startsWith(u"CREATE")))
+        return QStringLiteral("USAGE");
+    if (object == u"database")
+        return head.startsWith(u"CREATE TEMP") ? QStringLiteral("TEMPORARY") : QStringLiteral("CONNECT");
     for (const char *right : {"INSERT", "UPDATE", "DELETE", "TRUNCATE", "REFERENCES", "TRIGGER"})
         if (head.startsWith(QLatin1String(right)))
             return QLatin1String(right);
@@ -167,7 +173,7 @@ StoreError StoreError::missingRight(const QString &driverText, bool writing, con
         };
         what = kinds.value(found.captured(2)) + u' ' + found.captured(3);
     }
-    const QString right = rightOf(sql, found.captured(1) == u"must be owner of");
+    const QString right = rightOf(sql, found.captured(2), found.captured(1) == u"must be owner of");
     // "数据库用户 frontdesk 没有数据表 tabkfyd 的 INSERT 权限"
     const QString missing = QStringLiteral("数据库用户 %1 没有%2 %3 权限")
                                 .arg(role.isEmpty() ? QStringLiteral("（本前台的登录用户）") : role,
