@@ -115,7 +115,7 @@ RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &
 {
     const Backend backend = store.backend();
     const bool server = backend == Backend::Postgres;
-    m_direct = !server && !store.isDamaged() && catalogue.size() == 1;
+    m_direct = !store.isDamaged() && catalogue.size() == 1;
     for (const TableDef &def : Schema::tables()) {
         m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(backend, def)));
         // On the server the staging table has the table's own columns and
@@ -304,12 +304,12 @@ void RestoreStaging::stageRows(const FileHeader &header)
             m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
                              .arg(staged(m_store.backend(), def), columnList(def), inFile(part.table)));
         else
-            stageOnServer(def);
+            copyToServer(def, staged(m_store.backend(), def));
     }
     transaction.commit();
 }
 
-void RestoreStaging::stageOnServer(const TableDef &def)
+void RestoreStaging::copyToServer(const TableDef &def, const QString &into)
 {
     const Backend server = m_store.backend();
     QSqlQuery rows =
@@ -317,7 +317,7 @@ void RestoreStaging::stageOnServer(const TableDef &def)
     FileConnection::run(rows);
     // COPY's text format: a line a row, its values apart by tabs. The file
     // holds each value as SQLite stores it.
-    ServerCopy copy(m_store, QStringLiteral("COPY %1 (rowid, %2) FROM STDIN").arg(staged(server, def), columnList(def)));
+    ServerCopy copy(m_store, QStringLiteral("COPY %1 (rowid, %2) FROM STDIN").arg(into, columnList(def)));
     QByteArray lines;
     while (rows.next()) {
         lines += QByteArray::number(rows.value(0).toLongLong());
@@ -339,6 +339,18 @@ void RestoreStaging::stageOnServer(const TableDef &def)
 void RestoreStaging::replaceOnServer()
 {
     const Backend server = m_store.backend();
+    // The rows of a backup of one file go from its checked copy straight
+    // into the tables.
+    std::optional<Attached> file;
+    if (m_kept)
+        file.emplace(*m_files, m_kept->copy->fileName());
+    auto rowsInFile = [&](const TableDef &def) {
+        qint64 rows = 0;
+        for (const PartHeader &part : m_kept->header.parts)
+            if (part.table == def.name)
+                rows += part.rows;
+        return rows;
+    };
     try {
         m_store.retrying([&] {
             Transaction transaction(m_store);
@@ -349,8 +361,11 @@ void RestoreStaging::replaceOnServer()
             for (const TableDef &def : Schema::tables()) {
                 const QString table = def.qualifiedName(server);
                 m_store.exec(QStringLiteral("DELETE FROM %1").arg(table));
-                m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                                 .arg(table, columnList(def), staged(server, def)));
+                if (!m_kept)
+                    m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                                     .arg(table, columnList(def), staged(server, def)));
+                else if (rowsInFile(def) > 0)
+                    copyToServer(def, table);
                 // New rows are stored after the restored ones. The desk may
                 // only draw numbers (USAGE), not set the sequence: it draws
                 // until it is past the last place restored.
@@ -366,7 +381,10 @@ void RestoreStaging::replaceOnServer()
     }
 }
 
-bool RestoreStaging::replacesOnItsOwn() const { return m_direct && m_kept && !m_store.isDamaged(); }
+bool RestoreStaging::replacesOnItsOwn() const
+{
+    return m_direct && m_kept && !m_store.isDamaged() && m_store.backend() == Backend::SQLite;
+}
 
 void RestoreStaging::replaceTables(TaskProgress *progress)
 {
