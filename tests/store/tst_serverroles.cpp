@@ -88,13 +88,17 @@ private slots:
             QVERIFY(!q.next());
         }
         QSqlDatabase::removeDatabase(u"desk"_qs);
-        // Run again (after an upgrade) it keeps the rows.
+        // Run again (after an upgrade) it keeps the rows, and takes back
+        // from the desk a table it had made itself.
+        TestServer::administer(database, u"ALTER TABLE tabkflx OWNER TO \"%1\""_qs.arg(desk));
         setUp();
         {
             QSqlDatabase db = connectAs(database, {}, u"check"_qs);
             QSqlQuery q(db);
             QVERIFY(q.exec(u"SELECT \"客房类型\" FROM tabkflx"_qs) && q.next());
             QCOMPARE(q.value(0).toString(), u"单人间"_qs);
+            QVERIFY(q.exec(u"SELECT tableowner FROM pg_tables WHERE tablename = 'tabkflx'"_qs) && q.next());
+            QCOMPARE(q.value(0).toString(), owner);
         }
         QSqlDatabase::removeDatabase(u"check"_qs);
         administer(u"DROP DATABASE \"%1\" WITH (FORCE)"_qs.arg(database));

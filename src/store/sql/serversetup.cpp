@@ -96,6 +96,8 @@ void ServerSetup::run(const QString &superuser, const Roles &roles, const QStrin
             execute(server.db, QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8' "
                                                     "LC_COLLATE 'C' LC_CTYPE 'C'")
                                          .arg(quoted(roles.database), quoted(roles.owner)));
+        // A house whose desk made the tables itself moves them to the owner.
+        execute(server.db, QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoted(roles.database), quoted(roles.owner)));
         // Only the roles named here reach the house's database; the desk
         // makes temporary tables while it restores a backup.
         execute(server.db, QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(quoted(roles.database)));
@@ -114,6 +116,9 @@ void ServerSetup::run(const QString &superuser, const Roles &roles, const QStrin
                                          scratchFolder, roles.database));
     Store::close();
     Connection house(superuser, roles.database);
+    for (const TableDef &def : Schema::tables())
+        execute(house.db, QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(quoted(def.name), quoted(roles.owner)));
+    execute(house.db, QStringLiteral("ALTER FUNCTION vestrolo_announce() OWNER TO %1").arg(quoted(roles.owner)));
     grantDesk(house.db, Schema::tables(), roles.desk);
 }
 
