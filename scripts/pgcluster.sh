@@ -9,6 +9,14 @@
 #   scripts/pgcluster.sh restart FOLDER      restarts the cluster at once (pg_ctl restart -m fast),
 #                                            ending every connection to it, as a server's restart does
 #   scripts/pgcluster.sh stop FOLDER         stops the cluster and removes the folder
+#   scripts/pgcluster.sh start-pair          a primary and its synchronous standby (streaming
+#                                            replication): prints the primary's folder, the
+#                                            standby's folder and a connection string naming
+#                                            both (target_session_attrs=read-write)
+#   scripts/pgcluster.sh kill FOLDER         kills the cluster's server at once (SIGKILL to the
+#                                            postmaster and its processes), as a lost machine
+#   scripts/pgcluster.sh promote FOLDER      promotes the standby to primary and waits until
+#                                            it takes writes
 #
 # With --tls the cluster is reached over TCP with TLS alone: openssl makes a
 # throw-away CA and a certificate for localhost and 127.0.0.1 signed by it
@@ -47,6 +55,20 @@ as_owner() {
   "${owner[@]}" "$@"
 }
 
+new_folder() {
+  # /tmp: a short path for the socket; mktemp makes it the owner's alone.
+  local folder
+  folder=$(mktemp -d /tmp/vestrolo-pg.XXXXXX)
+  [ "$(id -u)" -eq 0 ] && chown nobody "$folder"
+  echo "$folder"
+}
+
+psql_in() {
+  local folder=$1
+  shift
+  as_owner "$bindir/psql" -X -q -At -h "$folder" -p 5432 -U vestrolo -d postgres "$@"
+}
+
 case "${1:-}" in
   start)
     durable=0
@@ -58,9 +80,7 @@ case "${1:-}" in
         *) echo "unknown option: $option" >&2; exit 2 ;;
       esac
     done
-    # /tmp: a short path for the socket; mktemp makes it the owner's alone.
-    folder=$(mktemp -d /tmp/vestrolo-pg.XXXXXX)
-    [ "$(id -u)" -eq 0 ] && chown nobody "$folder"
+    folder=$(new_folder)
     as_owner "$bindir/initdb" -D "$folder/data" -U vestrolo --auth=trust -E UTF8 --locale=C >"$folder/initdb.log" 2>&1 || {
       cat "$folder/initdb.log" >&2; rm -rf "$folder"; exit 1; }
     {
@@ -129,15 +149,58 @@ case "${1:-}" in
     ;;
   stop)
     folder=${2:?folder of the cluster}
-    if [ -d "$folder/data" ]; then
+    # A cluster that was killed has nothing left to stop.
+    if [ -d "$folder/data" ] && { [ ! -f "$folder/data/postmaster.pid" ] ||
+         kill -0 "$(head -n 1 "$folder/data/postmaster.pid")" 2>/dev/null; }; then
       as_owner "$bindir/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null || true
     fi
     case "$folder" in
       */vestrolo-pg.*) rm -rf "$folder" ;;
     esac
     ;;
+  start-pair)
+    primary=$(bash "$0" start | sed -n 1p)
+    standby=$(new_folder)
+    # A commit is acknowledged once the standby has it (whatever the
+    # throw-away cluster skips besides).
+    {
+      echo "synchronous_commit = on"
+      echo "wal_level = replica"
+      echo "max_wal_senders = 10"
+    } >>"$primary/data/postgresql.conf"
+    as_owner "$bindir/pg_ctl" -D "$primary/data" -w restart >/dev/null
+    as_owner "$bindir/pg_basebackup" -D "$standby/data" -h "$primary" -p 5432 -U vestrolo -X stream >"$standby/basebackup.log" 2>&1 || {
+      cat "$standby/basebackup.log" >&2; bash "$0" stop "$primary"; rm -rf "$standby"; exit 1; }
+    rm -f "$standby/data/postmaster.pid" "$standby/data/postmaster.opts"
+    as_owner touch "$standby/data/standby.signal"
+    {
+      echo "unix_socket_directories = '$standby'"
+      echo "primary_conninfo = 'host=$primary port=5432 user=vestrolo application_name=vestrolo_standby'"
+    } >>"$standby/data/postgresql.conf"
+    as_owner "$bindir/pg_ctl" -D "$standby/data" -l "$standby/server.log" -w -t 60 start >/dev/null || {
+      cat "$standby/server.log" >&2; bash "$0" stop "$primary"; rm -rf "$standby"; exit 1; }
+    psql_in "$primary" -c "ALTER SYSTEM SET synchronous_standby_names = 'vestrolo_standby'" -c "SELECT pg_reload_conf()" >/dev/null
+    for _ in $(seq 1 100); do
+      [ "$(psql_in "$primary" -c "SELECT count(*) FROM pg_stat_replication WHERE sync_state = 'sync'")" = 1 ] && break
+      sleep 0.1
+    done
+    echo "$primary"
+    echo "$standby"
+    echo "host=$primary,$standby port=5432,5432 user=vestrolo dbname=postgres target_session_attrs=read-write"
+    ;;
+  kill)
+    folder=${2:?folder of the cluster}
+    pid=$(head -n 1 "$folder/data/postmaster.pid")
+    # Its processes are listed before the postmaster goes (then they are no
+    # longer its children).
+    kill -9 "$pid" $(pgrep -P "$pid") 2>/dev/null || true
+    ;;
+  promote)
+    folder=${2:?folder of the standby}
+    as_owner "$bindir/pg_ctl" -D "$folder/data" -w -t 60 promote >/dev/null
+    ;;
   *)
-    echo "usage: $0 start [--durable] [--tls] | restart FOLDER | stop FOLDER" >&2
+    echo "usage: $0 start [--durable] [--tls] | restart FOLDER | stop FOLDER | start-pair | kill FOLDER | promote FOLDER" >&2
     exit 2
     ;;
 esac

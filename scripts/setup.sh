@@ -19,7 +19,7 @@ shift
 # Charts), SQLite, libsodium and libxlsxwriter, which links zlib (its
 # pkg-config file names -lz, but libxlsxwriter-dev does not bring zlib1g-dev).
 build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libsqlite3-dev
-                libsodium-dev libxlsxwriter-dev zlib1g-dev)
+                libsodium-dev libxlsxwriter-dev zlib1g-dev libpq-dev)
 # To run: the screens' Chinese font, the font printed documents embed
 # (WenQuanYi Micro Hei: its text reads back from a PDF as written), Qt's
 # platform plugins, its SQLite driver and Chinese texts for its own print and

@@ -4,9 +4,11 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/stopsignals.h"
+#include "store/sql/serversetup.h"
 #include "store/sql/store.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 
 #ifdef VESTROLO_SCRIPT_HOOK
@@ -15,6 +17,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Setting up a house's database on a server needs no display.
+    if (argc > 1 && qstrcmp(argv[1], "--setup-server") == 0) {
+        QCoreApplication app(argc, argv);
+        return vestrolo::ServerSetup::fromCommandLine(QCoreApplication::arguments().mid(2));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vestrolo"));
     // The desktop's menu entry and taskbar know the windows by the entry's name.

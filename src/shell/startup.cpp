@@ -39,8 +39,10 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
         case StoreError::Kind::Other:
         case StoreError::Kind::ServerGone:
         case StoreError::Kind::ServerRefused:
+        case StoreError::Kind::NoRight:
             // The program's own refusals (a server that cannot be reached,
-            // a configuration holding a password) say themselves what is wrong.
+            // a configuration holding a password) and a right the server
+            // refuses say themselves what is wrong.
             text = error.message();
             break;
         default:

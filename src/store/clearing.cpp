@@ -265,7 +265,7 @@ void DataClearing::workOnServer()
             // Another desk's save holds a table longer than the lock may wait.
             if (e.nativeErrorCode() == u"55P03")
                 throw Busy{};
-            throw StoreError::fromServer(e.nativeErrorCode(), e.text(), true);
+            throw StoreError::fromServer(e.nativeErrorCode(), e.text(), true, q.lastQuery());
         };
         auto run = [&](const QString &sql, const QVariantList &values = {}) {
             QSqlQuery q(db);

@@ -56,7 +56,9 @@ DatabaseLocation DatabaseLocation::configured(const QString &dataFolder)
 {
     const QSettings settings(Configuration::path(), QSettings::IniFormat);
     auto value = [&](const char *key) {
-        return settings.value(QStringLiteral("database/") + QLatin1StringView(key)).toString().trimmed();
+        // An INI value with commas ("db1,db2") reads as a list.
+        const QVariant v = settings.value(QStringLiteral("database/") + QLatin1StringView(key));
+        return (v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString()).trimmed();
     };
     if (settings.contains(QStringLiteral("database/password")))
         throw StoreError(QStringLiteral("配置文件 %1 中写有数据库密码。密码不能写在配置文件中，"
@@ -82,14 +84,27 @@ DatabaseLocation DatabaseLocation::configured(const QString &dataFolder)
     if (location.sslRootCert.startsWith(QStringLiteral("~/")))
         location.sslRootCert = QDir::homePath() + location.sslRootCert.mid(1);
     const QString port = value("port");
-    if (!port.isEmpty()) {
+    // One port for every host, or one for each host ("5432,5433").
+    const QStringList ports = port.split(u',', Qt::SkipEmptyParts);
+    for (const QString &each : ports) {
         bool ok = false;
-        location.port = port.toInt(&ok);
-        if (!ok || location.port <= 0 || location.port > 65535)
+        const int number = each.trimmed().toInt(&ok);
+        if (!ok || number <= 0 || number > 65535)
             throw StoreError(QStringLiteral("配置文件 %1 中的数据库端口 %2 不对。").arg(shownFolder(settings.fileName()), port));
+        location.port = number;
+    }
+    QStringList options;
+    if (ports.size() > 1) {
+        location.port = -1;
+        options << QStringLiteral("port=%1").arg(port.simplified().remove(u' '));
     }
     if (!service.isEmpty())
-        location.options = QStringLiteral("service=") + libpqValue(service);
+        options << QStringLiteral("service=") + libpqValue(service);
+    // A primary and its standby ("db1,db2"): the desk works on whichever of
+    // them takes writes, and after the standby's promotion on that one.
+    if (location.host.contains(u','))
+        options << QStringLiteral("target_session_attrs=read-write");
+    location.options = options.join(u' ');
     return location;
 }
 

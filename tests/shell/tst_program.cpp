@@ -57,7 +57,7 @@ class ProgramTest : public QObject {
     {
         return m_serverDatabase.isEmpty()
                    ? DatabaseLocation::sqlite(dataFolder())
-                   : DatabaseLocation::server(TestServer::connectionString(), dataFolder(), m_serverDatabase);
+                   : DatabaseLocation::server(TestServer::deskConnectionString(m_serverDatabase), dataFolder());
     }
 
     // A house with its system administrator, where the program looks for it.

@@ -56,6 +56,13 @@ private slots:
         QTest::newRow("a server") << u"[database]\nhost=db.hotel.lan\nport=5433\nname=roommanage\nuser=desk\n"_qs << true
                                   << u"数据库：PostgreSQL，服务器 db.hotel.lan:5433，数据库 roommanage，用户 desk"_qs;
         QTest::newRow("a service") << u"[database]\nservice=hotel\n"_qs << true << u"数据库：PostgreSQL，service='hotel'"_qs;
+        // A primary and its standby: the desk works on whichever takes writes.
+        QTest::newRow("two hosts, one port")
+            << u"[database]\nhost=db1.hotel.lan,db2.hotel.lan\nport=5432\nname=roommanage\n"_qs << true
+            << u"数据库：PostgreSQL，服务器 db1.hotel.lan,db2.hotel.lan:5432，数据库 roommanage，target_session_attrs=read-write"_qs;
+        QTest::newRow("two hosts, a port each")
+            << u"[database]\nhost=db1,db2\nport=5432, 5433\nname=roommanage\n"_qs << true
+            << u"数据库：PostgreSQL，服务器 db1,db2，数据库 roommanage，port=5432,5433 target_session_attrs=read-write"_qs;
     }
     void theConfigurationNamesTheDatabase()
     {
@@ -129,6 +136,7 @@ private slots:
         QTest::newRow("empty password") << u"[database]\nhost=db\npassword=\n"_qs << u"~/.pgpass"_qs;
         QTest::newRow("bad port") << u"[database]\nhost=db\nport=54x\n"_qs << u"端口 54x"_qs;
         QTest::newRow("bad sslmode") << u"[database]\nhost=db\nsslmode=verify\n"_qs << u"sslmode verify 不对"_qs;
+        QTest::newRow("a bad port of two") << u"[database]\nhost=db1,db2\nport=5432,0\n"_qs << u"端口 5432,0"_qs;
     }
     void aPasswordInTheConfigurationIsRefused()
     {

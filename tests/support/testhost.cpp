@@ -85,7 +85,7 @@ void TestHost::loginAs(int level, const QString &name, const QStringList &flags)
 DatabaseLocation TestHost::location() const
 {
     if (onServer())
-        return DatabaseLocation::server(TestServer::connectionString(), dataFolder(), m_serverDatabase);
+        return DatabaseLocation::server(TestServer::deskConnectionString(m_serverDatabase), dataFolder());
     return DatabaseLocation::sqlite(dataFolder());
 }
 
@@ -124,10 +124,17 @@ void failRead(sqlite3_context *context, int, sqlite3_value **values)
 void TestHost::refuse(const QString &table, const QString &operation, const QString &message)
 {
     Store &store = Store::current();
+    // A desk role may not make triggers and views: the administrator does.
+    const auto ddl = [&](const QString &sql) {
+        if (TestServer::asDeskRole())
+            TestServer::administer(m_serverDatabase, sql);
+        else
+            store.exec(sql);
+    };
     if (operation == u"SELECT") {
         if (onServer()) {
             // SQLSTATE 58030: an input/output error of the server.
-            store.exec(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse_read(message text) RETURNS boolean "
+            ddl(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse_read(message text) RETURNS boolean "
                                       "LANGUAGE plpgsql VOLATILE AS $$ BEGIN RAISE EXCEPTION USING ERRCODE = '58030', "
                                       "MESSAGE = message; END $$"));
         } else {
@@ -135,19 +142,21 @@ void TestHost::refuse(const QString &table, const QString &operation, const QStr
                                                nullptr, nullptr, nullptr)
                     == SQLITE_OK);
         }
-        store.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), refusedTable(table)));
+        ddl(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), refusedTable(table)));
         // A server's table has its column rowid; on SQLite the view gives
         // the table's places in stored order under that name.
-        store.exec(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3 WHERE vestrolo_test_refuse_read('%4')")
+        ddl(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3 WHERE vestrolo_test_refuse_read('%4')")
                        .arg(quoted(table), onServer() ? QStringLiteral("*") : QStringLiteral("rowid AS rowid, *"),
                             refusedTable(table), message));
+        if (TestServer::asDeskRole())
+            ddl(QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(quoted(table)));
         m_readsRefused << table;
         return;
     }
     if (onServer()) {
-        store.exec(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+        ddl(QStringLiteral("CREATE OR REPLACE FUNCTION vestrolo_test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
                                   "$$ BEGIN RAISE EXCEPTION '%', TG_ARGV[0]; END $$"));
-        store.exec(
+        ddl(
             QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION vestrolo_test_refuse('%3')")
                 .arg(operation, quoted(table), message));
     } else {
@@ -159,11 +168,17 @@ void TestHost::refuse(const QString &table, const QString &operation, const QStr
 void TestHost::stopRefusing(const QString &table)
 {
     Store &store = Store::current();
+    const auto ddl = [&](const QString &sql) {
+        if (TestServer::asDeskRole())
+            TestServer::administer(m_serverDatabase, sql);
+        else
+            store.exec(sql);
+    };
     if (m_readsRefused.removeOne(table)) {
-        store.exec(QStringLiteral("DROP VIEW %1").arg(quoted(table)));
-        store.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(refusedTable(table), quoted(table)));
+        ddl(QStringLiteral("DROP VIEW %1").arg(quoted(table)));
+        ddl(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(refusedTable(table), quoted(table)));
     }
-    store.exec(onServer() ? QStringLiteral("DROP TRIGGER IF EXISTS refuse ON %1").arg(quoted(table))
+    ddl(onServer() ? QStringLiteral("DROP TRIGGER IF EXISTS refuse ON %1").arg(quoted(table))
                           : QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
 }
 

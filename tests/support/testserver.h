@@ -16,8 +16,19 @@ namespace vestrolo::test {
 namespace TestServer {
 
 bool inUse();
+// The server's administrator's connection string.
 QString connectionString();
-// A new, empty database of its own (UTF-8, text compared by character code).
+// Whether the desks log in as the desk role of a database set up with
+// vestrolo --setup-server (VESTROLO_TEST_DESK_ROLE=1 beside
+// VESTROLO_TEST_POSTGRES), not as the administrator.
+bool asDeskRole();
+// The connection string a desk of the database logs in with.
+QString deskConnectionString(const QString &database);
+// Runs a statement on the database as the administrator (what only an
+// owner may do: triggers and views of a test's own).
+void administer(const QString &database, const QString &sql);
+// A new, empty database of its own (UTF-8, text compared by character code);
+// with the desk role, set up as --setup-server sets up a house's database.
 QString createDatabase();
 // Drops the database, ending the connections that are still in it.
 void dropDatabase(const QString &name);

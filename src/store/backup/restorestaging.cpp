@@ -6,6 +6,7 @@
 #include "store/backup/backupimage.h"
 #include "store/backup/backupmedia.h"
 #include "store/backup/restorechecks.h"
+#include "store/sql/servercopy.h"
 #include "store/sql/sqlitelink.h"
 #include "store/sql/statement.h"
 #include "store/sql/store.h"
@@ -33,8 +34,8 @@ QString staged(Backend backend, const TableDef &table)
     return Dialect::temporary(quoted(QStringLiteral("vestrolo_restore_") + table.name), backend);
 }
 
-// Rows put into a server's staging table by one statement.
-constexpr int kStageBatch = 200;
+// The bytes of rows sent to a server's staging table at a time.
+constexpr qsizetype kCopyChunk = 1 << 20;
 
 // The copy of a backup file in the data folder. Whatever SQLite opened
 // beside it while it was read (a journal, or the -wal and -shm of a file
@@ -114,7 +115,7 @@ RestoreStaging::RestoreStaging(Store &store, const std::vector<CatalogueEntry> &
 {
     const Backend backend = store.backend();
     const bool server = backend == Backend::Postgres;
-    m_direct = !server && !store.isDamaged() && catalogue.size() == 1;
+    m_direct = !store.isDamaged() && catalogue.size() == 1;
     for (const TableDef &def : Schema::tables()) {
         m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(staged(backend, def)));
         // On the server the staging table has the table's own columns and
@@ -308,44 +309,53 @@ void RestoreStaging::stageRows(const FileHeader &header)
             m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
                              .arg(staged(m_store.backend(), def), columnList(def), inFile(part.table)));
         else
-            stageOnServer(def);
+            copyToServer(def, staged(m_store.backend(), def));
     }
     transaction.commit();
 }
 
-void RestoreStaging::stageOnServer(const TableDef &def)
+void RestoreStaging::copyToServer(const TableDef &def, const QString &into)
 {
     const Backend server = m_store.backend();
-    const int width = int(def.columns.size()) + 1;
     QSqlQuery rows =
         m_files->prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columnList(def), inFile(def.name)));
     FileConnection::run(rows);
-    QVariantList values;
-    auto flush = [&] {
-        if (values.isEmpty())
-            return;
-        const QString row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
-        m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES %3")
-                         .arg(staged(server, def), columnList(def), QStringList(values.size() / width, row).join(u',')),
-                     values);
-        values.clear();
-    };
-    // The file holds each value as SQLite stores it.
+    // COPY's text format: a line a row, its values apart by tabs. The file
+    // holds each value as SQLite stores it.
+    ServerCopy copy(m_store, QStringLiteral("COPY %1 (rowid, %2) FROM STDIN").arg(into, columnList(def)));
+    QByteArray lines;
     while (rows.next()) {
-        values << rows.value(0).toLongLong();
+        lines += QByteArray::number(rows.value(0).toLongLong());
         for (size_t i = 0; i < def.columns.size(); ++i) {
             const ColumnDef &c = def.columns[i];
-            values << Dialect::toStored(server, c, Dialect::fromStored(Backend::SQLite, c, rows.value(int(i) + 1)));
+            lines += '\t';
+            ServerCopy::appendValue(lines, Dialect::toStored(server, c, Dialect::fromStored(Backend::SQLite, c, rows.value(int(i) + 1))));
         }
-        if (values.size() >= kStageBatch * width)
-            flush();
+        lines += '\n';
+        if (lines.size() >= kCopyChunk) {
+            copy.send(lines);
+            lines.clear();
+        }
     }
-    flush();
+    copy.send(lines);
+    copy.finish();
 }
 
 void RestoreStaging::replaceOnServer()
 {
     const Backend server = m_store.backend();
+    // The rows of a backup of one file go from its checked copy straight
+    // into the tables.
+    std::optional<Attached> file;
+    if (m_kept)
+        file.emplace(*m_files, m_kept->copy->fileName());
+    auto rowsInFile = [&](const TableDef &def) {
+        qint64 rows = 0;
+        for (const PartHeader &part : m_kept->header.parts)
+            if (part.table == def.name)
+                rows += part.rows;
+        return rows;
+    };
     try {
         m_store.retrying([&] {
             Transaction transaction(m_store);
@@ -356,13 +366,18 @@ void RestoreStaging::replaceOnServer()
             for (const TableDef &def : Schema::tables()) {
                 const QString table = def.qualifiedName(server);
                 m_store.exec(QStringLiteral("DELETE FROM %1").arg(table));
-                m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                                 .arg(table, columnList(def), staged(server, def)));
-                // New rows are stored after the restored ones.
-                m_store.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
-                                            "coalesce((SELECT max(rowid) FROM %1), 0) + 1, false)")
+                if (!m_kept)
+                    m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                                     .arg(table, columnList(def), staged(server, def)));
+                else if (rowsInFile(def) > 0)
+                    copyToServer(def, table);
+                // New rows are stored after the restored ones. The desk may
+                // only draw numbers (USAGE), not set the sequence: it draws
+                // until it is past the last place restored.
+                m_store.exec(QStringLiteral("SELECT count(nextval(pg_get_serial_sequence(?, 'rowid'))) FROM generate_series(1, "
+                                            "(SELECT coalesce(max(rowid), 0) FROM %1) - nextval(pg_get_serial_sequence(?, 'rowid')))")
                                  .arg(table),
-                             {table});
+                             {table, table});
             }
             transaction.commit();
         });
@@ -371,7 +386,10 @@ void RestoreStaging::replaceOnServer()
     }
 }
 
-bool RestoreStaging::replacesOnItsOwn() const { return m_direct && m_kept && !m_store.isDamaged(); }
+bool RestoreStaging::replacesOnItsOwn() const
+{
+    return m_direct && m_kept && !m_store.isDamaged() && m_store.backend() == Backend::SQLite;
+}
 
 void RestoreStaging::replaceTables(TaskProgress *progress)
 {

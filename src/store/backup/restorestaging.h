@@ -75,9 +75,9 @@ private:
     };
     // The catalogue entry other than `asked` whose file lies at the target.
     const CatalogueEntry *otherDiskAt(const BackupTarget &target, const CatalogueEntry &asked) const;
-    // Copies the rows of a part from the attached file into the server's
-    // staging table.
-    void stageOnServer(const TableDef &def);
+    // Copies the rows of a part from the attached file into a table of the
+    // server (its staging table, or the table itself).
+    void copyToServer(const TableDef &def, const QString &into);
     void replaceOnServer();
     // Puts the rows of the file into the staging tables.
     void stageRows(const BackupFormat::FileHeader &header);
@@ -97,8 +97,8 @@ private:
     bool m_sawLast = false;
     std::vector<Cursor> m_cursors;
     RestoreChecks::Findings m_findings;
-    // A backup of one file onto SQLite is not staged: its checked copy is
-    // kept until the tables take its rows.
+    // A backup of one file is not staged: its checked copy is kept until
+    // the tables take its rows (on a server straight from the file).
     bool m_direct = false;
     std::unique_ptr<Prepared> m_kept;
 };

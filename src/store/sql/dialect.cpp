@@ -309,12 +309,12 @@ const Dialect::Conduct kServerConduct{
 
 const Dialect::Conduct &Dialect::conduct(Backend backend) { return backend == Backend::SQLite ? kSqliteConduct : kServerConduct; }
 
-StoreError Dialect::failure(Backend backend, const QSqlError &error, bool writing, int systemError)
+StoreError Dialect::failure(Backend backend, const QSqlError &error, bool writing, int systemError, const QString &sql)
 {
     // SQLite's result code, the server's SQLSTATE.
     if (backend == Backend::SQLite)
         return StoreError::fromDriver(error.nativeErrorCode().toInt(), error.text(), writing, systemError);
-    return StoreError::fromServer(error.nativeErrorCode(), error.text(), writing);
+    return StoreError::fromServer(error.nativeErrorCode(), error.text(), writing, sql);
 }
 
 bool Dialect::lostToAnotherSave(Backend backend, const QSqlError &error)

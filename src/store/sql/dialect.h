@@ -101,7 +101,7 @@ const Conduct &conduct(Backend backend);
 // with the database's own text. `writing`: it ended a save (else a read).
 // `systemError`: SQLite's errno of the last failed call to the system, which
 // tells a full disk behind an input/output error.
-StoreError failure(Backend backend, const QSqlError &error, bool writing, int systemError = 0);
+StoreError failure(Backend backend, const QSqlError &error, bool writing, int systemError = 0, const QString &sql = {});
 // The statement lost against another desk's save committed meanwhile (a
 // serialization failure or a deadlock on the server): run again from the
 // start, the save may go through.

@@ -150,7 +150,7 @@ void Statement::fail() const
 {
     if (m_query) {
         const QSqlError error = m_query->lastError();
-        throw StoreError::fromServer(error.nativeErrorCode(), error.text(), m_writing);
+        throw StoreError::fromServer(error.nativeErrorCode(), error.text(), m_writing, m_query->lastQuery());
     }
     throw StoreError::fromDriver(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), m_writing,
                                  sqlite3_system_errno(m_db));

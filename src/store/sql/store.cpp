@@ -174,7 +174,7 @@ void Store::fail(Link &link, const QSqlError &error, const QString &sql)
     // statements fail with the driver's own words for it.
     const StoreError failure = link.conduct().sharedByDesks && !link.db.isOpen()
                                    ? StoreError::fromServer(QStringLiteral("08003"), text, writing)
-                                   : Dialect::failure(link.backend, error, writing, &link == &m_main ? systemError() : 0);
+                                   : Dialect::failure(link.backend, error, writing, &link == &m_main ? systemError() : 0, sql);
     log(failure.message(), text + QStringLiteral(" — ") + sql.left(200));
     if (failure.kind() == StoreError::Kind::Busy)
         throw TableBusy(failure.kind(), failure.message(), failure.reason(), text);

@@ -3,6 +3,9 @@
 
 #include "store/sql/storeerror.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <cerrno>
 #include <initializer_list>
 
@@ -76,6 +79,8 @@ QString StoreError::reasonOf(Kind kind)
         return QStringLiteral("数据目录正由另一个程序使用，请先退出那个程序。");
     case Kind::Layout:
         return QStringLiteral("数据库的表结构与本程序不符。");
+    case Kind::NoRight:
+        return QStringLiteral("数据库用户没有所需的权限，请数据库管理员授予这项权限后再试。");
     case Kind::ServerGone:
         return QStringLiteral("与数据库服务器的连接断开了，请检查服务器和网络后再试。");
     case Kind::ServerRefused:
@@ -100,7 +105,9 @@ StoreError::Kind StoreError::kindOfServerCode(const QString &sqlState, const QSt
     }
     if (sqlState == u"53100")
         return Kind::DiskFull;
-    if (sqlState == u"25006" || sqlState == u"42501")
+    if (sqlState == u"42501")
+        return Kind::NoRight;
+    if (sqlState == u"25006")
         return Kind::ReadOnly;
     if (sqlState == u"55P03" || sqlState == u"55006")
         return Kind::Busy;
@@ -116,8 +123,10 @@ StoreError StoreError::fromDriver(int code, const QString &driverText, bool writ
     return told(kindOfCode(code, systemError), driverText, writing);
 }
 
-StoreError StoreError::fromServer(const QString &sqlState, const QString &driverText, bool writing)
+StoreError StoreError::fromServer(const QString &sqlState, const QString &driverText, bool writing, const QString &sql)
 {
+    if (sqlState == u"42501")
+        return missingRight(driverText, writing, sql);
     return told(kindOfServerCode(sqlState, driverText), driverText, writing);
 }
 
@@ -148,6 +157,76 @@ StoreError StoreError::connecting(const QString &driverText)
                                       "以及服务器的名称是否与证书上的相符。"));
     const QString message = QStringLiteral("无法连接数据库服务器。请检查服务器是否开着、网络是否通畅，然后再试。");
     return StoreError(Kind::ServerGone, message, reasonOf(Kind::ServerGone), driverText);
+}
+
+namespace {
+QMutex g_roleMutex;
+QString g_serverRole;
+
+// The right a statement needs on the object the server names, by what it
+// does.
+QString rightOf(const QString &sql, const QString &object, bool ofOwner)
+{
+    if (ofOwner)
+        return QStringLiteral("OWNER");
+    const QString head = sql.trimmed().left(20).toUpper();
+    // Numbers are drawn from a sequence, names looked up in a schema.
+    if (object == u"sequence" || (object == u"schema" && !head.startsWith(u"CREATE")))
+        return QStringLiteral("USAGE");
+    if (object == u"database")
+        return head.startsWith(u"CREATE TEMP") ? QStringLiteral("TEMPORARY") : QStringLiteral("CONNECT");
+    for (const char *right : {"INSERT", "UPDATE", "DELETE", "TRUNCATE", "REFERENCES", "TRIGGER"})
+        if (head.startsWith(QLatin1String(right)))
+            return QLatin1String(right);
+    if (head.startsWith(u"CREATE TEMP"))
+        return QStringLiteral("TEMPORARY");
+    if (head.startsWith(u"CREATE"))
+        return QStringLiteral("CREATE");
+    // A table is locked for sole use by those who may change its rows.
+    if (head.startsWith(u"LOCK"))
+        return QStringLiteral("UPDATE 或 DELETE");
+    if (head.startsWith(u"SELECT") || head.startsWith(u"WITH"))
+        return QStringLiteral("SELECT");
+    return {};
+}
+} // namespace
+
+void StoreError::setServerRole(const QString &role)
+{
+    QMutexLocker lock(&g_roleMutex);
+    g_serverRole = role;
+}
+
+StoreError StoreError::missingRight(const QString &driverText, bool writing, const QString &sql)
+{
+    QString role;
+    {
+        QMutexLocker lock(&g_roleMutex);
+        role = g_serverRole;
+    }
+    // "permission denied for table tabkfyd", "must be owner of table tabkfyd"
+    static const QRegularExpression object(
+        QStringLiteral("(permission denied for|must be owner of) (table|schema|sequence|database|function|view) \"?([^\"\\s]+)"));
+    const QRegularExpressionMatch found = object.match(driverText);
+    QString what;
+    if (found.hasMatch()) {
+        static const QHash<QString, QString> kinds = {
+            {QStringLiteral("table"), QStringLiteral("数据表")},  {QStringLiteral("schema"), QStringLiteral("模式")},
+            {QStringLiteral("sequence"), QStringLiteral("序列")}, {QStringLiteral("database"), QStringLiteral("数据库")},
+            {QStringLiteral("function"), QStringLiteral("函数")}, {QStringLiteral("view"), QStringLiteral("视图")},
+        };
+        what = kinds.value(found.captured(2)) + u' ' + found.captured(3);
+    }
+    const QString right = rightOf(sql, found.captured(2), found.captured(1) == u"must be owner of");
+    // "数据库用户 frontdesk 没有数据表 tabkfyd 的 INSERT 权限"
+    const QString missing = QStringLiteral("数据库用户 %1 没有%2 %3 权限")
+                                .arg(role.isEmpty() ? QStringLiteral("（本前台的登录用户）") : role,
+                                     what.isEmpty() ? QString() : what + QStringLiteral(" 的"),
+                                     right.isEmpty() ? QStringLiteral("访问") : right);
+    const QString todo = QStringLiteral("请数据库管理员授予这项权限（或用 vestrolo --setup-server 重新设置数据库）后再试。");
+    const QString outcome = writing ? QStringLiteral("这次保存没有完成，已保存的数据没有丢失。")
+                                    : QStringLiteral("数据没有读出来，已保存的数据没有改变。");
+    return StoreError(Kind::NoRight, missing + u'。' + outcome + todo, missing + u'，' + todo, driverText);
 }
 
 StoreError StoreError::told(Kind kind, const QString &driverText, bool writing)

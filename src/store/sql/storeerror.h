@@ -26,6 +26,7 @@ public:
         Layout,    // the tables are of a layout this program cannot use
         ServerGone,    // the database server cannot be reached, or it dropped the connection
         ServerRefused, // the server refused this desk (password, right, certificate)
+        NoRight,       // the server's role lacks a right the program uses
     };
 
     explicit StoreError(const QString &message) : StoreError(Kind::Other, message, message) {}
@@ -39,7 +40,12 @@ public:
     // tells a full disk behind an input/output error.
     static StoreError fromDriver(int code, const QString &driverText, bool writing, int systemError = 0);
     // The same for a database server's SQLSTATE ("53100": the disk is full).
-    static StoreError fromServer(const QString &sqlState, const QString &driverText, bool writing);
+    // A right the server refused ("42501") is named with the role and, from
+    // the statement `sql` and the server's text, the right and its object.
+    static StoreError fromServer(const QString &sqlState, const QString &driverText, bool writing, const QString &sql = {});
+    // The role this desk's connections to the server log in as, named when
+    // the server refuses one of its rights.
+    static void setServerRole(const QString &role);
     // A connection to the database server that could not be made, told in
     // Chinese by what libpq said (`driverText`, kept for the details): the
     // server down or out of reach, the password, the right to connect, the
@@ -63,6 +69,7 @@ public:
 
 private:
     static StoreError told(Kind kind, const QString &driverText, bool writing);
+    static StoreError missingRight(const QString &driverText, bool writing, const QString &sql);
     Kind m_kind;
     QString m_message;
     QString m_reason;

@@ -58,7 +58,12 @@ void Store::openServer()
     m_main.db.setDatabaseName(m_location.database);
     m_main.db.setUserName(m_location.user);
     // The password is libpq's own business: ~/.pgpass or the service file.
-    m_main.db.setConnectOptions(m_location.connectOptions() + QStringLiteral(" connect_timeout=10 application_name=Vestrolo"));
+    // Of a primary and its standby, a machine that no longer answers is
+    // given up soon enough to work on the other within seconds; a
+    // connection string's own connect_timeout comes later and wins.
+    const bool twoHosts = m_location.host.contains(u',') || m_location.options.contains(QStringLiteral("target_session_attrs"));
+    m_main.db.setConnectOptions(QStringLiteral("connect_timeout=%1 ").arg(twoHosts ? 4 : 10) + m_location.connectOptions()
+                                + QStringLiteral(" application_name=Vestrolo"));
     // Amounts arrive as their exact text.
     m_main.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_main.db.open())
@@ -83,11 +88,12 @@ void Store::setUpServerSession()
     run(m_main, QStringLiteral("SET default_transaction_isolation = 'read committed'"), {});
     run(m_main, QStringLiteral("SET lock_timeout = '5s'"), {});
     run(m_main, QStringLiteral("SET client_min_messages = 'warning'"), {});
-    QSqlQuery q = run(m_main, QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"), {});
+    QSqlQuery q = run(m_main, QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid(), current_user"), {});
     q.next();
     if (q.value(0).toString() != u"UTF8")
         throw StoreError(QStringLiteral("服务器上的数据库编码是 %1，应为 UTF8。").arg(q.value(0).toString()));
     m_serverProcess = q.value(1).toLongLong();
+    StoreError::setServerRole(q.value(2).toString());
 }
 
 void Store::openCatalogue()
@@ -147,9 +153,15 @@ void Store::createMissingServerTables()
             if (created)
                 run(m_main, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columnsSql(m_main.backend, def)), {});
             // The server's indexes end with the row's place, as SQLite's do
-            // by themselves: a key's ties stay in stored order.
+            // by themselves: a key's ties stay in stored order. Only those
+            // missing are made: a desk that does not own the tables may not
+            // even ask to make one that exists.
             for (const auto *indexes : {&def.indexTags, &def.extraIndexes}) {
                 for (const IndexDef &i : *indexes) {
+                    if (exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_indexes "
+                                              "WHERE schemaname = current_schema() AND indexname = ?"),
+                               {i.name}))
+                        continue;
                     QStringList cols;
                     for (const QString &c : i.columns)
                         cols << quoted(c);
