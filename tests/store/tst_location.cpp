@@ -91,7 +91,7 @@ private slots:
         QTest::newRow("another host, require") << u"host=db.hotel.lan\nsslmode=require\n"_qs << u"sslmode='require'"_qs << true;
         QTest::newRow("another host, verify-ca") << u"host=db.hotel.lan\nsslmode=verify-ca\n"_qs << u"sslmode='verify-ca'"_qs
                                                  << true;
-        QTest::newRow("one of two hosts elsewhere") << u"host=\"127.0.0.1,db.hotel.lan\"\n"_qs << u"sslmode='verify-full'"_qs
+        QTest::newRow("one of two hosts elsewhere") << u"host=\"127.0.0.1,db.hotel.lan\"\n"_qs << u"target_session_attrs=read-write sslmode='verify-full'"_qs
                                                     << false;
         QTest::newRow("loopback") << u"host=127.0.0.1\n"_qs << QString() << false;
         QTest::newRow("localhost, disable") << u"host=localhost\nsslmode=disable\n"_qs << u"sslmode='disable'"_qs << false;
