@@ -56,7 +56,10 @@ std::vector<Pad> pads()
           kSeparator,
           {u"退宿结帐", u'E', front, u"tsjz"},
           kSeparator,
-          {u"退出", u'X', {}, u"quit", u"ALT+F4"}}},
+          {u"退出", u'X', {}, u"quit", u"ALT+F4"},
+          // Beyond the pad's own entries.
+          kSeparator,
+          {u"房态图", u'F', front, u"fangtaitu", u"F9"}}},
         {u"客房管理", u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
         {u"查询统计",
          u'T',
@@ -131,6 +134,9 @@ void MenuMain::install(QMainWindow *window) const
                 action->setShortcutContext(Qt::ApplicationShortcut);
             } else if (shortcutText == u"F1") {
                 action->setShortcut(QKeySequence(Qt::Key_F1));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            } else if (shortcutText == u"F9") {
+                action->setShortcut(QKeySequence(Qt::Key_F9));
                 action->setShortcutContext(Qt::ApplicationShortcut);
             }
             // Both the menu bar and every window of the run answer the shortcuts.
