@@ -451,11 +451,10 @@ void ChartView::mousePressEvent(QMouseEvent *event)
     }
     if (const std::optional<QDate> date = dayAt(at.x())) {
         m_cursorDay = int(m_first.daysTo(*date));
-        const House::ChartBar *bar = barAt(m_rooms[l.room].number, *date);
-        if (event->button() == Qt::LeftButton && bar && bar->kind == House::ChartBar::Kind::OpenStay) {
-            const QRect r = barRect(line, *bar);
-            m_drag = Drag{bar->key, bar->room, at.x() >= r.right() - kEndGrip, at, false};
-        }
+        const House::ChartBar *end = stayEndAt(line, at);
+        const House::ChartBar *bar = end ? end : barAt(m_rooms[l.room].number, *date);
+        if (event->button() == Qt::LeftButton && bar && bar->kind == House::ChartBar::Kind::OpenStay)
+            m_drag = Drag{bar->key, bar->room, end != nullptr, at, false};
     }
     viewport()->update();
 }
@@ -467,13 +466,22 @@ void ChartView::mouseMoveEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     const int line = lineAt(at.y());
     const std::optional<QDate> date = dayAt(at.x());
-    bool grip = false;
-    if (line >= 0 && !m_lines[line].heading && date) {
-        if (const House::ChartBar *bar = barAt(m_rooms[m_lines[line].room].number, *date))
-            grip = bar->kind == House::ChartBar::Kind::OpenStay && at.x() >= barRect(line, *bar).right() - kEndGrip;
-    }
+    const bool grip = line >= 0 && date && stayEndAt(line, at);
     viewport()->setCursor(m_drag && m_drag->moved ? (m_drag->end ? Qt::SizeHorCursor : Qt::ClosedHandCursor)
                                                   : (grip ? Qt::SizeHorCursor : Qt::ArrowCursor));
+}
+
+const House::ChartBar *ChartView::stayEndAt(int line, const QPoint &at) const
+{
+    if (line < 0 || m_lines[line].heading)
+        return nullptr;
+    for (int i : m_barsOfRoom.value(m_rooms[m_lines[line].room].number)) {
+        const House::ChartBar &bar = m_bars[i];
+        const int right = barRect(line, bar).right();
+        if (bar.kind == House::ChartBar::Kind::OpenStay && at.x() >= right - kEndGrip && at.x() <= right + 1)
+            return &bar;
+    }
+    return nullptr;
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent *event)

@@ -92,6 +92,8 @@ private:
     int lineAt(int y) const;
     std::optional<QDate> dayAt(int x) const;
     QRect barRect(int line, const House::ChartBar &bar) const;
+    // The open stay whose bar ends under the point: its end is dragged.
+    const House::ChartBar *stayEndAt(int line, const QPoint &at) const;
     void paintHeader(QPainter &p, const QRect &area);
     void paintLine(QPainter &p, int line, int y, const QRect &area);
     void ensureCursorVisible();

@@ -229,12 +229,16 @@ void RoomChart::showDays(const QDate &first)
         m_chart->setDays(first, count, today);
         m_chart->setBars(std::move(days.bars));
         m_waitingRows = std::move(days.waiting);
+        // The reservation chosen stays chosen while it waits.
+        const QVariant chosen = m_waiting->currentItem() ? m_waiting->currentItem()->data(Qt::UserRole) : QVariant();
         m_waiting->clear();
         QStringList notes;
         for (const House::WaitingReservation &w : m_waitingRows) {
             auto *item = new QListWidgetItem(
                 QStringLiteral("%1 %2 %3–%4").arg(w.name, w.roomType, dayText(w.arrival), dayText(w.departure)), m_waiting);
             item->setData(Qt::UserRole, QString::number(w.reservation));
+            if (item->data(Qt::UserRole) == chosen)
+                m_waiting->setCurrentItem(item);
             if (!w.note.isEmpty()) {
                 item->setForeground(QColor(0xb0, 0x30, 0x20));
                 notes << QStringLiteral("%1的预定：%2。").arg(w.name, w.note);
