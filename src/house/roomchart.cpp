@@ -87,6 +87,19 @@ QVariant stored(const QString &column, const QVariant &value)
 
 } // namespace
 
+House::ChartQuery House::chartQuery(const QDate &first, int days)
+{
+    const QDate end = first.addDays(days);
+    static const QString sql = chartSql();
+    const QVariant open = stored(Stays::settled, false);
+    const QVariant ended = stored(Stays::settled, true);
+    return {sql,
+            {open, stored(Stays::startDate, end), stored(Stays::startDate, first.addDays(-kLongestEndedStay)),
+             stored(Stays::startDate, end), ended, stored(Stays::leaveDate, first), ReservationState::valid,
+             stored(Stays::startDate, end), stored(Stays::startDate, first), stored(Stays::startDate, first),
+             stored(Stays::startDate, end), ReservationState::valid}};
+}
+
 std::vector<House::ChartRoom> House::chartRooms(Store &store)
 {
     Table rooms = store.table(Rooms::table);
@@ -104,14 +117,8 @@ std::vector<House::ChartRoom> House::chartRooms(Store &store)
 
 House::ChartDays House::chartDays(Store &store, const QDate &first, int days, const QDate &today)
 {
-    const QDate end = first.addDays(days);
-    static const QString sql = chartSql();
-    const QVariant open = stored(Stays::settled, false);
-    const QVariant ended = stored(Stays::settled, true);
-    QSqlQuery q = store.exec(sql, {open, stored(Stays::startDate, end), stored(Stays::startDate, first.addDays(-kLongestEndedStay)),
-                                   stored(Stays::startDate, end), ended, stored(Stays::leaveDate, first),
-                                   ReservationState::valid, stored(Stays::startDate, end), stored(Stays::startDate, first),
-                                   stored(Stays::startDate, first), stored(Stays::startDate, end), ReservationState::valid});
+    const ChartQuery query = chartQuery(first, days);
+    QSqlQuery q = store.exec(query.sql, query.values);
     const TableDef &stays = Schema::table(Stays::table);
     const ColumnDef &date = stays.columnOrThrow(Stays::startDate);
     const ColumnDef &amount = stays.columnOrThrow(Stays::deposit);

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 namespace vestrolo {
@@ -65,6 +66,14 @@ struct ChartDays {
 // reservations that hold a room for one of them and those that wait for one
 // with an arrival among them. `today` decides the open stays' ends.
 ChartDays chartDays(Store &store, const QDate &first, int days, const QDate &today);
+
+// The chart's one query and its values, as chartDays runs it (the
+// benchmark gives the same to the sqlite3 tool).
+struct ChartQuery {
+    QString sql;
+    QVariantList values;
+};
+ChartQuery chartQuery(const QDate &first, int days);
 
 // Ended stays longer than this many days are not looked for: the query
 // reads the stays by start date.

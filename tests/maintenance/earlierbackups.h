@@ -21,7 +21,7 @@ inline void fitSums(BackupFormat::FileConnection &files)
     QVERIFY(header.next());
     const int version = header.value(0).toInt();
     QStringList tables;
-    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
+    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts"_qs);
     while (parts.next())
         tables << parts.value(0).toString();
     for (const QString &table : tables)
