@@ -16,7 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTest>
+#include <QKeyEvent>
 #include <cstdio>
 
 using namespace vestrolo;
@@ -84,7 +84,8 @@ int main(int argc, char **argv)
                 [&] {
                     return onceMs([] {},
                                   [&] {
-                                      QTest::keyClick(chart->chart(), Qt::Key_PageDown);
+                                      QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+                                      QCoreApplication::sendEvent(chart->chart(), &key);
                                       chart->frame()->repaint();
                                   });
                 },
