@@ -109,6 +109,10 @@ House::Outcome<House::Done> House::holdRoom(Store &store, const HoldInput &in)
     store.retrying([&] {
         refusal.reset();
         Transaction transaction(store);
+        // On a server the holds are this save's alone until it commits, and
+        // it reads what the save before it wrote: another desk's hold of the
+        // same room cannot come between the check and the write.
+        store.table(RoomHolds::table).takeForSoleUse();
         const std::optional<Row> reservation = reservationRow(store, in.reservation);
         if (!reservation) {
             refusal = kGone;
@@ -190,6 +194,7 @@ House::Outcome<House::Done> House::extendStay(Store &store, const QString &vouch
     store.retrying([&] {
         refusal.reset();
         Transaction transaction(store);
+        store.table(RoomHolds::table).takeForSoleUse();
         Table stays = store.table(Stays::table);
         const std::optional<Row> stay = stays.findByKey(Stays::voucher, voucher);
         if (!stay || stay->logical(Stays::settled)) {

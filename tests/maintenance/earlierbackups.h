@@ -21,7 +21,7 @@ inline void fitSums(BackupFormat::FileConnection &files)
     QVERIFY(header.next());
     const int version = header.value(0).toInt();
     QStringList tables;
-    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts"_qs);
+    QSqlQuery parts = files.exec(u"SELECT tablename FROM vestrolo_file.vestrolo_parts WHERE rows > 0"_qs);
     while (parts.next())
         tables << parts.value(0).toString();
     for (const QString &table : tables)
@@ -50,7 +50,11 @@ inline void writeAsVersion(const QString &file, int rowsVersion)
         files.exec(u"DELETE FROM vestrolo_file.vestrolo_parts WHERE tablename = ?"_qs, {def.name});
         files.exec(u"DROP TABLE IF EXISTS vestrolo_file.%1"_qs.arg(quoted(def.name)));
     }
-    files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs);
+    // Before digests a part's sum was a number, 0 for an empty part; since
+    // then an empty part keeps the digest of nothing its writer gave it.
+    files.exec(rowsVersion < BackupFormat::kDigestRowsVersion
+                   ? u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0"_qs
+                   : u"UPDATE vestrolo_file.vestrolo_parts SET checksum = 0 WHERE rows > 0"_qs);
     fitSums(files);
 }
 
