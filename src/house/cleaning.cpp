@@ -64,13 +64,26 @@ House::Outcome<House::Done> House::passInspection(Store &store, const QStringLis
 bool House::mayInspect(Store &store, const QString &operatorName)
 {
     const std::optional<Row> op = store.table(Purview::table).findByKey(Purview::name, operatorName);
-    if (!op)
-        return false;
-    if (op->text(Purview::level).trimmed() == u"1")
+    return op && mayInspect(store, *op);
+}
+
+bool House::mayInspect(Store &store, const Row &operatorRow)
+{
+    if (operatorRow.text(Purview::level).trimmed() == u"1")
         return true;
     const std::optional<Row> rights =
-        store.table(ExtraRights::table).findByKey(ExtraRights::operatorNumber, op->text(Purview::number).trimmed());
+        store.table(ExtraRights::table).findByKey(ExtraRights::operatorNumber, operatorRow.text(Purview::number).trimmed());
     return rights && rights->logical(ExtraRights::inspect);
+}
+
+void House::setMayInspect(Store &store, const QString &operatorNumber, bool may)
+{
+    Table rights = store.table(ExtraRights::table);
+    const Row changes = Row().set(ExtraRights::inspect, may);
+    if (rights.updateByKey(ExtraRights::operatorNumber, operatorNumber, changes) == 0) {
+        Row row = changes;
+        rights.insert(row.set(ExtraRights::operatorNumber, operatorNumber));
+    }
 }
 
 QHash<QString, QString> House::uncleanRooms(Store &store)

@@ -11,6 +11,7 @@
 
 namespace vestrolo {
 
+class Row;
 class Store;
 
 namespace House {
@@ -29,6 +30,12 @@ Outcome<Done> passInspection(Store &store, const QStringList &rooms, const QStri
 
 // Whether the operator of that name may end a 待查.
 bool mayInspect(Store &store, const QString &operatorName);
+// Whether the operator of that row of 操作员 may: the administrator always,
+// another one with the right 查房.
+bool mayInspect(Store &store, const Row &operatorRow);
+// Gives the right 查房 to the operator of that number, or takes it; written
+// inside the caller's save (权限设置 stores it with the operator's level).
+void setMayInspect(Store &store, const QString &operatorNumber, bool may);
 
 // The rooms not clean, by number: 脏 or 待查.
 QHash<QString, QString> uncleanRooms(Store &store);
