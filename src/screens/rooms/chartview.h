@@ -81,6 +81,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    static constexpr int kHeaderHeight = 40;
+    static constexpr int kRoomWidth = 110;
+    static constexpr int kLineHeight = 24;
+    static constexpr int kLeastDayWidth = 30;
+    static constexpr int kEndGrip = 5; // the last pixels of a stay's bar drag its end
+
     struct Line {
         bool heading = false;
         QString type;
