@@ -233,6 +233,51 @@ private slots:
         QCOMPARE(stay.date(Stays::reminderDate), kToday.addDays(2));
         QCOMPARE(chart->barAt(u"101"_qs, kToday.addDays(2))->name, u"赵六"_qs);
     }
+
+    // The days shown, a row per room: Ctrl+P on A4 turned on its side,
+    // Ctrl+E into a file of the clerk's choice.
+    void printsAndExportsTheDaysShown()
+    {
+        screen->waitingList()->setCurrentRow(0);
+        chart->moveCursorTo(u"102"_qs, kToday);
+        QTest::mouseClick(screen->findChild<QPushButton *>(u"place"_qs), Qt::LeftButton);
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_P, Qt::ControlModifier);
+        const QString pdf = host->output().lastPreview();
+        QVERIFY(!pdf.isEmpty());
+        const QSizeF page = pdfPageSize(pdf);
+        QVERIFY2(page.width() > 290 && page.height() < 215, qPrintable(u"%1 x %2"_qs.arg(page.width()).arg(page.height())));
+        QVERIFY(compact(pdfText(pdf)).contains(u"房态图2003-07-17至2003-07-30"_qs));
+
+        const QString csv = host->filesFolder() + u"/房态图.csv"_qs;
+        host->output().answerFiles({csv});
+        QTest::keyClick(chart, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(host->output().requests().last().filters, (QStringList{u"Excel 工作簿 (*.xlsx)"_qs, u"CSV 文件 (*.csv)"_qs}));
+        QVERIFY(host->output().requests().last().proposed.endsWith(u"/房态图-20030717.xlsx"_qs));
+        QCOMPARE(host->messages().boxes().last(),
+                 notice(u"操作成功！"_qs, u"数据导出完毕，共4条记录：%1"_qs.arg(QDir::toNativeSeparators(csv))));
+        const std::vector<QStringList> records = csvRecords(csv);
+        QCOMPARE(records.size(), size_t(5));
+        QCOMPARE(records[0].mid(0, 4), (QStringList{u"房间号"_qs, u"客房类型"_qs, u"7/17"_qs, u"7/18"_qs}));
+        QCOMPARE(records[0].size(), 2 + 14);
+        const QStringList empty(12, QString());
+        // In the chart's order (types, then numbers); a stay's name on its
+        // first day shown, a reservation marked, a dash after.
+        QCOMPARE(records[2], QStringList({u"101"_qs, u"标准间"_qs, u"赵六"_qs}) + QStringList(13, QString()));
+        QCOMPARE(records[3], QStringList({u"102"_qs, u"标准间"_qs, u"张三（预定）"_qs, u"—"_qs}) + empty);
+        QCOMPARE(records[4], QStringList({u"103"_qs, u"标准间"_qs}) + QStringList(14, RoomState::repair));
+        QCOMPARE(records[1], QStringList({u"201"_qs, u"单人间"_qs}) + QStringList(14, QString()));
+        // The workbook holds the same texts.
+        const QString xlsx = host->filesFolder() + u"/房态图.xlsx"_qs;
+        host->output().answerFiles({xlsx});
+        QTest::keyClick(chart, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(xlsxSheetNames(xlsx), QStringList{u"房态图"_qs});
+        const QMap<QString, XlsxCell> cells = xlsxSheet(xlsx);
+        QCOMPARE(cells.value(u"P1"_qs).value, u"7/30"_qs);
+        QCOMPARE(cells.value(u"A2"_qs).value, u"201"_qs);
+        QCOMPARE(cells.value(u"C3"_qs).value, u"赵六"_qs);
+        QCOMPARE(cells.value(u"D4"_qs).value, u"—"_qs);
+    }
 };
 
 QTEST_MAIN(RoomChartTest)

@@ -22,6 +22,7 @@
 #include "store/tables/stays.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/registry.h"
 
 #include <QComboBox>
@@ -193,6 +194,7 @@ RoomChart::RoomChart() : Screen(QStringLiteral("fangtaitu"), kTitle, chartTraits
     cleaning.build = [this] { return cleaningList(); };
     cleaning.missing = QStringLiteral("今天没有要打扫的客房！");
     PaperActions::add(this, cleaning);
+    ScreenOutput::of(this)->setDocumentExport([this] { exportChart(); });
 
     guarded(this, [this] { load(); });
     // Other desks' check-ins, check-outs, reservations and cleaning show

@@ -57,7 +57,11 @@ private:
     {
         return told(outcome.isDone() ? nullptr : &outcome.refusal());
     }
+    // The days shown, a row per room, as the chart prints and exports them.
+    PaperTable chartTable() const;
+    QString chartTitle() const;
     std::optional<PaperDocument> chartPaper() const;
+    void exportChart();
     std::optional<PaperDocument> cleaningList() const;
 
     ChartView *m_chart;

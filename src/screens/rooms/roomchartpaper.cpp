@@ -8,6 +8,9 @@
 #include "store/clock.h"
 #include "store/sql/store.h"
 #include "store/tables/cleaning.h"
+#include "store/tables/rooms.h"
+#include "widgets/messages.h"
+#include "widgets/output/gridoutput.h"
 #include "widgets/output/paperdocument.h"
 
 #include <QHash>
@@ -15,35 +18,68 @@
 namespace vestrolo {
 
 namespace {
+const QString kTitle = QStringLiteral("房态图");
 QString dayText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
 
-std::optional<PaperDocument> RoomChart::chartPaper() const
+PaperTable RoomChart::chartTable() const
 {
-    const std::vector<House::ChartRoom> &rooms = m_chart->rooms();
-    if (rooms.empty())
-        return std::nullopt;
+    using K = House::ChartBar::Kind;
     const QDate first = m_chart->firstDay();
     const int count = m_chart->dayCount();
-    PaperDocument doc;
-    doc.name = QStringLiteral("房态图");
-    doc.title = QStringLiteral("房态图 %1至%2").arg(dayText(first), dayText(first.addDays(count - 1)));
     PaperTable table;
-    table.captions << QStringLiteral("房间");
+    table.captions << QStringLiteral("房间号") << QStringLiteral("客房类型");
     for (int d = 0; d < count; ++d)
         table.captions << first.addDays(d).toString(QStringLiteral("M/d"));
-    for (const House::ChartRoom &room : rooms) {
-        QStringList row{room.number};
+    for (const House::ChartRoom &room : m_chart->rooms()) {
+        QStringList row{room.number, room.type};
         for (int d = 0; d < count; ++d) {
             const QDate day = first.addDays(d);
             const House::ChartBar *bar = m_chart->barAt(room.number, day);
-            // A bar's name on its first day shown, a dash on the days after.
-            row << (!bar ? QString() : (bar->from == day || d == 0) ? bar->name : QStringLiteral("—"));
+            if (!bar) {
+                row << (room.status == RoomState::repair ? RoomState::repair : QString());
+                continue;
+            }
+            // A bar's name on its first day shown, with what it is unless a
+            // guest stays; a dash on the days after.
+            const QString kind = bar->kind == K::Held        ? QStringLiteral("（预定）")
+                                 : bar->kind == K::EndedStay ? QStringLiteral("（已退宿）")
+                                                             : QString();
+            row << ((bar->from == day || d == 0) ? bar->name + kind : QStringLiteral("—"));
         }
         table.rows.push_back(row);
     }
-    doc.add().table = std::move(table);
+    return table;
+}
+
+QString RoomChart::chartTitle() const
+{
+    const QDate first = m_chart->firstDay();
+    return QStringLiteral("房态图 %1至%2").arg(dayText(first), dayText(first.addDays(m_chart->dayCount() - 1)));
+}
+
+std::optional<PaperDocument> RoomChart::chartPaper() const
+{
+    if (m_chart->rooms().empty())
+        return std::nullopt;
+    PaperDocument doc;
+    doc.name = QStringLiteral("房态图");
+    doc.title = chartTitle();
+    doc.landscape = true; // a column for every day shown
+    doc.add().table = chartTable();
     return doc;
+}
+
+void RoomChart::exportChart()
+{
+    if (m_chart->rooms().empty()) {
+        Messages::notice(this, kTitle, QStringLiteral("没有可导出的客房！"));
+        return;
+    }
+    const PaperTable table = chartTable();
+    exportToFile(this, kTitle, std::nullopt, [&](TableExport::Format format, const QString &path) {
+        return TableExport::write(table, format, path, kTitle);
+    });
 }
 
 std::optional<PaperDocument> RoomChart::cleaningList() const
