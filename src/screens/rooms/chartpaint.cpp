@@ -23,8 +23,11 @@ QString weekday(const QDate &day)
 
 bool isWeekend(const QDate &day) { return day.dayOfWeek() >= 6; }
 
+// The colours of the legend over the chart.
 QColor barColour(const House::ChartBar &bar)
 {
+    if (bar.dueToday)
+        return QColor(0xe0, 0x7a, 0x10);
     switch (bar.kind) {
     case House::ChartBar::Kind::OpenStay:
         return QColor(0x3d, 0x7e, 0xd6);
@@ -105,6 +108,7 @@ void ChartView::paintLine(QPainter &p, int line, int y, const QRect &area)
             else if (isWeekend(date))
                 p.fillRect(cell, QColor(0xfa, 0xf0, 0xf0));
             p.setPen(QColor(0xe0, 0xe0, 0xe0));
+            p.setBrush(Qt::NoBrush); // the last bar's brush would fill the cell
             p.drawRect(cell.adjusted(0, 0, -1, -1));
         }
         for (int i : m_barsOfRoom.value(room.number)) {
@@ -112,17 +116,23 @@ void ChartView::paintLine(QPainter &p, int line, int y, const QRect &area)
             if (bar.to <= m_first || bar.from >= m_first.addDays(m_count))
                 continue;
             const QRect r = barRect(line, bar);
-            p.setPen(bar.dueToday ? QPen(QColor(0xe0, 0x7a, 0x10), 2) : QPen(barColour(bar).darker(130)));
+            p.setPen(QPen(barColour(bar).darker(130)));
             p.setBrush(barColour(bar));
             p.drawRoundedRect(r, 4, 4);
-            p.setPen(bar.kind == House::ChartBar::Kind::EndedStay ? QColor(0x40, 0x40, 0x40) : Qt::white);
-            p.drawText(r.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       bar.dueToday ? bar.name + QStringLiteral("（今日预离）") : bar.name);
+            p.setPen(bar.kind == House::ChartBar::Kind::EndedStay ? QColor(0x30, 0x30, 0x30) : Qt::white);
+            // A short bar shows as much of the name as fits, never half a character.
+            const QRect text = r.adjusted(4, 0, -2, 0);
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(bar.name, Qt::ElideRight, text.width()));
         }
         p.setClipping(false);
         // The room's number, its status and whether it is made up.
         const QRect name(0, y, kRoomWidth, kLineHeight);
-        p.fillRect(name, m_chosen.contains(room.number) ? palette().highlight() : palette().window());
+        // A room to make up stands out in the column of numbers.
+        const QBrush nameBrush = m_chosen.contains(room.number)          ? palette().highlight()
+                                 : room.cleaning == CleanState::dirty   ? QBrush(QColor(0xf8, 0xd8, 0xd4))
+                                 : room.cleaning == CleanState::inspect ? QBrush(QColor(0xfb, 0xe8, 0xc8))
+                                                                        : palette().window();
+        p.fillRect(name, nameBrush);
         p.setPen(m_chosen.contains(room.number) ? palette().color(QPalette::HighlightedText)
                                                 : palette().color(QPalette::WindowText));
         p.drawText(name.adjusted(14, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, room.number);
@@ -133,10 +143,14 @@ void ChartView::paintLine(QPainter &p, int line, int y, const QRect &area)
         p.drawText(name.adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, mark);
     }
     if (line == m_cursorLine) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        // Dark with a white rim: seen on a bar of any colour.
+        const QRect at = l.heading ? QRect(1, y + 1, kRoomWidth - 2, kLineHeight - 2)
+                                   : QRect(x0 + m_cursorDay * w + 1, y + 1, w - 2, kLineHeight - 2);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(l.heading ? QRect(1, y + 1, kRoomWidth - 2, kLineHeight - 2)
-                             : QRect(x0 + m_cursorDay * w + 1, y + 1, w - 2, kLineHeight - 2));
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
+        p.drawRect(at);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(at.adjusted(2, 2, -2, -2));
     }
     p.setPen(QColor(0xc8, 0xc8, 0xc8));
     p.drawLine(0, y + kLineHeight - 1, kRoomWidth, y + kLineHeight - 1);

@@ -135,7 +135,10 @@ RoomChart::RoomChart() : Screen(QStringLiteral("fangtaitu"), kTitle, chartTraits
     for (const auto &[caption, colour] : std::vector<std::pair<QString, QString>>{{QStringLiteral("住宿"), QStringLiteral("#3d7ed6")},
                                                                                  {QStringLiteral("已退宿"), QStringLiteral("#b4c8e4")},
                                                                                  {QStringLiteral("预定"), QStringLiteral("#4caf6a")},
-                                                                                 {QStringLiteral("今日预离"), QStringLiteral("#e07a10")}}) {
+                                                                                 {QStringLiteral("今日预离"), QStringLiteral("#e07a10")},
+                                                                                 {RoomState::repair, QStringLiteral("#a0a0a0")},
+                                                                                 {CleanState::dirty, QStringLiteral("#f8d8d4")},
+                                                                                 {CleanState::inspect, QStringLiteral("#fbe8c8")}}) {
         auto *swatch = new QLabel;
         swatch->setFixedSize(14, 14);
         swatch->setStyleSheet(QStringLiteral("background:%1; border-radius:3px").arg(colour));
@@ -170,6 +173,13 @@ RoomChart::RoomChart() : Screen(QStringLiteral("fangtaitu"), kTitle, chartTraits
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
     setEnterMovesOn(false);
+    // The keys go to the grid first: arrows, Enter and the menu key work at once.
+    setTabOrder(m_chart, m_waiting);
+    setTabOrder(m_waiting, place);
+    setTabOrder(place, m_first);
+    setTabOrder(m_first, m_count);
+    setTabOrder(m_count, today);
+    setTabOrder(today, exit);
 
     connect(exit, &QPushButton::clicked, this, &Screen::closeScreen);
     connect(today, &QPushButton::clicked, this, [this] { showDays(Clock::today()); });
