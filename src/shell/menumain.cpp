@@ -106,6 +106,13 @@ QString withAccessKey(const char16_t *prompt, char16_t key)
     return text + suffix;
 }
 
+// Whether the login's rights allow a pad's entry.
+bool isAllowed(const QAction *entry)
+{
+    const QString flag = entry->property(kGateProperty).toString();
+    return flag.isEmpty() || RunState::instance().flag(flag);
+}
+
 } // namespace
 
 void MenuMain::install(QMainWindow *window) const
@@ -136,8 +143,17 @@ void MenuMain::install(QMainWindow *window) const
                 action->setShortcut(QKeySequence(Qt::Key_F1));
                 action->setShortcutContext(Qt::ApplicationShortcut);
             } else if (shortcutText == u"F9") {
-                action->setShortcut(QKeySequence(Qt::Key_F9));
-                action->setShortcutContext(Qt::ApplicationShortcut);
+                // The pad gates its entries as it opens, so the entry stays
+                // off after a login until then: the key is the window's own
+                // and asks the gate when pressed.
+                auto *key = new QAction(window);
+                key->setShortcut(QKeySequence(Qt::Key_F9));
+                key->setShortcutContext(Qt::ApplicationShortcut);
+                window->addAction(key);
+                QObject::connect(key, &QAction::triggered, action, [action, open = openForm, form] {
+                    if (isAllowed(action))
+                        open(form);
+                });
             }
             // Both the menu bar and every window of the run answer the shortcuts.
             window->addAction(action);
@@ -154,11 +170,9 @@ void MenuMain::install(QMainWindow *window) const
 
 void MenuMain::gate(QMenu *pad)
 {
-    const RunState &state = RunState::instance();
     for (QAction *action : pad->actions()) {
-        const QString flag = action->property(kGateProperty).toString();
         if (!action->isSeparator())
-            action->setEnabled(flag.isEmpty() || state.flag(flag));
+            action->setEnabled(isAllowed(action));
     }
 }
 

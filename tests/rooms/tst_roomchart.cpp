@@ -6,10 +6,12 @@
 // of a room that is taken, a reservation's guest checked in from its bar, a
 // stay dragged to a room that 调房登记 would refuse and to one it allows, and
 // the rooms made up after.
+#include "anotherdesk.h"
 #include "papertest.h"
 #include "screens/patterns/deskentry.h"
 #include "screens/rooms/chartview.h"
 #include "screens/rooms/roomchart.h"
+#include "shell/mainwindow.h"
 #include "store/sql/store.h"
 #include "store/tables/cleaning.h"
 #include "store/tables/reservations.h"
@@ -102,6 +104,44 @@ private slots:
         settle();
     }
     void cleanup() { host.reset(); }
+
+    // F9 on the main window opens the chart, its grid taking the keys.
+    void f9OpensTheChartFromTheMainWindow()
+    {
+        screen->closeScreen();
+        settle();
+        QVERIFY(!screenNamed(u"fangtaitu"_qs));
+        QTest::keyClick(host->shell().window(), Qt::Key_F9);
+        settle();
+        auto *opened = qobject_cast<RoomChart *>(screenNamed(u"fangtaitu"_qs));
+        QVERIFY(opened);
+        QVERIFY(opened->chart()->hasFocus());
+        QTest::keyClick(opened->chart(), Qt::Key_Down);
+        QCOMPARE(opened->chart()->cursor().room, u"201"_qs);
+        screen = opened;
+        chart = opened->chart();
+    }
+
+    // Another desk's check-in reaches the open chart (on a server; SQLite
+    // has no other desks), and so does its check-out.
+    void anotherDesksStayShowsWithoutReopening()
+    {
+        if (!host->onServer())
+            QSKIP("only a server has other desks");
+        QVERIFY(!chart->barAt(u"201"_qs, kToday));
+        const QString insert = u"INSERT INTO %1 (\"%2\", \"%3\", \"%4\", \"%5\", \"%6\", \"%7\") "
+                               u"VALUES ('2003-07-17ZSD0002', '钱七', '201', '2003-07-17', '2003-07-20', FALSE)"_qs
+                                   .arg(Stays::table, Stays::voucher, Stays::name, Stays::room, Stays::startDate,
+                                        Stays::leaveDate, Stays::settled);
+        QCOMPARE(AnotherDesk::save(*host, {insert}), QString());
+        QTRY_VERIFY(chart->barAt(u"201"_qs, kToday.addDays(2)));
+        QCOMPARE(chart->barAt(u"201"_qs, kToday)->name, u"钱七"_qs);
+        QCOMPARE(chart->barAt(u"201"_qs, kToday)->kind, House::ChartBar::Kind::OpenStay);
+        QCOMPARE(AnotherDesk::save(*host, {u"UPDATE %1 SET \"%2\" = TRUE WHERE \"%3\" = '2003-07-17ZSD0002'"_qs.arg(
+                                              Stays::table, Stays::settled, Stays::voucher)}),
+                 QString());
+        QTRY_COMPARE(chart->barAt(u"201"_qs, kToday)->kind, House::ChartBar::Kind::EndedStay);
+    }
 
     void showsTheStaysAndTheWaitingReservations()
     {

@@ -174,6 +174,7 @@ RoomChart::RoomChart() : Screen(QStringLiteral("fangtaitu"), kTitle, chartTraits
     layout->addLayout(bottom);
     setEnterMovesOn(false);
     // The keys go to the grid first: arrows, Enter and the menu key work at once.
+    setFocusProxy(m_chart);
     setTabOrder(m_chart, m_waiting);
     setTabOrder(m_waiting, place);
     setTabOrder(place, m_first);
