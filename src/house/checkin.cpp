@@ -4,6 +4,7 @@
 #include "house/checkin.h"
 
 #include "house/guests.h"
+#include "house/roomholds.h"
 #include "house/stayrules.h"
 #include "store/clock.h"
 #include "store/runstate.h"
@@ -110,6 +111,7 @@ House::Outcome<House::CheckedIn> House::checkIn(Store &store, const CheckInInput
             .set(Stays::reminderTime, in.reminderTime)
             .set(Stays::operatorName, in.operatorName);
         stays.insert(stay);
+        House::takeHeldRoom(store, done.voucher, in.room, in.name, in.idNumber, in.startDate, in.leaveDate);
         rooms.updateByKey(Rooms::number, in.room, Row().set(Rooms::status, RoomState::occupied));
         recordCheckIn(store, in);
         transaction.commit();

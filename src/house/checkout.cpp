@@ -3,6 +3,7 @@
 
 #include "house/checkout.h"
 
+#include "house/cleaning.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 #include "store/tables/checkouts.h"
@@ -168,6 +169,7 @@ House::Outcome<House::CheckedOut> House::checkOut(Store &store, const CheckOutIn
         store.table(Rooms::table)
             .updateByKey(Rooms::number, stay->text(Stays::room).trimmed(), Row().set(Rooms::status, RoomState::free));
         stays.updateByKey(Stays::voucher, in.stayVoucher, Row().set(Stays::settled, true));
+        House::leaveRoomDirty(store, stay->text(Stays::room).trimmed());
         if (done.charged)
             store.table(LedgerLines::table).insert(chargeLine(in, bill, *done.charged));
         transaction.commit();

@@ -3,6 +3,7 @@
 
 #include "house/roomchange.h"
 
+#include "house/cleaning.h"
 #include "house/stayrules.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
@@ -58,6 +59,7 @@ House::Outcome<House::RoomChanged> House::changeRoom(Store &store, const RoomCha
         if (!stays.first(openStaysIn(stays, in.source)))
             rooms.updateByKey(Rooms::number, in.source, Row().set(Rooms::status, RoomState::free));
         rooms.updateByKey(Rooms::number, in.target, Row().set(Rooms::status, RoomState::occupied));
+        House::leaveRoomDirty(store, in.source);
         transaction.commit();
     });
     if (refusal)

@@ -56,7 +56,10 @@ std::vector<Pad> pads()
           kSeparator,
           {u"退宿结帐", u'E', front, u"tsjz"},
           kSeparator,
-          {u"退出", u'X', {}, u"quit", u"ALT+F4"}}},
+          {u"退出", u'X', {}, u"quit", u"ALT+F4"},
+          // Beyond the pad's own entries.
+          kSeparator,
+          {u"房态图", u'F', front, u"fangtaitu", u"F9"}}},
         {u"客房管理", u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
         {u"查询统计",
          u'T',
@@ -107,6 +110,13 @@ QString withAccessKey(const char16_t *prompt, char16_t key)
     return text + suffix;
 }
 
+// Whether the login's rights allow a pad's entry.
+bool isAllowed(const QAction *entry)
+{
+    const QString flag = entry->property(kGateProperty).toString();
+    return flag.isEmpty() || RunState::instance().flag(flag);
+}
+
 } // namespace
 
 void MenuMain::install(QMainWindow *window) const
@@ -136,6 +146,18 @@ void MenuMain::install(QMainWindow *window) const
             } else if (shortcutText == u"F1") {
                 action->setShortcut(QKeySequence(Qt::Key_F1));
                 action->setShortcutContext(Qt::ApplicationShortcut);
+            } else if (shortcutText == u"F9") {
+                // The pad gates its entries as it opens, so the entry stays
+                // off after a login until then: the key is the window's own
+                // and asks the gate when pressed.
+                auto *key = new QAction(window);
+                key->setShortcut(QKeySequence(Qt::Key_F9));
+                key->setShortcutContext(Qt::ApplicationShortcut);
+                window->addAction(key);
+                QObject::connect(key, &QAction::triggered, action, [action, open = openForm, form] {
+                    if (isAllowed(action))
+                        open(form);
+                });
             }
             // Both the menu bar and every window of the run answer the shortcuts.
             window->addAction(action);
@@ -152,11 +174,9 @@ void MenuMain::install(QMainWindow *window) const
 
 void MenuMain::gate(QMenu *pad)
 {
-    const RunState &state = RunState::instance();
     for (QAction *action : pad->actions()) {
-        const QString flag = action->property(kGateProperty).toString();
         if (!action->isSeparator())
-            action->setEnabled(flag.isEmpty() || state.flag(flag));
+            action->setEnabled(isAllowed(action));
     }
 }
 

@@ -3,8 +3,11 @@
 
 // The permissions screen: levels and area flags within the rules of the
 // levels.
+#include "house/cleaning.h"
 #include "shell/mainwindow.h"
 #include "store/runstate.h"
+#include "store/sql/store.h"
+#include "store/tables/extrarights.h"
 #include "stubscreen.h"
 #include "testhost.h"
 #include "widgets/registry.h"
@@ -64,6 +67,13 @@ class PermissionsTest : public QObject {
         return pattern;
     }
     void tick(int index) { click(ticks().at(index)); }
+    QCheckBox *inspect() { return find<QCheckBox>(screen, ExtraRights::inspect); }
+    bool mayInspect(const QString &name) { return House::mayInspect(Store::current(), name); }
+    void saveAnswering(bool yes)
+    {
+        yes ? host->messages().yes() : host->messages().no();
+        click(button(screen, u"确 定"_qs));
+    }
 
 private slots:
     void init()
@@ -220,6 +230,52 @@ private slots:
         QVERIFY(!button(screen, u"取 消"_qs)->isEnabled());
         QCOMPARE(operators()->currentText(), u"王五"_qs);
         QCOMPARE(level()->text(), u"4"_qs);
+    }
+
+    void theInspectionRightFollowsEveryLevelButTheAdministrators()
+    {
+        // After the seven areas, in the same group.
+        QCOMPARE(inspect()->text(), u"查房"_qs);
+        QCOMPARE(inspect()->parentWidget(), ticks().last()->parentWidget());
+        QVERIFY(!inspect()->isEnabled());
+        choose(operators(), u"管理员"_qs);
+        QVERIFY(inspect()->isChecked());
+        QVERIFY(!inspect()->isEnabled());
+        for (const QString &name : {u"张"_qs, u"张三"_qs, u"王五"_qs}) {
+            choose(operators(), name);
+            QVERIFY2(!inspect()->isChecked(), qPrintable(name)); // existing operators lack it
+            QVERIFY(inspect()->isEnabled());
+            QVERIFY(!mayInspect(name));
+        }
+    }
+
+    void theInspectionRightIsStoredWithTheLevelAndTakenBack()
+    {
+        choose(operators(), u"张"_qs); // a fixed level may have it too
+        click(inspect());
+        QVERIFY(button(screen, u"确 定"_qs)->isEnabled());
+        saveAnswering(false);
+        QVERIFY(!mayInspect(u"张"_qs));
+        saveAnswering(true);
+        QCOMPARE(host->messages().last(), notice(u"操作成功！"_qs, u"数据保存完毕"_qs));
+        QVERIFY(mayInspect(u"张"_qs));
+        QVERIFY(!mayInspect(u"张三"_qs));
+        QCOMPARE(stored(u"张"_qs), u"2:TTTTTFF"_qs);
+        QVERIFY(inspect()->isChecked());
+
+        choose(operators(), u"王五"_qs);
+        QVERIFY(!inspect()->isChecked());
+        choose(operators(), u"张"_qs);
+        QVERIFY(inspect()->isChecked());
+        click(inspect());
+        click(button(screen, u"取 消"_qs));
+        QVERIFY(inspect()->isChecked()); // cancel shows the stored right again
+        click(inspect());
+        saveAnswering(true);
+        QVERIFY(!mayInspect(u"张"_qs));
+        const std::optional<Row> row = host->table(ExtraRights::table).findByKey(ExtraRights::operatorNumber, u"CZY00002"_qs);
+        QVERIFY(row && !row->logical(ExtraRights::inspect));
+        QCOMPARE(host->table(ExtraRights::table).count(), qint64(1));
     }
 };
 

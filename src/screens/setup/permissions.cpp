@@ -4,9 +4,11 @@
 // fpurview — 权限管理
 #include "screens/setup/permissions.h"
 
+#include "house/cleaning.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/extrarights.h"
 #include "store/tables/purview.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
@@ -81,6 +83,12 @@ Permissions::Permissions() : Screen(QStringLiteral("fpurview"), kTitle, permissi
         areaGrid->addWidget(box, i / 2, i % 2);
         m_flags << box;
     }
+    // Not one of the areas: the levels do not fix it. As wide as its
+    // caption, so that a click beside the caption does not tick it.
+    m_inspect = new QCheckBox(ExtraRights::inspect);
+    m_inspect->setObjectName(ExtraRights::inspect);
+    connect(m_inspect, &QCheckBox::clicked, this, [this] { setSaveEnabled(true); });
+    areaGrid->addWidget(m_inspect, 7 / 2, 7 % 2, Qt::AlignLeft);
 
     m_save = new QPushButton(QStringLiteral("确 定"));
     m_cancel = new QPushButton(QStringLiteral("取 消"));
@@ -106,6 +114,7 @@ Permissions::Permissions() : Screen(QStringLiteral("fpurview"), kTitle, permissi
     });
     m_operator->setCurrentIndex(-1);
     setTicksEnabled(false);
+    m_inspect->setEnabled(false);
     setSaveEnabled(false);
 
     connect(m_operator, &QComboBox::activated, this, &Permissions::chooseOperator);
@@ -118,6 +127,7 @@ void Permissions::onActivated()
 {
     for (QCheckBox *box : m_flags)
         box->setChecked(false);
+    m_inspect->setChecked(false);
     setSaveEnabled(false);
 }
 
@@ -133,6 +143,7 @@ void Permissions::fillFrom(const Row &row)
     for (int i = 0; i < 7; ++i)
         m_flags[i]->setChecked(row.logical(RunState::areaFlagNames()[i]));
     m_level->setText(row.text(Purview::level).trimmed());
+    m_inspect->setChecked(House::mayInspect(Store::current(), row));
 }
 
 void Permissions::setTicksEnabled(bool enabled)
@@ -151,6 +162,7 @@ void Permissions::enableForLevel(const QString &level)
 {
     setTicksEnabled(level == u"4");
     m_level->setEnabled(level != u"1");
+    m_inspect->setEnabled(level != u"1");
 }
 
 void Permissions::chooseOperator(int index)
@@ -215,15 +227,24 @@ void Permissions::save()
     }
     if (!Messages::question(this, kTitle, QStringLiteral("确定要保存吗？")))
         return;
+    const bool inspect = m_inspect->isChecked();
     guarded(this, [&] {
         const std::array<bool, 7> flags = level == u"4" ? ticks : fixedFlags(level);
         Row changes;
         changes.set(Purview::level, level);
         for (int i = 0; i < 7; ++i)
             changes.set(RunState::areaFlagNames()[i], flags[size_t(i)]);
-        // The chosen operator alone: another one of the same name, or one
-        // whose name only begins alike, keeps his rights.
-        operators().update(Condition::raw(QStringLiteral("rowid = ?"), {m_current}), changes);
+        Store &store = Store::current();
+        store.retrying([&] {
+            Transaction transaction(store);
+            const std::optional<Row> stored = storedOperator();
+            // The chosen operator alone: another one of the same name, or one
+            // whose name only begins alike, keeps his rights.
+            operators().update(Condition::raw(QStringLiteral("rowid = ?"), {m_current}), changes);
+            if (stored)
+                House::setMayInspect(store, stored->text(Purview::number).trimmed(), inspect);
+            transaction.commit();
+        });
         Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
         if (const std::optional<Row> row = storedOperator()) {
             fillFrom(*row);

@@ -20,7 +20,8 @@ class Row;
 
 // The permissions screen `fpurview` "权限管理": an operator's level and seven
 // area flags, changed within the rules of the levels (the administrator
-// fixed, levels 2 and 3 with their fixed flags, level 4 with chosen ones).
+// fixed, levels 2 and 3 with their fixed flags, level 4 with chosen ones),
+// and the right 查房, which any level may be given (the administrator has it).
 class Permissions : public Screen {
     Q_OBJECT
 public:
@@ -44,6 +45,7 @@ private:
     QComboBox *m_operator;
     QLineEdit *m_level;
     QList<QCheckBox *> m_flags;
+    QCheckBox *m_inspect; // 查房: may end a room's 待查
     QPushButton *m_save;
     QPushButton *m_cancel;
     QList<qint64> m_rowIds; // the operators of the list, by place

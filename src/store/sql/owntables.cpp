@@ -4,7 +4,10 @@
 #include "store/backup/backupformat.h"
 #include "store/sql/schemabuild.h"
 #include "store/tables/guests.h"
+#include "store/tables/cleaning.h"
+#include "store/tables/extrarights.h"
 #include "store/tables/housesettings.h"
+#include "store/tables/roomholds.h"
 
 namespace vestrolo {
 
@@ -43,6 +46,33 @@ void SchemaBuild::appendOwnTables(std::vector<TableDef> &t)
     companions.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
     companions.caption = QStringLiteral("同住人");
     t.push_back(companions);
+
+    TableDef holds{Tables::roomHolds,
+                   {col(RoomHolds::reservation, ColumnType::Integer), text(RoomHolds::name, 20), text(RoomHolds::room, 10),
+                    col(RoomHolds::arrival, ColumnType::Date), col(RoomHolds::departure, ColumnType::Date),
+                    text(RoomHolds::state, 4), text(RoomHolds::note, 60)},
+                   {index({RoomHolds::reservation})},
+                   {index({RoomHolds::room, RoomHolds::arrival}), index({RoomHolds::arrival})}};
+    holds.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    holds.caption = QStringLiteral("预定排房");
+    t.push_back(holds);
+
+    TableDef cleaning{Tables::cleaning,
+                      {text(Cleaning::room, 10), text(Cleaning::state, 4), col(Cleaning::changed, ColumnType::DateTime),
+                       text(Cleaning::operatorName, 20)},
+                      {tag(Cleaning::room)},
+                      {}};
+    cleaning.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    cleaning.caption = QStringLiteral("客房清洁");
+    t.push_back(cleaning);
+
+    TableDef rights{Tables::extraRights,
+                    {text(ExtraRights::operatorNumber, 10), col(ExtraRights::inspect, ColumnType::Logical)},
+                    {tag(ExtraRights::operatorNumber)},
+                    {}};
+    rights.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    rights.caption = QStringLiteral("附加权限");
+    t.push_back(rights);
 }
 
 } // namespace vestrolo

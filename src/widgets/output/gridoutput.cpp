@@ -153,13 +153,22 @@ void GridOutput::exportRows(std::optional<TableExport::Format> format)
     const std::shared_ptr<ResultSet> rows = m_grid->resultSet();
     if (!rows)
         return;
-    const QString name = OutputDialogs::safeFileName(title() + u'-' + Clock::today().toString(QStringLiteral("yyyyMMdd")));
+    exportToFile(m_grid, title(), format, [&](TableExport::Format chosen, const QString &path) {
+        Progress progress(m_grid, QStringLiteral("正在导出%1条记录……").arg(rows->size()), rows->size());
+        return TableExport::write(*rows, chosen, path, title(),
+                                  [&progress](qint64 done, qint64 total) { return progress.advance(done, total); });
+    });
+}
+
+void exportToFile(QWidget *parent, const QString &title, std::optional<TableExport::Format> format, const ExportWrite &write)
+{
+    const QString name = OutputDialogs::safeFileName(title + u'-' + Clock::today().toString(QStringLiteral("yyyyMMdd")));
     const TableExport::Format proposedFormat = format.value_or(TableExport::Format::Xlsx);
     const QStringList filters = !format                               ? QStringList{kXlsxFilter, kCsvFilter}
                                 : *format == TableExport::Format::Csv ? QStringList{kCsvFilter}
                                                                       : QStringList{kXlsxFilter};
     QString chosenFilter;
-    QString path = OutputDialogs::backend().saveFileName(m_grid, QStringLiteral("导出 - ") + title(),
+    QString path = OutputDialogs::backend().saveFileName(parent, QStringLiteral("导出 - ") + title,
                                                          OutputDialogs::folder() + u'/' + name + suffixOf(proposedFormat),
                                                          filters, &chosenFilter);
     if (path.isEmpty())
@@ -178,21 +187,17 @@ void GridOutput::exportRows(std::optional<TableExport::Format> format)
         path += suffixOf(chosen);
 
     TableExport::Outcome outcome;
-    const bool ran = guarded(m_grid, [&] {
-        Progress progress(m_grid, QStringLiteral("正在导出%1条记录……").arg(rows->size()), rows->size());
-        outcome = TableExport::write(*rows, chosen, path, title(),
-                                     [&progress](qint64 done, qint64 total) { return progress.advance(done, total); });
-    });
+    const bool ran = guarded(parent, [&] { outcome = write(chosen, path); });
     if (!ran || outcome.cancelled)
         return;
     if (!outcome.written) {
-        Messages::notice(m_grid, QStringLiteral("操作失败！"),
+        Messages::notice(parent, QStringLiteral("操作失败！"),
                          QStringLiteral("无法写入文件%1：%2").arg(QDir::toNativeSeparators(path), outcome.error),
                          outcome.details);
         return;
     }
     OutputDialogs::rememberFolder(path);
-    Messages::notice(m_grid, QStringLiteral("操作成功！"),
+    Messages::notice(parent, QStringLiteral("操作成功！"),
                      QStringLiteral("数据导出完毕，共%1条记录：%2").arg(outcome.rows).arg(QDir::toNativeSeparators(path)));
 }
 
@@ -216,7 +221,7 @@ public:
             return false;
         for (QWidget *w = static_cast<QWidget *>(watched)->parentWidget(); w; w = w->parentWidget())
             if (auto *keys = w->findChild<ScreenOutput *>(QStringLiteral("screenOutput"), Qt::FindDirectChildrenOnly))
-                return keys->currentGrid() != nullptr; // true: the box does not claim the key
+                return keys->currentGrid() != nullptr || keys->hasDocumentExport(); // true: the box does not claim the key
         return false;
     }
 };
@@ -281,6 +286,10 @@ void ScreenOutput::printPressed()
 
 void ScreenOutput::exportPressed()
 {
+    if (m_documentExport) {
+        m_documentExport();
+        return;
+    }
     if (ResultGrid *grid = currentGrid())
         GridOutput::of(grid)->exportRows();
 }

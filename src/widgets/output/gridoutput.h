@@ -66,11 +66,18 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// Asks for the file of an export of `title` ("<title>-<today>" proposed;
+// without a format the dialog offers both and the name chosen decides),
+// writes it with `write` and tells the clerk how it went.
+using ExportWrite = std::function<TableExport::Outcome(TableExport::Format format, const QString &path)>;
+void exportToFile(QWidget *parent, const QString &title, std::optional<TableExport::Format> format, const ExportWrite &write);
+
 // The keys of a screen that put something on paper or into a file: Ctrl+P
 // (the platform's print key) previews the screen's own document when it has
 // one (the bill, the registration card, a statement, the daily report), and
-// otherwise the table of its grid; Ctrl+E exports its grid. The grid meant is
-// the one with the focus, or else the first one shown. Every screen has one.
+// otherwise the table of its grid; Ctrl+E exports the screen's own table
+// when it has one, and otherwise its grid. The grid meant is the one with the
+// focus, or else the first one shown. Every screen has one.
 class ScreenOutput : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +86,9 @@ public:
     // What Ctrl+P does on this screen instead of previewing the grid's table.
     void setDocumentPreview(std::function<void()> preview) { m_document = std::move(preview); }
     bool hasDocument() const { return bool(m_document); }
+    // What Ctrl+E does on this screen instead of exporting a grid.
+    void setDocumentExport(std::function<void()> exportIt) { m_documentExport = std::move(exportIt); }
+    bool hasDocumentExport() const { return bool(m_documentExport); }
     ResultGrid *currentGrid() const;
 
     QAction *printAction() const { return m_print; }
@@ -93,6 +103,7 @@ private:
     QAction *m_print;
     QAction *m_export;
     std::function<void()> m_document;
+    std::function<void()> m_documentExport;
 };
 
 } // namespace vestrolo

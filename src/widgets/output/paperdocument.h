@@ -43,6 +43,7 @@ struct PaperDocument {
     std::vector<PaperBlock> blocks;
     QStringList signatures;   // lines to sign on at the foot, e.g. "客人签字："
     bool fitsReceipt = false; // may be printed on 80 mm receipt paper
+    bool landscape = false;   // A4 turned on its side, for a table of many columns
 
     PaperBlock &add(const QString &caption = {}, int perLine = 2)
     {

@@ -144,9 +144,14 @@ DocumentPrintable::DocumentPrintable(PaperDocument document, Paper paper) : m_do
 
 void DocumentPrintable::setPaper(Paper paper) { m_paper = m_document.fitsReceipt ? paper : Paper::A4; }
 
+QPageLayout::Orientation DocumentPrintable::orientation() const
+{
+    return m_document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
 void DocumentPrintable::prepare(QPrinter &printer) const
 {
-    printer.setPageLayout(m_paper == Paper::Receipt80 ? receiptLayout(200) : a4Layout());
+    printer.setPageLayout(m_paper == Paper::Receipt80 ? receiptLayout(200) : a4Layout(orientation()));
     printer.setDocName(m_document.title);
 }
 
@@ -192,7 +197,7 @@ QString DocumentPrintable::html(const PaperDocument &document, Paper paper, int 
 PaintResult DocumentPrintable::paint(QPrinter &printer, const PaintContext &context)
 {
     const bool receipt = m_paper == Paper::Receipt80;
-    printer.setPageLayout(receipt ? receiptLayout(200) : a4Layout());
+    printer.setPageLayout(receipt ? receiptLayout(200) : a4Layout(orientation()));
 
     QTextDocument text;
     text.documentLayout()->setPaintDevice(&printer);

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QPageLayout>
 #include <QString>
 #include <functional>
 
@@ -77,6 +78,8 @@ public:
     static QString html(const PaperDocument &document, Paper paper, int pictureWidth);
 
 private:
+    QPageLayout::Orientation orientation() const;
+
     PaperDocument m_document;
     Paper m_paper;
 };

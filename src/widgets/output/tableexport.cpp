@@ -4,6 +4,7 @@
 #include "widgets/output/tableexport.h"
 
 #include "store/sql/resultset.h"
+#include "widgets/output/paperdocument.h"
 #include "widgets/output/xlsxbook.h"
 
 #include <QFile>
@@ -38,6 +39,13 @@ QString notAFormula(const QString &text)
 
 QString logicalText(const QVariant &value) { return value.toBool() ? QStringLiteral("是") : QStringLiteral("否"); }
 
+// The rows an export writes, read a chunk at a time.
+struct Source {
+    const TableDef &table;
+    qint64 size;
+    std::function<std::vector<Row>(qint64 first, qint64 count)> rows;
+};
+
 // --- CSV ------------------------------------------------------------------
 
 QString csvValue(const ColumnDef &column, const QVariant &value)
@@ -64,10 +72,10 @@ QString csvValue(const ColumnDef &column, const QVariant &value)
     }
 }
 
-Outcome writeCsv(const ResultSet &rows, const QString &path, const std::function<bool(qint64, qint64)> &progress)
+Outcome writeCsv(const Source &rows, const QString &path, const std::function<bool(qint64, qint64)> &progress)
 {
     Outcome outcome;
-    const TableDef &table = rows.table();
+    const TableDef &table = rows.table;
     QSaveFile file(path);
     // Unbuffered: every chunk reaches the disk as it is written, so that a
     // full disk is told at that write. Buffered, the write failed only in
@@ -82,7 +90,7 @@ Outcome writeCsv(const ResultSet &rows, const QString &path, const std::function
     for (const ColumnDef &column : table.columns)
         fields << csvField(column.name);
     out += fields.join(u',').toUtf8() + "\r\n";
-    const qint64 total = rows.size();
+    const qint64 total = rows.size;
     for (qint64 first = 0; first < total; first += kChunk) {
         for (const Row &row : rows.rows(first, kChunk)) {
             fields.clear();
@@ -113,7 +121,7 @@ Outcome writeCsv(const ResultSet &rows, const QString &path, const std::function
 
 // --- XLSX -----------------------------------------------------------------
 
-Outcome writeXlsx(const ResultSet &rows, const QString &path, const QString &sheetName,
+Outcome writeXlsx(const Source &rows, const QString &path, const QString &sheetName,
                   const std::function<bool(qint64, qint64)> &progress)
 {
     Outcome outcome;
@@ -122,10 +130,10 @@ Outcome writeXlsx(const ResultSet &rows, const QString &path, const QString &she
     const QString drawing = path + QStringLiteral(".part");
     bool finished = false;
     {
-        const TableDef &table = rows.table();
+        const TableDef &table = rows.table;
         XlsxBook book(drawing, sheetName, table);
         bool good = book.isOpen();
-        const qint64 total = rows.size();
+        const qint64 total = rows.size;
         for (qint64 first = 0; good && first < total; first += kChunk) {
             // The rows are read and made into cells here while the workbook's
             // thread writes the rows before them.
@@ -172,10 +180,45 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+namespace {
+Outcome writeSource(const Source &rows, Format format, const QString &path, const QString &sheetName,
+                    const std::function<bool(qint64, qint64)> &progress)
+{
+    return format == Format::Csv ? writeCsv(rows, path, progress) : writeXlsx(rows, path, sheetName, progress);
+}
+} // namespace
+
 Outcome write(const ResultSet &rows, Format format, const QString &path, const QString &sheetName,
               const std::function<bool(qint64, qint64)> &progress)
 {
-    return format == Format::Csv ? writeCsv(rows, path, progress) : writeXlsx(rows, path, sheetName, progress);
+    const Source source{rows.table(), rows.size(), [&rows](qint64 first, qint64 count) { return rows.rows(first, count); }};
+    return writeSource(source, format, path, sheetName, progress);
+}
+
+Outcome write(const PaperTable &table, Format format, const QString &path, const QString &sheetName)
+{
+    // Text columns as wide as their longest cell, so that the sheet shows them whole.
+    TableDef def;
+    for (int c = 0; c < table.captions.size(); ++c) {
+        int width = 0;
+        for (const QStringList &row : table.rows)
+            width = std::max(width, int(row.value(c).size()));
+        def.columns.push_back({table.captions[c], ColumnType::Text, width});
+    }
+    std::vector<Row> rows;
+    rows.reserve(table.rows.size());
+    for (const QStringList &texts : table.rows) {
+        Row row;
+        for (int c = 0; c < table.captions.size(); ++c)
+            row.set(table.captions[c], texts.value(c));
+        rows.push_back(std::move(row));
+    }
+    const Source source{def, qint64(rows.size()), [&rows](qint64 first, qint64 count) {
+                            const auto from = rows.begin() + std::min<qint64>(first, qint64(rows.size()));
+                            const auto to = rows.begin() + std::min<qint64>(first + count, qint64(rows.size()));
+                            return std::vector<Row>(from, to);
+                        }};
+    return writeSource(source, format, path, sheetName, {});
 }
 
 } // namespace TableExport

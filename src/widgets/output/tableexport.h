@@ -9,6 +9,7 @@
 namespace vestrolo {
 
 class ResultSet;
+struct PaperTable;
 
 // Writing the rows of a result to a file a spreadsheet opens: a first line
 // of the column captions, then one line per row in the result's order.
@@ -42,6 +43,10 @@ constexpr qint64 kChunk = 2000;
 // behind). `progress(done, total)` is asked after every chunk; false stops.
 Outcome write(const ResultSet &rows, Format format, const QString &path, const QString &sheetName,
               const std::function<bool(qint64 done, qint64 total)> &progress = {});
+
+// Writes a table of texts in the same way: its captions, then its rows,
+// every cell a text (a screen's own table, as it prints it).
+Outcome write(const PaperTable &table, Format format, const QString &path, const QString &sheetName);
 
 // One CSV field: quoted when it must be.
 QString csvField(const QString &text);
