@@ -3,11 +3,13 @@
 
 #include "house/checkin.h"
 
+#include "house/journal.h"
 #include "house/stayrules.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/journal.h"
 #include "store/tables/rooms.h"
 #include "store/tables/stays.h"
 
@@ -108,6 +110,7 @@ House::Outcome<House::CheckedIn> House::checkIn(Store &store, const CheckInInput
             .set(Stays::leaveTime, in.leaveTime)
             .set(Stays::reminderTime, in.reminderTime)
             .set(Stays::operatorName, in.operatorName);
+        Journal::record(store, {MovementKind::deposit, done.voucher, {}, in.deposit, Direction::in, in.method});
         stays.insert(stay);
         rooms.updateByKey(Rooms::number, in.room, Row().set(Rooms::status, RoomState::occupied));
         transaction.commit();

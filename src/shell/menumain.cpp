@@ -55,6 +55,10 @@ std::vector<Pad> pads()
           {u"追加押金", u'D', front, u"zjyj"},
           kSeparator,
           {u"退宿结帐", u'E', front, u"tsjz"},
+          // Beyond the pad's own entries: closing the shift and the day.
+          kSeparator,
+          {u"交班", u'J', front, u"jiaoban"},
+          {u"夜审", u'N', front, u"yeshen"},
           kSeparator,
           {u"退出", u'X', {}, u"quit", u"ALT+F4"}}},
         {u"客房管理", u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},

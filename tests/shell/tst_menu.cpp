@@ -74,7 +74,7 @@ private slots:
         for (QAction *a : pad(u"前台管理"_qs)->actions())
             front << (a->isSeparator() ? u"-"_qs : a->text());
         QCOMPARE(front, (QStringList{u"客房预定(&A)"_qs, u"-"_qs, u"住宿登记(&B)"_qs, u"-"_qs, u"调房登记(&C)"_qs, u"-"_qs,
-                                     u"追加押金(&D)"_qs, u"-"_qs, u"退宿结帐(&E)"_qs, u"-"_qs, u"退出(&X)\tALT+F4"_qs}));
+                                     u"追加押金(&D)"_qs, u"-"_qs, u"退宿结帐(&E)"_qs, u"-"_qs, u"交班(&J)"_qs, u"夜审(&N)"_qs, u"-"_qs, u"退出(&X)\tALT+F4"_qs}));
         QStringList help;
         for (QAction *a : pad(u"帮助"_qs)->actions())
             help << a->text();

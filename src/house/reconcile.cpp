@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "house/reconcile.h"
+
+#include "house/stayrules.h"
+#include "store/sql/store.h"
+#include "store/sql/table.h"
+#include "store/tables/checkouts.h"
+#include "store/tables/journal.h"
+#include "store/tables/ledgerlines.h"
+#include "store/tables/stays.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace vestrolo {
+
+namespace {
+
+struct JournalSums {
+    QDate began; // the first row's day: the books before it are not the journal's
+    QSet<QString> stays;
+    QHash<QString, Fixed2> deposits; // by stay
+    QHash<QString, Fixed2> refunds;  // by stay, 补收 taken off
+    QHash<QString, Fixed2> repaid;   // by unit
+};
+
+JournalSums journalSums(Store &store)
+{
+    JournalSums sums;
+    const Table journal = store.table(JournalLines::table);
+    for (const Row &row : journal.select()) {
+        const QString kind = row.text(JournalLines::kind).trimmed();
+        const QString voucher = row.text(JournalLines::voucher).trimmed();
+        const Fixed2 amount = row.fixed(JournalLines::amount);
+        if (!sums.began.isValid() || row.date(JournalLines::date) < sums.began)
+            sums.began = row.date(JournalLines::date);
+        sums.stays.insert(voucher);
+        if (kind == MovementKind::opening || kind == MovementKind::deposit || kind == MovementKind::extra)
+            sums.deposits[voucher] = sums.deposits.value(voucher) + amount;
+        else if (kind == MovementKind::refund)
+            sums.refunds[voucher] = sums.refunds.value(voucher) + amount;
+        else if (kind == MovementKind::collected)
+            sums.refunds[voucher] = sums.refunds.value(voucher) - amount;
+        else if (kind == MovementKind::repayment) {
+            const QString unit = row.text(JournalLines::unit).trimmed();
+            sums.repaid[unit] = sums.repaid.value(unit) + amount;
+        }
+    }
+    return sums;
+}
+
+void compare(std::vector<House::Difference> &out, const QString &what, Fixed2 journal, Fixed2 books)
+{
+    if (journal != books)
+        out.push_back({what, journal, books});
+}
+
+} // namespace
+
+std::vector<House::Difference> House::reconcile(Store &store)
+{
+    std::vector<Difference> differences;
+    // One snapshot of every table: a save between two reads would show as a difference.
+    store.retrying([&] {
+        differences.clear();
+        Transaction transaction(store);
+        JournalSums sums = journalSums(store);
+        const Table stays = store.table(Stays::table);
+        for (const Row &stay : stays.select(Condition::equals(stays.def(), Stays::settled, false), Order::by(Stays::voucher))) {
+            const QString voucher = stay.text(Stays::voucher).trimmed();
+            compare(differences, QStringLiteral("押金 ") + voucher, sums.deposits.value(voucher), stay.fixed(Stays::deposit));
+        }
+        QSet<QString> settledAtDesk;
+        for (const Row &checkout : store.table(Checkouts::table).select(Condition::all(), Order::by(Checkouts::voucher))) {
+            if (checkout.text(Checkouts::kind).trimmed() == SettlementKind::credit)
+                continue;
+            const QString voucher = checkout.text(Checkouts::voucher).trimmed();
+            const QString stay = voucher.mid(1); // the check-out's voucher is "T" and the stay's
+            // A stay settled before the journal began has no movements in it.
+            if (!sums.stays.contains(stay) && !(sums.began.isValid() && checkout.date(Checkouts::leaveDate) >= sums.began))
+                continue;
+            settledAtDesk.insert(stay);
+            compare(differences, QStringLiteral("退款 ") + voucher, sums.refunds.value(stay), checkout.fixed(Checkouts::refund));
+        }
+        for (auto it = sums.refunds.cbegin(); it != sums.refunds.cend(); ++it)
+            if (!settledAtDesk.contains(it.key()))
+                compare(differences, QStringLiteral("退款 ") + StayRules::checkoutVoucher(it.key()), it.value(), Fixed2());
+        QHash<QString, Fixed2> repaid;
+        for (const Row &line : store.table(LedgerLines::table).select()) {
+            if (!sums.began.isValid() || line.date(LedgerLines::date) < sums.began)
+                continue;
+            const QString unit = line.text(LedgerLines::unit).trimmed();
+            repaid[unit] = repaid.value(unit) + line.fixed(LedgerLines::repaid);
+        }
+        for (auto it = sums.repaid.cbegin(); it != sums.repaid.cend(); ++it)
+            repaid.insert(it.key(), repaid.value(it.key()));
+        QStringList units = repaid.keys();
+        units.sort();
+        for (const QString &unit : units)
+            compare(differences, QStringLiteral("还款 ") + unit, sums.repaid.value(unit), repaid.value(unit));
+        transaction.commit();
+    });
+    return differences;
+}
+
+QString House::reconciliationText(const std::vector<Difference> &differences)
+{
+    if (differences.empty())
+        return QStringLiteral("相符");
+    QStringList lines;
+    for (const Difference &d : differences)
+        lines << QStringLiteral("%1：流水%2，帐面%3").arg(d.what, d.journal.toString(), d.books.toString());
+    return lines.join(u'\n');
+}
+
+} // namespace vestrolo
