@@ -108,7 +108,8 @@ private slots:
         QVERIFY(!enabledEntries(u"前台管理"_qs).contains(u"zsdj"_qs));
         host->loginAs(3);
         QCOMPARE(enabledEntries(u"前台管理"_qs),
-                 (QStringList{u"kfyd"_qs, u"zsdj"_qs, u"tiaofangdj"_qs, u"zjyj"_qs, u"tsjz"_qs, u"quit"_qs}));
+                 (QStringList{u"kfyd"_qs, u"zsdj"_qs, u"tiaofangdj"_qs, u"zjyj"_qs, u"tsjz"_qs, u"jiaoban"_qs, u"yeshen"_qs,
+                              u"quit"_qs}));
         QCOMPARE(enabledEntries(u"基础信息设置"_qs), QStringList());
         QCOMPARE(enabledEntries(u"系统初始化"_qs), QStringList());
         QCOMPARE(enabledEntries(u"系统维护"_qs), QStringList());
