@@ -238,7 +238,7 @@ private:
         PaperDocument document;
         document.name = QStringLiteral("交班表");
         document.title = QStringLiteral("交班表");
-        const auto day = [&](const QString &date, const QString &time) {
+        const auto day = [&](const QString &date, const QString &time) -> QString {
             return shift.date(date).toString(QStringLiteral("yyyy.MM.dd")) + u' ' + shift.text(time).trimmed();
         };
         PaperBlock &head = document.add();

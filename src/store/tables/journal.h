@@ -5,6 +5,7 @@
 
 #include "store/sql/schema.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
