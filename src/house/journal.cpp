@@ -7,10 +7,13 @@
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/checkouts.h"
 #include "store/tables/journal.h"
+#include "store/tables/ledgerlines.h"
 #include "store/tables/stays.h"
 
 #include <QSysInfo>
+#include <algorithm>
 
 namespace vestrolo {
 
@@ -39,10 +42,9 @@ Row line(qint64 number, const House::Movement &movement)
 
 // The journal began after the house had guests: each deposit held then is
 // carried in as one opening row, so that the journal holds every deposit.
-qint64 carryInOpenDeposits(Store &store, Table &journal)
+qint64 carryInOpenDeposits(Store &store, Table &journal, qint64 number = 0)
 {
     Table stays = store.table(Stays::table);
-    qint64 number = 0;
     for (const Row &stay : stays.select(Condition::equals(stays.def(), Stays::settled, false), Order::by(Stays::voucher))) {
         const Fixed2 deposit = stay.fixed(Stays::deposit);
         if (deposit.isZero())
@@ -142,14 +144,36 @@ House::Outcome<House::Done> House::Journal::correctMethod(Store &store, qint64 n
     return Done{};
 }
 
-void House::Journal::recordCleared(Store &store, qint64 rowsCleared, Fixed2 moneyIn, Fixed2 moneyOut)
+House::Journal::Holding House::Journal::holding(Store &store)
 {
-    Table journal = store.table(JournalLines::table);
-    journal.insert(line(lastNumber(store) + 1,
-                        {MovementKind::cleared, {}, {}, Fixed2(), Direction::charge, {},
-                         QStringLiteral("清除流水%1条，收入%2，支出%3")
-                             .arg(rowsCleared)
-                             .arg(moneyIn.toString(), moneyOut.toString())}));
+    Holding held;
+    held.last = lastNumber(store);
+    for (const Row &row : store.table(JournalLines::table).select()) {
+        ++held.rows;
+        const QString direction = row.text(JournalLines::direction).trimmed();
+        if (direction == Direction::in)
+            held.moneyIn = held.moneyIn + row.fixed(JournalLines::amount);
+        else if (direction == Direction::out)
+            held.moneyOut = held.moneyOut + row.fixed(JournalLines::amount);
+    }
+    return held;
+}
+
+QStringList House::Journal::clearedWithIt() { return {Tables::stays, Tables::checkouts, Tables::ledger}; }
+
+void House::Journal::recordCleared(Store &store, const Holding &before)
+{
+    store.retrying([&] {
+        Transaction transaction(store);
+        Table journal = store.table(JournalLines::table);
+        const qint64 number = std::max(before.last, lastNumber(store)) + 1;
+        journal.insert(line(number, {MovementKind::cleared, {}, {}, Fixed2(), Direction::charge, {},
+                                     QStringLiteral("清除流水%1条，收入%2，支出%3")
+                                         .arg(before.rows)
+                                         .arg(before.moneyIn.toString(), before.moneyOut.toString())}));
+        carryInOpenDeposits(store, journal, number);
+        transaction.commit();
+    });
 }
 
 } // namespace vestrolo

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace vestrolo {
@@ -58,9 +59,22 @@ std::vector<Row> rows(Store &store, qint64 after, qint64 upTo = 0, const QString
 // money, is not after `shiftAfter`, or already has that method.
 Outcome<Done> correctMethod(Store &store, qint64 number, const QString &method, qint64 shiftAfter);
 
-// The line a system initialisation leaves of what it cleared: the rows and
-// the money they held, written once the journal is emptied.
-void recordCleared(Store &store, qint64 rowsCleared, Fixed2 moneyIn, Fixed2 moneyOut);
+// What the journal holds when a system initialisation is about to empty it.
+struct Holding {
+    qint64 last = 0; // the last row's number: the numbers go on after it
+    qint64 rows = 0;
+    Fixed2 moneyIn, moneyOut;
+};
+Holding holding(Store &store);
+
+// The books a system initialisation empties with the journal: the tables
+// whose money the journal mirrors.
+QStringList clearedWithIt();
+
+// After a system initialisation emptied the journal: the line of what it
+// cleared, numbered on from `before`, then the deposits still held carried
+// in again, in one transaction. The reconciliation starts at that line.
+void recordCleared(Store &store, const Holding &before);
 
 } // namespace Journal
 

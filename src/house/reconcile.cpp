@@ -20,6 +20,9 @@ namespace {
 
 struct JournalSums {
     QDate began; // the first row's day: the books before it are not the journal's
+    // The moment of a system initialisation's line when the journal begins
+    // with one: the books of that day before it are not the journal's either.
+    QString clearedAt;
     QSet<QString> stays;
     QHash<QString, Fixed2> deposits; // by stay
     QHash<QString, Fixed2> refunds;  // by stay, 补收 taken off
@@ -30,8 +33,10 @@ JournalSums journalSums(Store &store)
 {
     JournalSums sums;
     const Table journal = store.table(JournalLines::table);
-    for (const Row &row : journal.select()) {
+    for (const Row &row : journal.select(Condition::all(), Order::by(JournalLines::number))) {
         const QString kind = row.text(JournalLines::kind).trimmed();
+        if (!sums.began.isValid() && kind == MovementKind::cleared)
+            sums.clearedAt = row.text(JournalLines::time).trimmed();
         const QString voucher = row.text(JournalLines::voucher).trimmed();
         const Fixed2 amount = row.fixed(JournalLines::amount);
         if (!sums.began.isValid() || row.date(JournalLines::date) < sums.began)
@@ -79,7 +84,12 @@ std::vector<House::Difference> House::reconcile(Store &store)
             const QString voucher = checkout.text(Checkouts::voucher).trimmed();
             const QString stay = voucher.mid(1); // the check-out's voucher is "T" and the stay's
             // A stay settled before the journal began has no movements in it.
-            if (!sums.stays.contains(stay) && !(sums.began.isValid() && checkout.date(Checkouts::leaveDate) >= sums.began))
+            const QDate left = checkout.date(Checkouts::leaveDate);
+            const bool afterBegin = sums.began.isValid()
+                && (left > sums.began
+                    || (left == sums.began
+                        && (sums.clearedAt.isEmpty() || checkout.text(Checkouts::leaveTime).trimmed() > sums.clearedAt)));
+            if (!sums.stays.contains(stay) && !afterBegin)
                 continue;
             settledAtDesk.insert(stay);
             compare(differences, QStringLiteral("退款 ") + voucher, sums.refunds.value(stay), checkout.fixed(Checkouts::refund));
@@ -92,6 +102,10 @@ std::vector<House::Difference> House::reconcile(Store &store)
             if (!sums.began.isValid() || line.date(LedgerLines::date) < sums.began)
                 continue;
             const QString unit = line.text(LedgerLines::unit).trimmed();
+            // The ledger keeps no time: on the day of an initialisation only
+            // the units repaid in the journal since are compared.
+            if (!sums.clearedAt.isEmpty() && line.date(LedgerLines::date) == sums.began && !sums.repaid.contains(unit))
+                continue;
             repaid[unit] = repaid.value(unit) + line.fixed(LedgerLines::repaid);
         }
         for (auto it = sums.repaid.cbegin(); it != sums.repaid.cend(); ++it)

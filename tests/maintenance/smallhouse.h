@@ -6,7 +6,6 @@
 
 #include "store/fixed2.h"
 #include "store/sql/schema.h"
-#include "store/tables/journal.h"
 #include "testhost.h"
 
 #include <QMap>
@@ -66,37 +65,6 @@ inline Row ledgerLine(const QString &unit, Fixed2 balance)
         .set(u"是否结清"_qs, false);
 }
 
-// The money journal, a shift handed over, a night posted and the day closed.
-inline void fillClosingTables(TestHost &host)
-{
-    host.insert(Tables::journal, Row()
-                                     .set(JournalLines::number, QVariant(qint64(1)))
-                                     .set(JournalLines::date, QDate(2003, 7, 15))
-                                     .set(JournalLines::time, u"14:00:00"_qs)
-                                     .set(JournalLines::operatorName, u"管理员"_qs)
-                                     .set(JournalLines::kind, MovementKind::deposit)
-                                     .set(JournalLines::voucher, u"2003-07-15ZSD0001"_qs)
-                                     .set(JournalLines::amount, yuan(400))
-                                     .set(JournalLines::direction, Direction::in)
-                                     .set(JournalLines::method, PaymentMethod::cash)
-                                     .set(JournalLines::corrects, QVariant(qint64(0))));
-    host.insert(Tables::shifts, Row()
-                                    .set(Shifts::number, QVariant(qint64(1)))
-                                    .set(Shifts::operatorName, u"管理员"_qs)
-                                    .set(Shifts::toNumber, QVariant(qint64(1)))
-                                    .set(Shifts::date, QDate(2003, 7, 15))
-                                    .set(Shifts::cashIn, yuan(400))
-                                    .set(Shifts::counted, yuan(400)));
-    host.insert(Tables::nights, Row()
-                                    .set(Nights::key, Nights::keyOf(u"2003-07-15ZSD0001"_qs, QDate(2003, 7, 15)))
-                                    .set(Nights::voucher, u"2003-07-15ZSD0001"_qs)
-                                    .set(Nights::room, u"101"_qs)
-                                    .set(Nights::night, QDate(2003, 7, 15))
-                                    .set(Nights::amount, yuan(180)));
-    host.insert(Tables::businessDays,
-                Row().set(BusinessDays::day, QDate(2003, 7, 15)).set(BusinessDays::nights, QVariant(qint64(1))));
-}
-
 // Rooms 101 occupied, 102 under repair, 103 free, with their types, staff,
 // credit units, a department, the own unit, two operators, reservations,
 // stays, a check-out record and ledger lines.
@@ -140,7 +108,6 @@ inline void fillSmallHouse(TestHost &host)
                                        .set(u"退房日期"_qs, QDate(2003, 7, 16)));
     host.insert(Tables::ledger, ledgerLine(u"东方贸易公司"_qs, yuan(180)));
     host.insert(Tables::ledger, ledgerLine(u"东方贸易公司"_qs, yuan(360)));
-    fillClosingTables(host);
 }
 
 // Every row of the tables with its place in stored order, as text.
