@@ -6,7 +6,9 @@
 #include "house/journal.h"
 #include "house/stayrules.h"
 #include "store/clock.h"
+#include "store/housesettings.h"
 #include "store/runstate.h"
+#include "store/sql/dialect.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 #include "store/tables/journal.h"
@@ -123,6 +125,11 @@ House::Outcome<House::AuditFindings> House::closeDay(Store &store, const QDate &
     store.retrying([&] {
         refusal.reset();
         Transaction transaction(store);
+        // On a server the business days are taken before anything is read:
+        // an audit of another desk still open is waited for, and its day is
+        // then seen closed (the snapshot begins after the lock).
+        if (store.backend() == Backend::Postgres)
+            store.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(days.def().qualifiedName()));
         if (isClosed(store, day)) {
             refusal = Refusal{QStringLiteral("营业日%1已经夜审，不能重复夜审！").arg(dayText)};
             return;
@@ -163,6 +170,30 @@ House::Outcome<House::AuditFindings> House::closeDay(Store &store, const QDate &
     if (refusal)
         return *refusal;
     return found;
+}
+
+namespace {
+const QString kAuditHour = QStringLiteral("夜审时间");
+} // namespace
+
+QTime House::auditHour(Store &store)
+{
+    return QTime::fromString(HouseSettings::value(store, kAuditHour), QStringLiteral("hh:mm"));
+}
+
+void House::setAuditHour(Store &store, const QTime &hour)
+{
+    store.retrying([&] {
+        Transaction transaction(store);
+        HouseSettings::setValue(store, kAuditHour, hour.isValid() ? hour.toString(QStringLiteral("hh:mm")) : QString());
+        transaction.commit();
+    });
+}
+
+QDate House::dueByHour(const QDateTime &now, const QTime &hour)
+{
+    const QDate day = now.addSecs(-hour.msecsSinceStartOfDay() / 1000).date();
+    return hour < QTime(12, 0) ? day.addDays(-1) : day;
 }
 
 } // namespace vestrolo

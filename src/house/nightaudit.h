@@ -8,6 +8,8 @@
 #include "store/sql/row.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -57,6 +59,15 @@ AuditFindings auditFindings(Store &store, const QDate &day);
 // audit. `progress` hears each night posted (done, of).
 Outcome<AuditFindings> closeDay(Store &store, const QDate &day, const QDate &today,
                                 const std::function<void(int, int)> &progress = {});
+
+// The hour at which the program audits by itself while it runs, the same
+// for every desk (invalid: never), and setting it (invalid: never).
+QTime auditHour(Store &store);
+void setAuditHour(Store &store, const QTime &hour);
+// The last business day whose audit hour has passed at `now`: an hour before
+// noon audits the night before it (03:00 closes yesterday), an hour from
+// noon on the same day (23:30 closes today).
+QDate dueByHour(const QDateTime &now, const QTime &hour);
 
 } // namespace House
 

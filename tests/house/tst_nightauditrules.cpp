@@ -121,6 +121,29 @@ private slots:
         QCOMPARE(House::dayToAudit(store, kDay.addDays(1)), std::optional<QDate>(kDay.addDays(1)));
     }
 
+    // The business day whose audit hour has passed: an hour in the small
+    // hours belongs to the night before.
+    void theDayDueByTheAuditHour_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QTime>("hour");
+        QTest::addColumn<QDate>("due");
+        const QDate d(2003, 7, 18);
+        QTest::newRow("03:00, just past") << QDateTime(d, QTime(3, 0)) << QTime(3, 0) << d.addDays(-1);
+        QTest::newRow("03:00, just before") << QDateTime(d, QTime(2, 59)) << QTime(3, 0) << d.addDays(-2);
+        QTest::newRow("03:00, in the evening") << QDateTime(d, QTime(22, 0)) << QTime(3, 0) << d.addDays(-1);
+        QTest::newRow("23:30, past") << QDateTime(d, QTime(23, 45)) << QTime(23, 30) << d;
+        QTest::newRow("23:30, the morning after") << QDateTime(d, QTime(8, 0)) << QTime(23, 30) << d.addDays(-1);
+        QTest::newRow("noon") << QDateTime(d, QTime(12, 0)) << QTime(12, 0) << d;
+    }
+    void theDayDueByTheAuditHour()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QTime, hour);
+        QFETCH(QDate, due);
+        QCOMPARE(House::dueByHour(now, hour), due);
+    }
+
     void aClosedDayIsRefused()
     {
         Store &store = Store::current();

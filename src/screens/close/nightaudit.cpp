@@ -7,6 +7,7 @@
 // no longer cover, the late entries of the last closed day and whether the
 // journal agrees with the books; 夜审 posts the nights and closes the day.
 #include "house/nightaudit.h"
+#include "screens/close/auditrun.h"
 #include "house/reconcile.h"
 #include "screens/output/paperactions.h"
 #include "store/clock.h"
@@ -15,13 +16,14 @@
 #include "store/tables/reservations.h"
 #include "store/tables/stays.h"
 #include "widgets/messages.h"
-#include "widgets/progresswindow.h"
 #include "widgets/registry.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace vestrolo {
@@ -41,10 +43,29 @@ public:
         m_report->setMinimumSize(620, 380);
         auto *audit = new QPushButton(QStringLiteral("夜 审"));
         auto *exit = new QPushButton(QStringLiteral("退 出"));
+        // The hour the program audits by itself, for every desk.
+        m_byItself = new QCheckBox(QStringLiteral("每天自动夜审，时间："));
+        m_byItself->setObjectName(QStringLiteral("auditByItself"));
+        m_hour = new QTimeEdit;
+        m_hour->setObjectName(QStringLiteral("auditHour"));
+        m_hour->setDisplayFormat(QStringLiteral("HH:mm"));
+        auto *keepHour = new QPushButton(QStringLiteral("保存设置"));
         auto *top = new QHBoxLayout;
         top->addWidget(new QLabel(QStringLiteral("营业日期：")));
         top->addWidget(m_day);
         top->addStretch();
+        top->addWidget(m_byItself);
+        top->addWidget(m_hour);
+        top->addWidget(keepHour);
+        connect(keepHour, &QPushButton::clicked, this, [this] {
+            guarded(this, [&] {
+                House::setAuditHour(Store::current(), m_byItself->isChecked() ? m_hour->time() : QTime());
+                Messages::notice(this, QStringLiteral("信息窗口"),
+                                 m_byItself->isChecked()
+                                     ? QStringLiteral("每天%1自动夜审。").arg(m_hour->time().toString(QStringLiteral("HH:mm")))
+                                     : QStringLiteral("不再自动夜审。"));
+            });
+        });
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
         buttons->addWidget(audit);
@@ -63,7 +84,13 @@ public:
                                      return document;
                                  },
                                  QString(), true, false, {}});
-        guarded(this, [&] { showFindings(); });
+        guarded(this, [&] {
+            const QTime hour = House::auditHour(Store::current());
+            m_byItself->setChecked(hour.isValid());
+            m_hour->setTime(hour.isValid() ? hour : QTime(3, 0));
+            showFindings();
+        });
+        followOtherDesks({BusinessDays::table}, [this] { showFindings(); });
     }
 
 private:
@@ -124,10 +151,7 @@ private:
                                 QStringLiteral("夜审后营业日%1关帐，确定夜审吗？").arg(m_toAudit->toString(QStringLiteral("yyyy.MM.dd")))))
             return;
         guarded(this, [&] {
-            ProgressWindow progress(this, QStringLiteral("正在夜审……"));
-            const House::Outcome<House::AuditFindings> outcome =
-                House::closeDay(Store::current(), *m_toAudit, Clock::today(),
-                                [&](int done, int of) { progress.setPercent(of > 0 ? done * 100 / of : 100); });
+            const House::Outcome<House::AuditFindings> outcome = runNightAudit(this, *m_toAudit, Clock::today());
             if (!outcome.isDone()) {
                 Messages::notice(this, outcome.refusal().title, outcome.refusal().text);
                 showFindings();
@@ -142,6 +166,8 @@ private:
     }
 
     QLabel *m_day;
+    QCheckBox *m_byItself;
+    QTimeEdit *m_hour;
     QPlainTextEdit *m_report;
     std::optional<QDate> m_toAudit;
 };
