@@ -12,6 +12,7 @@
 #include "store/tables/ledgerlines.h"
 #include "store/tables/stays.h"
 
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <algorithm>
 
@@ -60,8 +61,12 @@ QString House::Journal::thisDesk() { return QSysInfo::machineHostName().left(40)
 
 qint64 House::Journal::lastNumber(Store &store)
 {
-    const std::optional<Row> last = store.table(JournalLines::table).last(Condition::all(), Order::by(JournalLines::number));
-    return last ? last->integer(JournalLines::number) : 0;
+    // The greatest number alone, from the number's index: every line a save
+    // writes asks for it.
+    const TableDef &journal = Schema::table(JournalLines::table);
+    QSqlQuery q = store.execFor(journal, QStringLiteral("SELECT max(%1) FROM %2")
+                                             .arg(quoted(JournalLines::number), journal.qualifiedName(store.backendFor(journal))));
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 void House::Journal::record(Store &store, const Movement &movement)

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace vestrolo {
 
@@ -56,6 +57,11 @@ JournalSums journalSums(Store &store)
     return sums;
 }
 
+Condition onOrAfter(const Table &table, const QString &column, const QDate &day)
+{
+    return Condition::raw(quoted(column) + QStringLiteral(" >= ?"), {Store::toStored(table.def().columnOrThrow(column), day)});
+}
+
 void compare(std::vector<House::Difference> &out, const QString &what, Fixed2 journal, Fixed2 books)
 {
     if (journal != books)
@@ -73,12 +79,32 @@ std::vector<House::Difference> House::reconcile(Store &store)
         Transaction transaction(store);
         JournalSums sums = journalSums(store);
         const Table stays = store.table(Stays::table);
+        QSet<QString> open;
         for (const Row &stay : stays.select(Condition::equals(stays.def(), Stays::settled, false), Order::by(Stays::voucher))) {
             const QString voucher = stay.text(Stays::voucher).trimmed();
+            open.insert(voucher);
             compare(differences, QStringLiteral("押金 ") + voucher, sums.deposits.value(voucher), stay.fixed(Stays::deposit));
         }
+        // The check-outs the journal can hold: those since it began (by the
+        // date's index; ordered here, as an order by voucher would lead SQLite
+        // to walk every check-out by the voucher's), and those of the stays
+        // it knows settled earlier, as a check-out dated back may be.
+        const Table checkouts = store.table(Checkouts::table);
+        std::vector<Row> since;
+        if (sums.began.isValid())
+            since = checkouts.select(onOrAfter(checkouts, Checkouts::leaveDate, sums.began));
+        QSet<QString> seen;
+        for (const Row &checkout : since)
+            seen.insert(checkout.text(Checkouts::voucher).trimmed().mid(1));
+        for (const QString &stay : std::as_const(sums.stays))
+            if (!stay.isEmpty() && !open.contains(stay) && !seen.contains(stay))
+                if (std::optional<Row> checkout = checkouts.findByKey(Checkouts::voucher, StayRules::checkoutVoucher(stay)))
+                    since.push_back(std::move(*checkout));
+        std::sort(since.begin(), since.end(), [](const Row &a, const Row &b) {
+            return a.text(Checkouts::voucher) < b.text(Checkouts::voucher);
+        });
         QSet<QString> settledAtDesk;
-        for (const Row &checkout : store.table(Checkouts::table).select(Condition::all(), Order::by(Checkouts::voucher))) {
+        for (const Row &checkout : since) {
             if (checkout.text(Checkouts::kind).trimmed() == SettlementKind::credit)
                 continue;
             const QString voucher = checkout.text(Checkouts::voucher).trimmed();
@@ -98,9 +124,11 @@ std::vector<House::Difference> House::reconcile(Store &store)
             if (!settledAtDesk.contains(it.key()))
                 compare(differences, QStringLiteral("退款 ") + StayRules::checkoutVoucher(it.key()), it.value(), Fixed2());
         QHash<QString, Fixed2> repaid;
-        for (const Row &line : store.table(LedgerLines::table).select()) {
-            if (!sums.began.isValid() || line.date(LedgerLines::date) < sums.began)
-                continue;
+        const Table ledger = store.table(LedgerLines::table);
+        // The ledger lines before the journal began are not its (the date's index).
+        const std::vector<Row> lines =
+            sums.began.isValid() ? ledger.select(onOrAfter(ledger, LedgerLines::date, sums.began)) : std::vector<Row>();
+        for (const Row &line : lines) {
             const QString unit = line.text(LedgerLines::unit).trimmed();
             // The ledger keeps no time: on the day of an initialisation only
             // the units repaid in the journal since are compared.
