@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -106,6 +107,9 @@ private slots:
         Clock::setFixed(QDateTime(kDay.addDays(1), QTime(3, 1)));
         clock.check();
         QCOMPARE(nights(), QStringList{u"2003-07-17ZSD0001|20030717"_qs});
+        // The open window follows the day the clock closed.
+        QCOMPARE(find<QLabel>(screen, BusinessDays::day)->text(), u"2003.07.18"_qs);
+        QVERIFY(find<QPlainTextEdit>(screen, u"report"_qs)->toPlainText().contains(u"营业日期：2003.07.18（未关帐）"_qs));
         clock.check(); // the same business day again: nothing more
         QCOMPARE(host->rows(BusinessDays::table).size(), size_t(2));
         // Two days later the day missed is closed first, then the next.

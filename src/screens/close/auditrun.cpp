@@ -36,6 +36,12 @@ House::Outcome<House::AuditFindings> runNightAudit(QWidget *over, const QDate &d
     return outcome;
 }
 
+AuditNotices &AuditNotices::instance()
+{
+    static AuditNotices notices;
+    return notices;
+}
+
 NightAuditClock::NightAuditClock(QWidget *over) : QObject(over), m_over(over)
 {
     connect(&m_timer, &QTimer::timeout, this, &NightAuditClock::check);
@@ -52,8 +58,11 @@ void NightAuditClock::check()
         const QTime hour = House::auditHour(store);
         if (hour.isValid()) {
             const QDate due = House::dueByHour(Clock::now(), hour);
-            if (const std::optional<QDate> day = House::dayToAudit(store, due))
-                runNightAudit(m_over, *day, due); // a refusal: another desk closed it first
+            if (const std::optional<QDate> day = House::dayToAudit(store, due)) {
+                // A refusal: another desk closed it first.
+                if (runNightAudit(m_over, *day, due).isDone())
+                    emit AuditNotices::instance().dayClosedByClock();
+            }
         }
     } catch (const StoreError &) {
         // The server away: the next minute tries again.

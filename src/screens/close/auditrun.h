@@ -16,6 +16,17 @@ namespace vestrolo {
 // over `over` while the nights are posted.
 House::Outcome<House::AuditFindings> runNightAudit(QWidget *over, const QDate &day, const QDate &today);
 
+// Tells the open 夜审 windows that this desk's own clock closed a business
+// day (another desk's audit reaches them through the change feed).
+class AuditNotices : public QObject {
+    Q_OBJECT
+public:
+    static AuditNotices &instance();
+
+signals:
+    void dayClosedByClock();
+};
+
 // Audits by itself at the house's audit hour while the program runs: once
 // per business day, and on one desk only (the audit's transaction refuses
 // a day another desk closed meanwhile).

@@ -91,6 +91,8 @@ public:
             showFindings();
         });
         followOtherDesks({BusinessDays::table}, [this] { showFindings(); });
+        connect(&AuditNotices::instance(), &AuditNotices::dayClosedByClock, this,
+                [this] { guarded(this, [&] { showFindings(); }); });
     }
 
 private:
