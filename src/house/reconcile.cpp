@@ -85,14 +85,15 @@ std::vector<House::Difference> House::reconcile(Store &store)
             open.insert(voucher);
             compare(differences, QStringLiteral("押金 ") + voucher, sums.deposits.value(voucher), stay.fixed(Stays::deposit));
         }
-        // The check-outs the journal can hold: those since it began (by the
-        // date's index; ordered here, as an order by voucher would lead SQLite
-        // to walk every check-out by the voucher's), and those of the stays
-        // it knows settled earlier, as a check-out dated back may be.
+        // The check-outs the journal can hold: those since it began, and
+        // those of the stays it knows settled earlier, as a check-out dated
+        // back may be. Read in the date's order: SQLite then takes the
+        // date's index, where the voucher's or the stored order would have
+        // it walk every check-out.
         const Table checkouts = store.table(Checkouts::table);
         std::vector<Row> since;
         if (sums.began.isValid())
-            since = checkouts.select(onOrAfter(checkouts, Checkouts::leaveDate, sums.began));
+            since = checkouts.select(onOrAfter(checkouts, Checkouts::leaveDate, sums.began), Order::by(Checkouts::leaveDate));
         QSet<QString> seen;
         for (const Row &checkout : since)
             seen.insert(checkout.text(Checkouts::voucher).trimmed().mid(1));
@@ -125,9 +126,11 @@ std::vector<House::Difference> House::reconcile(Store &store)
                 compare(differences, QStringLiteral("退款 ") + StayRules::checkoutVoucher(it.key()), it.value(), Fixed2());
         QHash<QString, Fixed2> repaid;
         const Table ledger = store.table(LedgerLines::table);
-        // The ledger lines before the journal began are not its (the date's index).
-        const std::vector<Row> lines =
-            sums.began.isValid() ? ledger.select(onOrAfter(ledger, LedgerLines::date, sums.began)) : std::vector<Row>();
+        // The ledger lines before the journal began are not its (in the
+        // date's order, for the date's index, as above).
+        const std::vector<Row> lines = sums.began.isValid()
+                                           ? ledger.select(onOrAfter(ledger, LedgerLines::date, sums.began), Order::by(LedgerLines::date))
+                                           : std::vector<Row>();
         for (const Row &line : lines) {
             const QString unit = line.text(LedgerLines::unit).trimmed();
             // The ledger keeps no time: on the day of an initialisation only

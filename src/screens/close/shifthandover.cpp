@@ -45,12 +45,19 @@ QTableWidget *grid(const QString &name, const QStringList &captions)
     return table;
 }
 
-void fill(QTableWidget *table, const std::vector<QStringList> &rows)
+// Counts and amounts stand right-aligned; every column as wide as its
+// contents, so that a voucher is read whole.
+void fill(QTableWidget *table, const std::vector<QStringList> &rows, const QList<int> &rightAligned)
 {
     table->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < int(rows[r].size()); ++c)
-            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+        for (int c = 0; c < int(rows[r].size()); ++c) {
+            auto *item = new QTableWidgetItem(rows[r][c]);
+            if (rightAligned.contains(c))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+        }
+    table->resizeColumnsToContents();
 }
 
 class ShiftHandover : public Screen {
@@ -169,7 +176,7 @@ private:
         std::vector<QStringList> lines;
         for (const House::ShiftLine &line : m_figures.lines)
             lines.push_back({line.kind, line.method, QString::number(line.count), line.amount.toString()});
-        fill(m_lines, lines);
+        fill(m_lines, lines, {2, 3});
         std::vector<QStringList> movements;
         for (const Row &row : m_figures.movements) {
             const QString voucher = row.text(JournalLines::voucher).trimmed();
@@ -178,7 +185,7 @@ private:
                                  voucher.isEmpty() ? row.text(JournalLines::unit).trimmed() : voucher,
                                  row.fixed(JournalLines::amount).toString(), row.text(JournalLines::method).trimmed()});
         }
-        fill(m_movements, movements);
+        fill(m_movements, movements, {0, 4});
         m_check->setText(House::reconciliationText(House::reconcile(store)));
         m_earlier->clear();
         for (const Row &shift : House::shiftsHandedOver(store, viewer()))
