@@ -5,11 +5,13 @@
 
 #include "house/guests.h"
 #include "house/roomholds.h"
+#include "house/journal.h"
 #include "house/stayrules.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/journal.h"
 #include "store/tables/rooms.h"
 #include "store/tables/stays.h"
 
@@ -110,6 +112,7 @@ House::Outcome<House::CheckedIn> House::checkIn(Store &store, const CheckInInput
             .set(Stays::leaveTime, in.leaveTime)
             .set(Stays::reminderTime, in.reminderTime)
             .set(Stays::operatorName, in.operatorName);
+        Journal::record(store, {MovementKind::deposit, done.voucher, {}, in.deposit, Direction::in, in.method});
         stays.insert(stay);
         House::takeHeldRoom(store, done.voucher, in.room, in.name, in.idNumber, in.startDate, in.leaveDate);
         rooms.updateByKey(Rooms::number, in.room, Row().set(Rooms::status, RoomState::occupied));

@@ -46,6 +46,7 @@ struct CheckInInput {
     QDate leaveDate;
     QString leaveTime;
     QString remarks;
+    QString method{}; // how the deposit is paid (PaymentMethod; "" is cash)
 };
 
 struct CheckedIn {

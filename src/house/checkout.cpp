@@ -4,6 +4,7 @@
 #include "house/checkout.h"
 
 #include "house/cleaning.h"
+#include "house/journal.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 #include "store/tables/checkouts.h"
@@ -164,6 +165,7 @@ House::Outcome<House::CheckedOut> House::checkOut(Store &store, const CheckOutIn
             refusal = Refusal{QStringLiteral("住宿%1已经结帐，不能重复结帐！").arg(in.stayVoucher), checkOutStayField};
             return;
         }
+        Journal::recordSettlement(store, in.stayVoucher, in.kind, bill.refund, in.method);
         checkouts.insert(checkoutRecord(in, bill));
         // The room the stay holds now: a room change may have moved it.
         store.table(Rooms::table)

@@ -50,6 +50,7 @@ struct CheckOutInput {
     Fixed2 deposit; // every deposit taken for the stay
     StayRules::Surcharges surcharges;
     std::optional<QString> creditUnit; // the unit chosen to charge (挂帐); none when none is chosen
+    QString method{}; // how the refund or what is still owed is paid (PaymentMethod; "" is cash)
 };
 
 struct CheckedOut {

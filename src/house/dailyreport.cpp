@@ -4,10 +4,13 @@
 #include "house/dailyreport.h"
 
 #include "house/ledger.h"
+#include "house/nightaudit.h"
 #include "store/sql/schema.h"
 #include "store/sql/store.h"
+#include "store/sql/table.h"
 #include "store/tables/checkouts.h"
 #include "store/tables/guests.h"
+#include "store/tables/journal.h"
 #include "store/tables/ledgerlines.h"
 #include "store/tables/reservations.h"
 #include "store/tables/rooms.h"
@@ -169,6 +172,32 @@ qint64 companionsInHouse(Store &store, const QDate &day)
                                 open.values + settled.values));
 }
 
+// The nights posted for the day, the journal's money of the day by method,
+// and the audit's state of the day.
+void closingFigures(Store &store, const QDate &day, Figures &f)
+{
+    const Table nights = store.table(Nights::table);
+    for (const Row &night : nights.select(Condition::raw(quoted(Nights::night) + QStringLiteral(" = ?"),
+                                                         {Store::toStored(nights.def().columnOrThrow(Nights::night), day)}))) {
+        ++f.nightsPosted;
+        f.revenueByNight = f.revenueByNight + night.fixed(Nights::amount);
+    }
+    QHash<QString, Fixed2> byMethod;
+    const Table journal = store.table(JournalLines::table);
+    for (const Row &line : journal.select(Condition::raw(quoted(JournalLines::date) + QStringLiteral(" = ?"),
+                                                         {Store::toStored(journal.def().columnOrThrow(JournalLines::date), day)}))) {
+        const QString direction = line.text(JournalLines::direction).trimmed();
+        const QString method = line.text(JournalLines::method).trimmed();
+        if (direction == Direction::in)
+            byMethod[method] = byMethod.value(method) + line.fixed(JournalLines::amount);
+        else if (direction == Direction::out)
+            byMethod[method] = byMethod.value(method) - line.fixed(JournalLines::amount);
+    }
+    for (const QString &method : PaymentMethod::all())
+        f.moneyByMethod.emplace_back(method, byMethod.value(method));
+    f.audited = House::isClosed(store, day);
+}
+
 // Room revenue of a check-out: its lodging fee at its discount.
 Fixed2 roomRevenue(Fixed2 lodgingFee, Fixed2 discount) { return lodgingFee.percent(discount); }
 
@@ -266,6 +295,7 @@ Figures figures(Store &store, const QDate &day)
         std::count_if(dayUseRooms.begin(), dayUseRooms.end(), [&](const QString &room) { return rooms.all.contains(room); });
     f.occupancy = percentOf(f.occupied, f.rooms);
     f.occupancyWithoutRepair = percentOf(f.occupied, f.rooms - f.repair);
+    closingFigures(store, day, f);
     return f;
 }
 

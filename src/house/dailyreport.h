@@ -70,6 +70,15 @@ struct Figures {
     Fixed2 chargedAtCheckout;
     Fixed2 creditCharged; // amounts owed on the day's charge lines of the ledger
     Fixed2 creditRepaid;  // repayments booked on the day
+
+    // From the night audit and the money journal: the nights posted for the
+    // day and their revenue (beside the revenue by check-out above), the
+    // day's money through the desk by method (in less out), and whether the
+    // audit has closed the day.
+    qint64 nightsPosted = 0;
+    Fixed2 revenueByNight;
+    std::vector<std::pair<QString, Fixed2>> moneyByMethod; // each method, in PaymentMethod order
+    bool audited = false;
 };
 
 // One day of the trend.

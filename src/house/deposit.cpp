@@ -3,9 +3,11 @@
 
 #include "house/deposit.h"
 
+#include "house/journal.h"
 #include "house/stayrules.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/journal.h"
 #include "store/tables/stays.h"
 
 namespace vestrolo {
@@ -39,6 +41,7 @@ House::Outcome<House::DepositAdded> House::addDeposit(Store &store, const Deposi
         // Changed meanwhile: the date follows the whole deposit now held.
         if (done.before != in.depositRead || storedReminder != in.reminderRead)
             done.reminderDate = StayRules::reminderFromDeposit(start, done.deposit, price).value_or(storedReminder);
+        Journal::record(store, {MovementKind::extra, in.voucher, {}, in.extra, Direction::in, in.method});
         stays.updateByKey(Stays::voucher, in.voucher,
                           Row().set(Stays::deposit, done.deposit).set(Stays::reminderDate, done.reminderDate));
         transaction.commit();

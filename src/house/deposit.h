@@ -33,6 +33,7 @@ struct DepositInput {
     QDate reminderRead;
     // The reminder date the desk shows for the whole deposit.
     QDate reminderDate;
+    QString method{}; // how it is paid (PaymentMethod; "" is cash)
 };
 
 struct DepositAdded {

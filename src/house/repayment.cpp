@@ -3,8 +3,10 @@
 
 #include "house/repayment.h"
 
+#include "house/journal.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/tables/journal.h"
 #include "store/tables/ledgerlines.h"
 
 namespace vestrolo {
@@ -47,6 +49,7 @@ House::Outcome<Ledger::Settlement> House::repay(Store &store, const RepaymentInp
         for (const QString &copied : {LedgerLines::lodging, LedgerLines::owed, LedgerLines::idKind, LedgerLines::idNumber,
                                       LedgerLines::voucher, LedgerLines::roomType, LedgerLines::roomPrice})
             line.set(copied, latest->value(copied));
+        Journal::record(store, {MovementKind::repayment, {}, unit, in.repayment, Direction::in, in.method});
         line.setRowId(ledger.insert(line));
         settlement.cleared = balance <= Fixed2();
         if (settlement.cleared) {

@@ -23,6 +23,7 @@ struct RepaymentInput {
     QString payer; // who pays for the unit
     QDate date;    // the day and clock time of the booking
     QString time;
+    QString method{}; // how the unit pays (PaymentMethod; "" is cash)
 };
 
 // Books a credit unit's repayment in one transaction: appends the settlement

@@ -57,9 +57,11 @@ std::vector<Pad> pads()
           {u"退宿结帐", u'E', front, u"tsjz"},
           kSeparator,
           {u"退出", u'X', {}, u"quit", u"ALT+F4"},
-          // Beyond the pad's own entries.
+          // Beyond the pad's own entries: the chart, closing the shift and the day.
           kSeparator,
-          {u"房态图", u'F', front, u"fangtaitu", u"F9"}}},
+          {u"房态图", u'F', front, u"fangtaitu", u"F9"},
+          {u"交班", u'J', front, u"jiaoban"},
+          {u"夜审", u'N', front, u"yeshen"}}},
         {u"客房管理", u'R', {{u"客房查询", u'A', rooms, u"kfquery"}, kSeparator, {u"房态查看", u'B', rooms, u"fangtaiquery"}}},
         {u"查询统计",
          u'T',

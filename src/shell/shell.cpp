@@ -3,6 +3,7 @@
 
 #include "shell/shell.h"
 
+#include "screens/close/auditrun.h"
 #include "shell/fitting.h"
 #include "shell/mainwindow.h"
 #include "shell/menumain.h"
@@ -128,6 +129,8 @@ void Shell::start()
             screen->notifyActivated();
     });
     m_window->installEventFilter(this);
+    // The night audit at the house's audit hour while the program runs.
+    new NightAuditClock(m_window.get());
     // Dispatching splash and login windows before the main window shows
     // them on top of it.
     if (QWidget *splash = m_window->findChild<QWidget *>(QStringLiteral("main")))

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "store/backup/backupformat.h"
+#include "store/sql/sqlfunctions.h"
 #include "store/sql/store.h"
 
 #include <QSqlQuery>
@@ -27,6 +28,9 @@ inline void fitSums(BackupFormat::FileConnection &files)
     for (const QString &table : tables)
         files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE tablename = ?"_qs,
                    {BackupFormat::partSum(files, version, Schema::table(table)), table});
+    // A part of no rows has the sum of no rows (its table may be absent).
+    const QVariant noRows = BackupFormat::keepsDigests(version) ? QVariant(RowDigest().value()) : QVariant(qint64(0));
+    files.exec(u"UPDATE vestrolo_file.vestrolo_parts SET checksum = ? WHERE rows = 0"_qs, {noRows});
 }
 
 // The backup file as an earlier version wrote it: the tables that version

@@ -75,7 +75,7 @@ private slots:
             front << (a->isSeparator() ? u"-"_qs : a->text());
         QCOMPARE(front, (QStringList{u"客房预定(&A)"_qs, u"-"_qs, u"住宿登记(&B)"_qs, u"-"_qs, u"调房登记(&C)"_qs, u"-"_qs,
                                      u"追加押金(&D)"_qs, u"-"_qs, u"退宿结帐(&E)"_qs, u"-"_qs, u"退出(&X)\tALT+F4"_qs,
-                                     u"-"_qs, u"房态图(&F)\tF9"_qs}));
+                                     u"-"_qs, u"房态图(&F)\tF9"_qs, u"交班(&J)"_qs, u"夜审(&N)"_qs}));
         QStringList help;
         for (QAction *a : pad(u"帮助"_qs)->actions())
             help << a->text();
@@ -109,7 +109,8 @@ private slots:
         QVERIFY(!enabledEntries(u"前台管理"_qs).contains(u"zsdj"_qs));
         host->loginAs(3);
         QCOMPARE(enabledEntries(u"前台管理"_qs),
-                 (QStringList{u"kfyd"_qs, u"zsdj"_qs, u"tiaofangdj"_qs, u"zjyj"_qs, u"tsjz"_qs, u"quit"_qs, u"fangtaitu"_qs}));
+                 (QStringList{u"kfyd"_qs, u"zsdj"_qs, u"tiaofangdj"_qs, u"zjyj"_qs, u"tsjz"_qs, u"quit"_qs, u"fangtaitu"_qs,
+                              u"jiaoban"_qs, u"yeshen"_qs}));
         QCOMPARE(enabledEntries(u"基础信息设置"_qs), QStringList());
         QCOMPARE(enabledEntries(u"系统初始化"_qs), QStringList());
         QCOMPARE(enabledEntries(u"系统维护"_qs), QStringList());

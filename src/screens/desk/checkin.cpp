@@ -11,6 +11,7 @@
 #include "screens/output/paperactions.h"
 #include "screens/patterns/deskform.h"
 #include "screens/patterns/guestfill.h"
+#include "screens/patterns/paymentmethod.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
@@ -81,6 +82,7 @@ CheckIn::CheckIn() : Screen(QStringLiteral("zsdj"), kTitle, DeskEntry::windowTra
 
     DeskEntry::Config config;
     config.title = kTitle;
+    m_method = new PaymentMethodChoice(m_form, Stays::deposit, this);
     config.inputs = m_form->inputs();
     config.start = [this] { return start(); };
     config.save = [this] { return save(); };
@@ -324,6 +326,7 @@ DeskEntry::Outcome CheckIn::save()
     in.leaveDate = f.date(Stays::leaveDate);
     in.leaveTime = f.clockText(Stays::leaveTime);
     in.remarks = f.text(Stays::remarks);
+    in.method = m_method->method();
 
     const House::Outcome<House::CheckedIn> outcome = House::checkIn(Store::current(), in);
     if (!outcome.isDone()) {
@@ -337,6 +340,7 @@ DeskEntry::Outcome CheckIn::save()
                          QStringLiteral("凭证号码%1已被其他登记使用，这次登记的凭证号码是%2。").arg(in.voucher, used));
     }
     m_proposedVoucher.clear();
+    m_method->reset();
     m_saved = used;
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
     return DeskEntry::Outcome::Idle;

@@ -9,6 +9,8 @@
 
 namespace vestrolo {
 
+class PaymentMethodChoice;
+
 class DeskForm;
 struct Refusal;
 
@@ -37,6 +39,7 @@ private:
     void refuse(const Refusal &refusal);
 
     DeskForm *m_form;
+    PaymentMethodChoice *m_method; // how the coming save's money is paid
     StepCombo *m_room;
     RoomTypeBox *m_type;
     DeskEntry *m_entry;

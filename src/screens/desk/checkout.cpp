@@ -8,6 +8,7 @@
 #include "screens/output/documents.h"
 #include "screens/output/paperactions.h"
 #include "screens/patterns/deskform.h"
+#include "screens/patterns/paymentmethod.h"
 #include "store/clock.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
@@ -180,6 +181,7 @@ CheckOut::CheckOut() : Screen(QStringLiteral("tsjz"), kTitle, DeskEntry::windowT
     DeskEntry::Config config;
     config.title = kTitle;
     config.startCaption = QStringLiteral("结帐");
+    m_method = new PaymentMethodChoice(m_bill, Checkouts::refund, this);
     config.inputs = m_stay->inputs() + m_bill->inputs();
     config.start = [this] { return start(); };
     config.save = [this] { return save(); };
@@ -305,6 +307,7 @@ House::CheckOutInput CheckOut::gathered() const
     in.surcharges = m_held;
     if (b.box<QComboBox>(LedgerLines::unit)->currentIndex() >= 0)
         in.creditUnit = b.text(LedgerLines::unit);
+    in.method = m_method->method();
     return in;
 }
 
@@ -403,6 +406,7 @@ DeskEntry::Outcome CheckOut::save()
         return DeskEntry::Outcome::KeepEntry;
     }
     m_saved = outcome.done().voucher;
+    m_method->reset();
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("数据保存完毕"));
     return DeskEntry::Outcome::Idle;
 }

@@ -10,6 +10,8 @@
 
 namespace vestrolo {
 
+class PaymentMethodChoice;
+
 class DeskForm;
 struct Refusal;
 
@@ -43,6 +45,7 @@ private:
 
     DeskForm *m_stay; // the stay's details and the leave date
     DeskForm *m_bill; // the bill, the surcharges and the credit unit
+    PaymentMethodChoice *m_method; // how the coming save's money is paid
     DeskEntry *m_entry;
     StayRules::Surcharges m_held; // the amount held for each surcharge
     bool m_billInRange = true;    // the last bill computed could be stored

@@ -7,6 +7,7 @@
 #include "house/deposit.h"
 #include "house/stayrules.h"
 #include "screens/patterns/deskform.h"
+#include "screens/patterns/paymentmethod.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
@@ -87,6 +88,7 @@ ExtraDeposit::ExtraDeposit() : Screen(QStringLiteral("zjyj"), kTitle, DeskEntry:
 
     DeskEntry::Config config;
     config.title = kTitle;
+    m_method = new PaymentMethodChoice(m_form, kExtra, this);
     config.inputs = m_form->inputs();
     config.start = [this] { return start(); };
     config.save = [this] { return save(); };
@@ -168,6 +170,7 @@ DeskEntry::Outcome ExtraDeposit::save()
     in.depositRead = m_loadedPaid;
     in.reminderRead = m_loadedReminder;
     in.reminderDate = m_form->date(Stays::reminderDate);
+    in.method = m_method->method();
     const House::Outcome<House::DepositAdded> outcome = House::addDeposit(Store::current(), in);
     if (!outcome.isDone()) {
         const Refusal &refusal = outcome.refusal();
@@ -177,6 +180,7 @@ DeskEntry::Outcome ExtraDeposit::save()
         return refusal.field == kExtra ? DeskEntry::Outcome::KeepEntry : DeskEntry::Outcome::IdleButtons;
     }
     const House::DepositAdded &done = outcome.done();
+    m_method->reset();
     m_form->setValue(Stays::deposit, done.before);
     m_form->setDate(Stays::reminderDate, done.reminderDate);
     Messages::notice(this, QStringLiteral("操作成功！"), QStringLiteral("押金追加完毕"));

@@ -13,6 +13,8 @@ class QComboBox;
 
 namespace vestrolo {
 
+class PaymentMethodChoice;
+
 class DeskForm;
 
 // The extra deposit screen (form `zjyj`, "追加押金"): takes a further deposit
@@ -33,6 +35,7 @@ private:
     void clearStay();
 
     DeskForm *m_form;
+    PaymentMethodChoice *m_method; // how the coming save's money is paid
     QComboBox *m_voucher;
     DeskEntry *m_entry;
     // The stay as it was read when chosen, to tell a deposit taken in

@@ -4,9 +4,11 @@
 // syscsh — 系统初始化
 #include "screens/maintenance/systeminit.h"
 
+#include "house/journal.h"
 #include "store/clearing.h"
 #include "store/sql/store.h"
 #include "store/tables/guests.h"
+#include "store/tables/journal.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 #include "widgets/registry.h"
@@ -109,6 +111,7 @@ bool SystemInit::clear(const QList<int> &chosen)
 {
     std::vector<DataClearing::Item> work;
     QList<int> itemOfStep; // the item each step of the work clears
+    bool clearsMoney = false;
     for (int i : chosen) {
         work.push_back({items()[size_t(i)].table, items()[size_t(i)].freesRooms});
         itemOfStep << i;
@@ -118,11 +121,19 @@ bool SystemInit::clear(const QList<int> &chosen)
             work.push_back({Tables::companions});
             itemOfStep << i;
         }
+        clearsMoney = clearsMoney || House::Journal::clearedWithIt().contains(items()[size_t(i)].table);
     }
+    // The money journal goes with the books it mirrors, in the same
+    // transaction; a line of what it held is left in it afterwards.
+    if (clearsMoney)
+        work.push_back({Tables::journal});
     Store *store = nullptr;
+    House::Journal::Holding journalHeld;
     if (!guarded(this, [&] {
             store = &Store::current();
             store->checkWritable();
+            if (clearsMoney)
+                journalHeld = House::Journal::holding(*store);
         }))
         return false;
 
@@ -133,6 +144,8 @@ bool SystemInit::clear(const QList<int> &chosen)
     ProgressWindow progress(this, kTitle);
     progress.setText(QStringLiteral("正在准备清空数据……"));
     connect(&clearing, &DataClearing::itemStarted, &progress, [&](int step) {
+        if (step >= itemOfStep.size())
+            return; // the journal, cleared under the last item's text
         const Item &item = items()[size_t(itemOfStep[step])];
         progress.setText(item.freesRooms ? QStringLiteral("正在将所有客房设为空闲……")
                                          : QStringLiteral("正在清空%1……").arg(QString::fromUtf16(item.caption)));
@@ -155,7 +168,7 @@ bool SystemInit::clear(const QList<int> &chosen)
 
     switch (clearing.outcome()) {
     case DataClearing::Outcome::Done:
-        return true;
+        return !clearsMoney || guarded(this, [&] { House::Journal::recordCleared(*store, journalHeld); });
     case DataClearing::Outcome::Cancelled:
         Messages::notice(this, kTitle, QStringLiteral("数据没有清空，现有数据保持不变。"));
         break;

@@ -8,6 +8,7 @@
 #include "store/sql/schema.h"
 #include "store/tables/checkouts.h"
 #include "store/tables/creditunits.h"
+#include "store/tables/journal.h"
 #include "store/tables/ledgerlines.h"
 #include "store/tables/ownunit.h"
 #include "store/tables/stays.h"
@@ -251,6 +252,24 @@ PaperDocument statement(const Letterhead &house, const Ledger::Statement &statem
 
 QString percentText(const std::optional<Fixed2> &percent) { return percent ? percent->toString() + u'%' : QStringLiteral("—"); }
 
+// The night audit's and the money journal's lines of the day.
+Section closingSection(const DailyReport::Figures &f)
+{
+    Section section{QStringLiteral("夜审与收款"),
+                    {{QStringLiteral("夜审状态"), f.audited ? QStringLiteral("已夜审") : QStringLiteral("未夜审")},
+                     {QStringLiteral("过帐房晚"), QString::number(f.nightsPosted)},
+                     {QStringLiteral("按房晚客房收入"), f.revenueByNight.toString()}}};
+    // Every method has its line, also on the empty figures the screen is laid out by.
+    for (const QString &method : PaymentMethod::all()) {
+        Fixed2 amount;
+        for (const auto &[of, sum] : f.moneyByMethod)
+            if (of == method)
+                amount = sum;
+        section.fields.push_back({QStringLiteral("收款（%1）").arg(method), amount.toString()});
+    }
+    return section;
+}
+
 std::vector<Section> reportSections(const DailyReport::Figures &f)
 {
     const StayRules::Surcharges &s = f.surcharges;
@@ -282,6 +301,7 @@ std::vector<Section> reportSections(const DailyReport::Figures &f)
           {QStringLiteral("结帐记入挂帐"), f.chargedAtCheckout.toString()},
           {QStringLiteral("挂帐金额"), f.creditCharged.toString()},
           {QStringLiteral("挂帐还款"), f.creditRepaid.toString()}}},
+        closingSection(f),
     };
 }
 

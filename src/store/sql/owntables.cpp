@@ -8,6 +8,7 @@
 #include "store/tables/extrarights.h"
 #include "store/tables/housesettings.h"
 #include "store/tables/roomholds.h"
+#include "store/tables/journal.h"
 
 namespace vestrolo {
 
@@ -73,6 +74,59 @@ void SchemaBuild::appendOwnTables(std::vector<TableDef> &t)
     rights.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
     rights.caption = QStringLiteral("附加权限");
     t.push_back(rights);
+
+    const int voucherWidth = 20, nameWidth = 10, deskWidth = 40, unitWidth = 60;
+    TableDef journal{Tables::journal,
+                     {col(JournalLines::number, ColumnType::Integer), col(JournalLines::date, ColumnType::Date),
+                      col(JournalLines::time, ColumnType::Clock), text(JournalLines::operatorName, nameWidth),
+                      text(JournalLines::desk, deskWidth), text(JournalLines::kind, 10),
+                      text(JournalLines::voucher, voucherWidth), text(JournalLines::unit, unitWidth),
+                      col(JournalLines::amount, ColumnType::Amount), text(JournalLines::direction, 4),
+                      text(JournalLines::method, 6), col(JournalLines::corrects, ColumnType::Integer),
+                      text(JournalLines::remarks, 60)},
+                     {tag(JournalLines::number), tag(JournalLines::voucher), tag(JournalLines::date)},
+                     {}};
+    journal.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    journal.caption = QStringLiteral("资金流水");
+    journal.appendOnly = true;
+    t.push_back(journal);
+
+    TableDef shifts{Tables::shifts,
+                    {col(Shifts::number, ColumnType::Integer), text(Shifts::operatorName, nameWidth),
+                     text(Shifts::desk, deskWidth), col(Shifts::fromNumber, ColumnType::Integer),
+                     col(Shifts::toNumber, ColumnType::Integer), col(Shifts::startDate, ColumnType::Date),
+                     col(Shifts::startTime, ColumnType::Clock), col(Shifts::date, ColumnType::Date),
+                     col(Shifts::time, ColumnType::Clock), col(Shifts::cashFloat, ColumnType::Amount),
+                     col(Shifts::cashIn, ColumnType::Amount), col(Shifts::cashOut, ColumnType::Amount),
+                     col(Shifts::expected, ColumnType::Amount), col(Shifts::counted, ColumnType::Amount),
+                     col(Shifts::difference, ColumnType::Amount), text(Shifts::successor, nameWidth)},
+                    {tag(Shifts::number), tag(Shifts::operatorName)},
+                    {}};
+    shifts.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    shifts.caption = QStringLiteral("交班记录");
+    t.push_back(shifts);
+
+    TableDef nights{Tables::nights,
+                    {text(Nights::key, voucherWidth + 9), text(Nights::voucher, voucherWidth), text(Nights::room, 6),
+                     col(Nights::night, ColumnType::Date), col(Nights::price, ColumnType::Amount),
+                     col(Nights::discount, ColumnType::Number), col(Nights::amount, ColumnType::Amount),
+                     text(Nights::kind, 4)},
+                    {tag(Nights::key), tag(Nights::night)},
+                    {}};
+    nights.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    nights.caption = QStringLiteral("夜审房费");
+    t.push_back(nights);
+
+    TableDef days{Tables::businessDays,
+                  {col(BusinessDays::day, ColumnType::Date), col(BusinessDays::date, ColumnType::Date),
+                   col(BusinessDays::time, ColumnType::Clock), text(BusinessDays::operatorName, nameWidth),
+                   text(BusinessDays::desk, deskWidth), col(BusinessDays::lastNumber, ColumnType::Integer),
+                   col(BusinessDays::nights, ColumnType::Integer), col(BusinessDays::revenue, ColumnType::Amount)},
+                  {tag(BusinessDays::day)},
+                  {}};
+    days.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    days.caption = QStringLiteral("营业日");
+    t.push_back(days);
 }
 
 } // namespace vestrolo
