@@ -3,6 +3,9 @@
 
 #include "house/nightaudit.h"
 
+#include "house/roomholds.h"
+#include "store/tables/roomholds.h"
+
 #include "house/journal.h"
 #include "house/stayrules.h"
 #include "store/clock.h"
@@ -96,17 +99,17 @@ House::AuditFindings House::auditFindings(Store &store, const QDate &day)
     }
     const Table reservations = store.table(Reservations::table);
     for (const Row &reservation : reservations.select(dayIs(reservations, Reservations::arrival, day)))
-        if (!arrivedSince(stays, reservation))
+        if (!arrivedSince(stays, reservation) && reservationState(store, reservation) == ReservationState::valid)
             found.notArrived.push_back(reservation);
     const Table days = store.table(BusinessDays::table);
     if (const std::optional<Row> closed = days.last(Condition::all(), Order::by(BusinessDays::day))) {
         const Table journal = store.table(JournalLines::table);
-        found.lateEntries = journal.select(
-            Condition::raw(quoted(JournalLines::number) + QStringLiteral(" > ?"),
-                           {QVariant(closed->integer(BusinessDays::lastNumber))})
-                && dayIs(journal, JournalLines::date, closed->date(BusinessDays::day), QStringLiteral("<="))
-                && Condition::raw(quoted(JournalLines::kind) + QStringLiteral(" <> ?"), {MovementKind::night}),
-            Order::by(JournalLines::number));
+        found.lateEntries =
+            journal.select(Condition::raw(quoted(JournalLines::number) + QStringLiteral(" > ?"),
+                                          {QVariant(closed->integer(BusinessDays::lastNumber))})
+                               && dayIs(journal, JournalLines::date, closed->date(BusinessDays::day), QStringLiteral("<="))
+                               && Condition::raw(quoted(JournalLines::kind) + QStringLiteral(" <> ?"), {MovementKind::night}),
+                           Order::by(JournalLines::number));
     }
     return found;
 }
@@ -155,6 +158,10 @@ House::Outcome<House::AuditFindings> House::closeDay(Store &store, const QDate &
             if (progress)
                 progress(++posted, total);
         }
+        // A reservation of the day whose guest never came is 未到: its room,
+        // if it held one, is free again.
+        for (const Row &reservation : found.notArrived)
+            markReservation(store, reservation.rowId(), ReservationState::noShow);
         const QDateTime now = Clock::now();
         days.insert(Row()
                         .set(BusinessDays::day, day)

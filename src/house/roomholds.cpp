@@ -96,8 +96,8 @@ const Refusal kGone{QStringLiteral("该预定已经不存在，请重新选择�
 
 QDate House::stayEnd(const QDate &start, const QDate &plannedDeparture, const QDate &today)
 {
-    QDate end = plannedDeparture.isValid() && (!start.isValid() || plannedDeparture > start) ? plannedDeparture
-                                                                                             : start.addDays(1);
+    QDate end =
+        plannedDeparture.isValid() && (!start.isValid() || plannedDeparture > start) ? plannedDeparture : start.addDays(1);
     return std::max(end.isValid() ? end : today.addDays(1), today.addDays(1));
 }
 
@@ -162,6 +162,15 @@ House::Outcome<House::Done> House::releaseRoom(Store &store, qint64 reservation)
     return Done{};
 }
 
+QString House::reservationState(Store &store, const Row &reservation)
+{
+    // A hold of a row number used again by another reservation is not its.
+    const std::optional<Row> hold = holdOf(store, reservation.rowId());
+    if (!hold || hold->text(RoomHolds::name).trimmed() != reservation.text(Reservations::name).trimmed())
+        return ReservationState::valid;
+    return hold->text(RoomHolds::state).trimmed();
+}
+
 House::Outcome<House::Done> House::markReservation(Store &store, qint64 reservation, const QString &state)
 {
     if (!ReservationState::all().contains(state))
@@ -224,8 +233,8 @@ House::Outcome<House::Done> House::extendStay(Store &store, const QString &vouch
     return Done{};
 }
 
-void House::takeHeldRoom(Store &store, const QString &voucher, const QString &room, const QString &name,
-                         const QString &idNumber, const QDate &start, const QDate &plannedDeparture)
+void House::takeHeldRoom(Store &store, const QString &voucher, const QString &room, const QString &name, const QString &idNumber,
+                         const QDate &start, const QDate &plannedDeparture)
 {
     Table holds = store.table(RoomHolds::table);
     const QDate end = stayEnd(start, plannedDeparture, Clock::today());
@@ -238,15 +247,16 @@ void House::takeHeldRoom(Store &store, const QString &voucher, const QString &ro
     for (const Row &hold : holds.select(held)) {
         const qint64 reservation = hold.integer(RoomHolds::reservation);
         const std::optional<Row> row = reservationRow(store, reservation);
-        const bool guestsOwn = row && row->text(Reservations::name).trimmed() == name
-                               && row->text(Reservations::idNumber).trimmed() == idNumber;
+        const bool guestsOwn =
+            row && row->text(Reservations::name).trimmed() == name && row->text(Reservations::idNumber).trimmed() == idNumber;
         const Condition mine = Condition::equals(holds.def(), RoomHolds::reservation, reservation);
         if (guestsOwn)
             holds.update(mine, Row().set(RoomHolds::state, ReservationState::checkedIn).set(RoomHolds::note, voucher));
         else
             holds.update(mine, Row()
                                    .set(RoomHolds::room, QString())
-                                   .set(RoomHolds::note, QStringLiteral("房间%1已由住宿%2（%3）入住，请重新排房").arg(room, voucher, name)));
+                                   .set(RoomHolds::note,
+                                        QStringLiteral("房间%1已由住宿%2（%3）入住，请重新排房").arg(room, voucher, name)));
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "house/outcome.h"
+#include "store/sql/row.h"
 
 #include <QDate>
 #include <QString>
@@ -39,12 +40,16 @@ Outcome<Done> releaseRoom(Store &store, qint64 reservation);
 // none of the four and for a reservation that is gone.
 Outcome<Done> markReservation(Store &store, qint64 reservation, const QString &state);
 
+// A reservation's state (ReservationState): 有效 until the chart, a check-in
+// or the night audit gives it another.
+QString reservationState(Store &store, const Row &reservation);
+
 // What a check-in does to the reservations that hold its room for a day the
 // stay covers, inside the check-in's transaction: the guest's own becomes
 // 已入住; any other goes back to the list, with a note saying which stay
 // took its room. The stay is the one just registered.
-void takeHeldRoom(Store &store, const QString &voucher, const QString &room, const QString &name,
-                  const QString &idNumber, const QDate &start, const QDate &plannedDeparture);
+void takeHeldRoom(Store &store, const QString &voucher, const QString &room, const QString &name, const QString &idNumber,
+                  const QDate &start, const QDate &plannedDeparture);
 
 // Moves an open stay's planned departure (退宿日期) to another day, and its
 // fee reminder (提醒日期) to the day before, as the chart's drag of a stay's

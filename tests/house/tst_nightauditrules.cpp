@@ -7,11 +7,13 @@
 #include "anotherdesk.h"
 #include "house/journal.h"
 #include "house/nightaudit.h"
+#include "house/roomholds.h"
 #include "store/runstate.h"
-#include "store/sql/storeerror.h"
 #include "store/sql/store.h"
+#include "store/sql/storeerror.h"
 #include "store/tables/journal.h"
 #include "store/tables/reservations.h"
+#include "store/tables/roomholds.h"
 #include "store/tables/stays.h"
 #include "testhost.h"
 
@@ -90,7 +92,12 @@ private slots:
         Store &store = Store::current();
         host->insert(Reservations::table, Row().set(Reservations::name, u"未来客"_qs).set(Reservations::arrival, kDay));
         host->insert(Reservations::table, Row().set(Reservations::name, u"客人102"_qs).set(Reservations::arrival, kDay));
-        host->insert(Reservations::table, Row().set(Reservations::name, u"明天客"_qs).set(Reservations::arrival, kDay.addDays(1)));
+        host->insert(Reservations::table,
+                     Row().set(Reservations::name, u"明天客"_qs).set(Reservations::arrival, kDay.addDays(1)));
+        // Called off before the day: no guest who failed to come.
+        const qint64 calledOff =
+            host->insert(Reservations::table, Row().set(Reservations::name, u"取消客"_qs).set(Reservations::arrival, kDay));
+        QVERIFY(House::markReservation(store, calledOff, ReservationState::cancelled).isDone());
         QCOMPARE(House::dayToAudit(store, kDay), std::optional<QDate>(kDay));
         int heard = 0;
         const House::Outcome<House::AuditFindings> outcome = House::closeDay(store, kDay, kDay, [&](int done, int of) {
@@ -106,6 +113,11 @@ private slots:
         QCOMPARE(vouchers(found.overdue), QStringList{u"2003-07-16ZSD0001"_qs});
         QCOMPARE(vouchers(found.depositsShort), QStringList{u"2003-07-16ZSD0001"_qs});
         QCOMPARE(vouchers(found.notArrived, Reservations::name), QStringList{u"未来客"_qs});
+        // The guest who did not come is 未到 now; the others keep their states.
+        QStringList states;
+        for (const Row &reservation : host->rows(Reservations::table))
+            states << reservation.text(Reservations::name).trimmed() + u' ' + House::reservationState(store, reservation);
+        QCOMPARE(states, (QStringList{u"未来客 未到"_qs, u"客人102 有效"_qs, u"明天客 有效"_qs, u"取消客 取消"_qs}));
         // A night of 0 moves nothing: two rows in the journal, charges of no method.
         const std::vector<Row> journal = host->rows(JournalLines::table);
         QCOMPARE(journal.size(), size_t(2));
@@ -161,10 +173,11 @@ private slots:
     void anotherDeskClosesTheDayMeanwhile()
     {
         {
-            AnotherDesk desk(*host,
-                             {u"INSERT INTO vestrolo_nights (\"房晚键\", \"营业日期\") VALUES ('2003-07-16ZSD0001|20030717', '2003-07-17')"_qs,
-                              u"INSERT INTO vestrolo_days (\"营业日期\") VALUES ('2003-07-17')"_qs},
-                             300);
+            AnotherDesk desk(
+                *host,
+                {u"INSERT INTO vestrolo_nights (\"房晚键\", \"营业日期\") VALUES ('2003-07-16ZSD0001|20030717', '2003-07-17')"_qs,
+                 u"INSERT INTO vestrolo_days (\"营业日期\") VALUES ('2003-07-17')"_qs},
+                300);
             const House::Outcome<House::AuditFindings> outcome = House::closeDay(Store::current(), kDay, kDay);
             QVERIFY(!outcome.isDone());
         }
@@ -182,7 +195,8 @@ private slots:
         host->stopRefusing(BusinessDays::table);
         QVERIFY(host->rows(Nights::table).empty());
         QVERIFY(host->rows(JournalLines::table).empty());
-        host->insert(Nights::table, Row().set(Nights::key, Nights::keyOf(u"2003-07-17ZSD0002"_qs, kDay)).set(Nights::night, kDay));
+        host->insert(Nights::table,
+                     Row().set(Nights::key, Nights::keyOf(u"2003-07-17ZSD0002"_qs, kDay)).set(Nights::night, kDay));
         host->reopen();
         QVERIFY(!House::isClosed(Store::current(), kDay));
         QVERIFY(House::closeDay(Store::current(), kDay, kDay).isDone());
