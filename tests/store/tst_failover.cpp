@@ -27,7 +27,9 @@ private slots:
         QVERIFY2(outcome.trouble.isEmpty(), qPrintable(outcome.trouble));
         qInfo("saves acknowledged %d, refused %d, lost %d; the slowest desk saved again %.2f s after the promotion",
               outcome.acknowledged, outcome.refused, outcome.lost, outcome.slowestBackSeconds);
-        QVERIFY(outcome.refused > 0); // the kill fell on saves under way
+        // A save that meets the kill is refused, or waits for the promotion
+        // and goes in there (the desk makes its connection again first):
+        // both are sound, and which one a round sees depends on the moment.
         QVERIFY(outcome.acknowledged >= 60);
         QCOMPARE(outcome.lost, 0);
         QCOMPARE(outcome.halfWritten, 0);

@@ -88,7 +88,9 @@ void SchemaBuild::appendOwnTables(std::vector<TableDef> &t)
                      {}};
     journal.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
     journal.caption = QStringLiteral("资金流水");
-    journal.appendOnly = true;
+    // The program only ever adds lines, but system initialisation empties the
+    // journal with the books it mirrors and a restore replaces it: the desk
+    // role keeps DELETE on it (the audit trail, which both keep, does not).
     t.push_back(journal);
 
     TableDef shifts{Tables::shifts,
