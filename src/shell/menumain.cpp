@@ -16,6 +16,8 @@ namespace vestrolo {
 namespace {
 
 constexpr const char *kGateProperty = "gatedBy";
+// The gate of entries for the system administrator (level 1) alone.
+const QString kAdministratorGate = QStringLiteral("*administrator");
 
 struct Entry {
     const char16_t *prompt; // empty: a separator
@@ -88,7 +90,10 @@ std::vector<Pad> pads()
          {{u"系统初始化", u'A', maintain, u"syscsh"},
           kSeparator,
           {u"数据备份", u'B', maintain, u"databasebak"},
-          {u"数据恢复", u'C', maintain, u"databasebackup"}}},
+          {u"数据恢复", u'C', maintain, u"databasebackup"},
+          // Beyond the pad's own entries.
+          kSeparator,
+          {u"操作日志", u'D', kAdministratorGate, u"czrz"}}},
         {u"帮助", u'H', {{u"帮助", u'A', {}, u"help", u"F1"}, {u"关于本软件...", u'B', {}, u"about"}}},
     };
 }
@@ -152,7 +157,8 @@ void MenuMain::gate(QMenu *pad)
     for (QAction *action : pad->actions()) {
         const QString flag = action->property(kGateProperty).toString();
         if (!action->isSeparator())
-            action->setEnabled(flag.isEmpty() || state.flag(flag));
+            action->setEnabled(flag.isEmpty()
+                               || (flag == kAdministratorGate ? state.isLoggedIn() && state.purview() == 1 : state.flag(flag)));
     }
 }
 

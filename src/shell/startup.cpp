@@ -5,6 +5,7 @@
 
 #include "store/integrity/databasecheck.h"
 #include "store/sql/storeerror.h"
+#include "store/trail/trailcheck.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 
@@ -20,6 +21,21 @@ const QString kEnding = QStringLiteral("程序没有改动任何数据，将要�
 } // namespace
 
 namespace {
+
+// The trail's last entries and its end, checked at each start: an entry
+// changed, removed or put in since is told at once.
+void checkTrail(Store &store)
+{
+    try {
+        Trail::ChainState state = Trail::checkChain(store, Trail::kStartCheckEntries);
+        if (state.sound())
+            state = Trail::checkEnd(store);
+        if (!state.sound())
+            Messages::notice(nullptr, kTitle, state.text() + QStringLiteral("\n请系统管理员在“系统维护 → 操作日志”中查看。"));
+    } catch (const StoreError &error) {
+        Messages::notice(nullptr, kTitle, QStringLiteral("操作日志不能读取：") + error.message(), error.details());
+    }
+}
 
 // Opens what `location` gives and tells the clerk what must be known first.
 bool open(const QString &folder, const std::function<DatabaseLocation()> &location, const Store::Options &options)
@@ -51,6 +67,8 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
     }
     if (store->isDamaged() || !store->setAside().isEmpty() || store->foundMissing())
         Messages::notice(nullptr, kTitle, store->damageMessage());
+    else
+        checkTrail(*store);
     if (store->isDamaged() || store->backend() != Backend::SQLite)
         return true;
     QObject::connect(&store->watch(), &DamageWatch::damageFound, qApp,

@@ -4,6 +4,7 @@
 #include "store/backup/backupformat.h"
 #include "store/sql/schemabuild.h"
 #include "store/tables/housesettings.h"
+#include "store/tables/trail.h"
 
 namespace vestrolo {
 
@@ -18,6 +19,19 @@ void SchemaBuild::appendOwnTables(std::vector<TableDef> &t)
     settings.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
     settings.caption = QStringLiteral("系统设置");
     t.push_back(settings);
+
+    namespace T = TrailTable;
+    TableDef trail{Tables::trail,
+                   {col(T::sequence, ColumnType::Integer), text(T::time, 23), text(T::operatorName, 20), text(T::desk, 64),
+                    text(T::window, 40), text(T::action, 20), text(T::tableName, 30), text(T::rowKey, 80),
+                    col(T::before, ColumnType::LongText), col(T::after, ColumnType::LongText),
+                    col(T::byProgram, ColumnType::Logical), text(T::previousHash, 64), text(T::hash, 64)},
+                   {tag(T::sequence)},
+                   {tag(T::time)}};
+    trail.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    trail.caption = QStringLiteral("操作日志");
+    trail.appendOnly = true;
+    t.push_back(trail);
 }
 
 } // namespace vestrolo

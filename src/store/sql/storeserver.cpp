@@ -13,6 +13,8 @@
 #include "store/sql/snapshot.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/trail/trail.h"
+#include "store/trail/trailserver.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -82,6 +84,7 @@ void Store::setUpServerSession()
     exec(QStringLiteral("SET default_transaction_isolation = 'read committed'"));
     exec(QStringLiteral("SET lock_timeout = '5s'"));
     exec(QStringLiteral("SET client_min_messages = 'warning'"));
+    exec(Trail::kProgramSession);
     QSqlQuery q = exec(QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid()"));
     q.next();
     if (q.value(0).toString() != u"UTF8")
@@ -167,9 +170,16 @@ void Store::createMissingServerTables()
                                    "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION vestrolo_announce()")
                         .arg(quoted(def.name)),
                     {});
-            if (created && def.name == Tables::ownUnit)
+            // The tables' first row is the layout's, not a write to record
+            // (the trail may not be there yet).
+            if (created && def.name == Tables::ownUnit) {
+                Trail::Unrecorded layout;
                 table(Tables::ownUnit).insert(Row());
+            }
         }
+        if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = 'vestrolo_trail_record'"), {}))
+            for (const QString &sql : Trail::serverTriggersSql())
+                run(m_main, sql, {});
         run(m_main, QStringLiteral("COMMIT"), {});
     } catch (...) {
         QSqlQuery rollback(m_main.db);

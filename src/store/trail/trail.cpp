@@ -1,0 +1,292 @@
+// SPDX-FileCopyrightText: 2026-2027 Vestrolo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/trail/trail.h"
+
+#include "store/clock.h"
+#include "store/fixed2.h"
+#include "store/runstate.h"
+#include "store/sql/statement.h"
+#include "store/sql/store.h"
+#include "store/tables/purview.h"
+#include "store/tables/trail.h"
+
+#include <QSysInfo>
+#include <sodium.h>
+
+namespace vestrolo::Trail {
+
+namespace {
+
+namespace T = TrailTable;
+
+std::function<QString()> &windowSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+thread_local QString t_scopedWindow;
+thread_local bool t_scoped = false;
+thread_local int t_unrecorded = 0;
+
+const QChar kSeparator(0x1f);
+
+QString shown(const ColumnDef &column, const QVariant &value)
+{
+    switch (column.type) {
+    case ColumnType::Amount:
+    case ColumnType::Days:
+    case ColumnType::Number:
+        return value.value<Fixed2>().toString();
+    case ColumnType::Integer:
+        return QString::number(value.toLongLong());
+    case ColumnType::Logical:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case ColumnType::Date: {
+        const QDate date = value.toDate();
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    case ColumnType::DateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+    }
+    default: {
+        QString text = value.toString();
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return text;
+    }
+    }
+}
+
+// A column whose values the trail never shows.
+bool hidden(const TableDef &table, const ColumnDef &column)
+{
+    return table.name == Tables::purview && column.name == Purview::password;
+}
+
+QString line(const TableDef &table, const ColumnDef &column, const QString &value)
+{
+    return column.name + u'=' + (hidden(table, column) ? kHiddenValue : value);
+}
+
+// Every column of the row that holds a value, as "列=值" lines.
+QString wholeRow(const TableDef &table, const Row &row)
+{
+    QStringList lines;
+    for (const ColumnDef &c : table.columns)
+        if (const QString value = shown(c, row.value(c.name)); !value.isEmpty())
+            lines << line(table, c, value);
+    return lines.join(u'\n');
+}
+
+// The values an entry is stored with, in column order.
+QVariantList storedValues(Backend backend, const Entry &e)
+{
+    const TableDef &def = Schema::table(Tables::trail);
+    const QVariantList given{e.sequence, e.time,  e.operatorName, e.desk,      e.window,       e.action, e.table,
+                             e.rowKey,   e.before, e.after,       e.byProgram, e.previousHash, e.hash};
+    QVariantList values;
+    for (size_t i = 0; i < def.columns.size(); ++i)
+        values << Dialect::toStored(backend, def.columns[i], given[int(i)]);
+    return values;
+}
+
+QString insertSql(Backend backend)
+{
+    const TableDef &def = Schema::table(Tables::trail);
+    QStringList names, marks;
+    for (const ColumnDef &c : def.columns) {
+        names << quoted(c.name);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(def.qualifiedName(backend), names.join(u','), marks.join(u','));
+}
+
+QString tailSql(Backend backend)
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
+        .arg(quoted(T::sequence), quoted(T::hash), Schema::table(Tables::trail).qualifiedName(backend));
+}
+
+// Numbers and chains the entry after the last one on the connection and
+// stores it.
+template <typename Db> void appendOn(const Db &db, Backend backend, Entry e)
+{
+    if (backend == Backend::Postgres) {
+        Statement lock(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kAppendLockKey));
+        lock.step();
+    }
+    {
+        Statement tail(db, tailSql(backend));
+        if (tail.step()) {
+            e.sequence = tail.integer(0) + 1;
+            e.previousHash = tail.text(1).trimmed();
+        } else {
+            e.sequence = 1;
+            e.previousHash.clear();
+        }
+    }
+    if (e.time.isEmpty())
+        e.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    e.hash = hashOf(e);
+    Statement insert(db, insertSql(backend));
+    insert.bind(storedValues(backend, e));
+    insert.step();
+}
+
+} // namespace
+
+QString hashOf(const Entry &e)
+{
+    const QByteArray text = QStringList{QString::number(e.sequence),
+                                        e.time,
+                                        e.operatorName,
+                                        e.desk,
+                                        e.window,
+                                        e.action,
+                                        e.table,
+                                        e.rowKey,
+                                        e.before,
+                                        e.after,
+                                        e.byProgram ? QStringLiteral("1") : QStringLiteral("0"),
+                                        e.previousHash}
+                                .join(kSeparator)
+                                .toUtf8();
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(text.constData()), quint64(text.size()));
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+}
+
+void setWindowSource(std::function<QString()> source) { windowSource() = std::move(source); }
+
+QString currentWindow()
+{
+    if (t_scoped)
+        return t_scopedWindow;
+    return windowSource() ? windowSource()() : QString();
+}
+
+WindowScope::WindowScope(const QString &window) : m_previous(t_scopedWindow), m_had(t_scoped)
+{
+    t_scopedWindow = window;
+    t_scoped = true;
+}
+
+WindowScope::~WindowScope()
+{
+    t_scopedWindow = m_previous;
+    t_scoped = m_had;
+}
+
+Unrecorded::Unrecorded() { ++t_unrecorded; }
+Unrecorded::~Unrecorded() { --t_unrecorded; }
+
+Entry entry(const QString &action, const QString &table, const QString &rowKey)
+{
+    Entry e;
+    e.operatorName = RunState::instance().manager();
+    e.desk = QSysInfo::machineHostName();
+    e.window = currentWindow();
+    e.action = action;
+    e.table = table;
+    e.rowKey = rowKey;
+    return e;
+}
+
+void append(Store &store, Entry e)
+{
+    const Backend backend = store.backend();
+    if (backend == Backend::SQLite)
+        appendOn(store.handle(), backend, std::move(e));
+    else
+        appendOn(store.connection(), backend, std::move(e));
+}
+
+void record(Store &store, Entry e)
+{
+    store.retrying([&] {
+        Transaction transaction(store);
+        append(store, e);
+        transaction.commit();
+    });
+}
+
+void append(sqlite3 *db, Entry e) { appendOn(db, Backend::SQLite, std::move(e)); }
+
+void append(const QSqlDatabase &db, Entry e) { appendOn(db, Backend::Postgres, std::move(e)); }
+
+bool records(const TableDef &table)
+{
+    return t_unrecorded == 0 && table.name != Tables::trail && table.schemaName == QStringLiteral("main");
+}
+
+QString keyOf(const TableDef &table, const Row &row)
+{
+    const QString place = QStringLiteral("行号=%1").arg(row.rowId());
+    if (table.indexTags.empty())
+        return place;
+    const ColumnDef &first = table.columnOrThrow(table.indexTags.front().columns.first());
+    return line(table, first, shown(first, row.value(first.name))) + QStringLiteral("；") + place;
+}
+
+void recordInserted(Store &store, const TableDef &table, const Row &row)
+{
+    Entry e = entry(Action::inserted, table.name, keyOf(table, row));
+    e.after = wholeRow(table, row);
+    append(store, std::move(e));
+}
+
+void recordChanged(Store &store, const TableDef &table, const Row &before, const Row &changes)
+{
+    const Backend backend = store.backendFor(table);
+    QStringList was, now;
+    for (const ColumnDef &c : table.columns) {
+        if (!changes.has(c.name))
+            continue;
+        const QString old = shown(c, before.value(c.name));
+        // The value as it is stored and read back, as the old one was.
+        const QString changed = shown(c, Dialect::fromStored(backend, c, Dialect::toStored(backend, c, changes.value(c.name))));
+        if (old == changed)
+            continue;
+        was << line(table, c, old);
+        now << line(table, c, changed);
+    }
+    if (now.isEmpty())
+        return;
+    Entry e = entry(Action::changed, table.name, keyOf(table, before));
+    e.before = was.join(u'\n');
+    e.after = now.join(u'\n');
+    append(store, std::move(e));
+}
+
+void recordRemoved(Store &store, const TableDef &table, const Row &row)
+{
+    Entry e = entry(Action::removed, table.name, keyOf(table, row));
+    e.before = wholeRow(table, row);
+    append(store, std::move(e));
+}
+
+Entry fromRow(const Row &row)
+{
+    Entry e;
+    e.sequence = row.integer(T::sequence);
+    e.time = row.text(T::time);
+    e.operatorName = row.text(T::operatorName);
+    e.desk = row.text(T::desk);
+    e.window = row.text(T::window);
+    e.action = row.text(T::action);
+    e.table = row.text(T::tableName);
+    e.rowKey = row.text(T::rowKey);
+    e.before = row.text(T::before);
+    e.after = row.text(T::after);
+    e.byProgram = row.logical(T::byProgram);
+    e.previousHash = row.text(T::previousHash);
+    e.hash = row.text(T::hash);
+    return e;
+}
+
+} // namespace vestrolo::Trail
