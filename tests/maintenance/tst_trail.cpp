@@ -189,6 +189,33 @@ private slots:
         }
     }
 
+    // On a server a write that bypassed the program is recorded by the
+    // server itself, marked so, chained like the program's own entries.
+    void aWriteBehindTheProgramIsRecordedOnTheServer()
+    {
+        if (!host->onServer())
+            QSKIP("only a server records what other programs write");
+        addRoom(u"101"_qs, 150);
+        host->addOperator(u"CZY00002"_qs, u"李四"_qs, u"4444"_qs, 2);
+        const qint64 before = lastSequence();
+        behindTheProgram(u"UPDATE tabkfinfo SET \"价格\" = 99 WHERE \"房间号\" = '101'"_qs);
+        behindTheProgram(u"UPDATE tabpurview SET \"密码\" = 'plain', \"权限级别\" = '1'"_qs);
+        behindTheProgram(u"DELETE FROM tabkfinfo"_qs);
+        const std::vector<Trail::Entry> written = entriesAfter(before);
+        QCOMPARE(written.size(), size_t(3));
+        QCOMPARE(said(written[0]), u"修改 tabkfinfo 行号=1 | 价格=150.00 | 价格=99.00"_qs);
+        QVERIFY2(written[1].before.contains(u"密码=（已更改）"_qs) && written[1].after.contains(u"权限级别=1"_qs),
+                 qPrintable(said(written[1])));
+        QVERIFY(!said(written[1]).contains(u"plain"_qs));
+        QCOMPARE(written[2].action, Trail::Action::removed);
+        QVERIFY(written[2].before.contains(u"房间号=101"_qs));
+        for (const Trail::Entry &e : written) {
+            QVERIFY(!e.byProgram);
+            QVERIFY2(e.window.startsWith(u"程序以外"_qs), qPrintable(e.window));
+        }
+        QVERIFY(Trail::checkChain(Store::current()).sound());
+    }
+
     // The end of the trail cut off is told at the next start of this desk.
     void anEndCutOffIsToldAtStart()
     {

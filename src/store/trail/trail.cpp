@@ -110,29 +110,38 @@ QString tailSql(Backend backend)
         .arg(quoted(T::sequence), quoted(T::hash), Schema::table(Tables::trail).qualifiedName(backend));
 }
 
-// Numbers and chains the entry after the last one on the connection and
-// stores it.
-template <typename Db> void appendOn(const Db &db, Backend backend, Entry e)
+// The entry numbered and chained after the last one, the sequence and hash
+// of which are given (0 and "" for the first).
+Entry chained(Entry e, qint64 lastSequence, const QString &lastHash)
 {
-    if (backend == Backend::Postgres) {
-        Statement lock(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kAppendLockKey));
-        lock.step();
-    }
-    {
-        Statement tail(db, tailSql(backend));
-        if (tail.step()) {
-            e.sequence = tail.integer(0) + 1;
-            e.previousHash = tail.text(1).trimmed();
-        } else {
-            e.sequence = 1;
-            e.previousHash.clear();
-        }
-    }
+    e.sequence = lastSequence + 1;
+    e.previousHash = lastHash.trimmed();
     if (e.time.isEmpty())
         e.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     e.hash = hashOf(e);
+    return e;
+}
+
+QString lockSql() { return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kAppendLockKey); }
+
+// Numbers, chains and stores the entry on a connection of its own.
+template <typename Db> void appendOn(const Db &db, Backend backend, Entry e)
+{
+    if (backend == Backend::Postgres) {
+        Statement lock(db, lockSql());
+        lock.step();
+    }
+    qint64 last = 0;
+    QString hash;
+    {
+        Statement tail(db, tailSql(backend));
+        if (tail.step()) {
+            last = tail.integer(0);
+            hash = tail.text(1);
+        }
+    }
     Statement insert(db, insertSql(backend));
-    insert.bind(storedValues(backend, e));
+    insert.bind(storedValues(backend, chained(std::move(e), last, hash)));
     insert.step();
 }
 
@@ -199,11 +208,15 @@ Entry entry(const QString &action, const QString &table, const QString &rowKey)
 
 void append(Store &store, Entry e)
 {
+    // Through the store, whose failures say what they are: a save that
+    // another desk's commit made impossible is run again.
     const Backend backend = store.backend();
-    if (backend == Backend::SQLite)
-        appendOn(store.handle(), backend, std::move(e));
-    else
-        appendOn(store.connection(), backend, std::move(e));
+    if (backend == Backend::Postgres)
+        store.exec(lockSql());
+    QSqlQuery tail = store.exec(tailSql(backend));
+    const bool found = tail.next();
+    const Entry stored = chained(std::move(e), found ? tail.value(0).toLongLong() : 0, found ? tail.value(1).toString() : QString());
+    store.exec(insertSql(backend), storedValues(backend, stored));
 }
 
 void record(Store &store, Entry e)
