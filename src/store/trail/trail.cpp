@@ -208,11 +208,15 @@ Entry entry(const QString &action, const QString &table, const QString &rowKey)
 
 void append(Store &store, Entry e)
 {
-    // Through the store, whose failures say what they are: a save that
-    // another desk's commit made impossible is run again.
+    // On SQLite through SQLite itself, a few microseconds a statement; on a
+    // server through the store, whose failures say what they are: a save
+    // that another desk's commit made impossible is run again.
     const Backend backend = store.backend();
-    if (backend == Backend::Postgres)
-        store.exec(lockSql());
+    if (backend == Backend::SQLite) {
+        appendOn(store.handle(), backend, std::move(e));
+        return;
+    }
+    store.exec(lockSql());
     QSqlQuery tail = store.exec(tailSql(backend));
     const bool found = tail.next();
     const Entry stored = chained(std::move(e), found ? tail.value(0).toLongLong() : 0, found ? tail.value(1).toString() : QString());
