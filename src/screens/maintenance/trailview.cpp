@@ -80,6 +80,8 @@ public:
 
         m_grid = new ResultGrid(Schema::table(Tables::trail), QStringLiteral("grid"));
         m_grid->setMinimumSize(900, 300);
+        m_grid->fitToText(T::time);
+        m_grid->fitToText(T::rowKey);
         for (const QString &column : {T::previousHash, T::hash, T::before, T::after})
             m_grid->setColumnHidden(Schema::table(Tables::trail).columnIndex(column), true);
 
