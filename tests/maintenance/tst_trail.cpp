@@ -216,6 +216,26 @@ private slots:
         QVERIFY(Trail::checkChain(Store::current()).sound());
     }
 
+    // A table without its trigger (one added to the layout after the server
+    // was set up) gets it at the next start.
+    void aTableWithoutItsTriggerGetsItAtStart()
+    {
+        if (!host->onServer())
+            QSKIP("only a server records what other programs write");
+        addRoom(u"101"_qs, 150);
+        behindTheProgram(u"DROP TRIGGER vestrolo_trail ON tabkfinfo"_qs);
+        const qint64 before = lastSequence();
+        behindTheProgram(u"UPDATE tabkfinfo SET \"价格\" = 99"_qs);
+        QCOMPARE(lastSequence(), before);
+
+        host->reopen();
+        behindTheProgram(u"UPDATE tabkfinfo SET \"价格\" = 98"_qs);
+        const std::vector<Trail::Entry> written = entriesAfter(before);
+        QCOMPARE(written.size(), size_t(1));
+        QCOMPARE(said(written[0]), u"修改 tabkfinfo 行号=1 | 价格=99.00 | 价格=98.00"_qs);
+        QVERIFY(!written[0].byProgram);
+    }
+
     // The end of the trail cut off is told at the next start of this desk.
     void anEndCutOffIsToldAtStart()
     {

@@ -142,6 +142,8 @@ void Store::createMissingServerTables()
                                "RETURN NULL; END $$")
                     .arg(kChannel),
                 {});
+        if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = ?"), {Trail::kServerFunction}))
+            run(m_main, Trail::serverFunctionSql(), {});
         for (const TableDef &def : Schema::tables()) {
             const bool created = !exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables "
                                                         "WHERE schemaname = current_schema() AND tablename = ?"),
@@ -170,6 +172,11 @@ void Store::createMissingServerTables()
                                    "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION vestrolo_announce()")
                         .arg(quoted(def.name)),
                     {});
+            // A table added to the layout later is recorded from its first start.
+            if (Trail::recordedOnServer(def.name)
+                && !exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname = ? AND tgrelid = to_regclass(?)"),
+                           {Trail::kServerTrigger, quoted(def.name)}))
+                run(m_main, Trail::serverTriggerSql(def.name), {});
             // The tables' first row is the layout's, not a write to record
             // (the trail may not be there yet).
             if (created && def.name == Tables::ownUnit) {
@@ -177,9 +184,6 @@ void Store::createMissingServerTables()
                 table(Tables::ownUnit).insert(Row());
             }
         }
-        if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = 'vestrolo_trail_record'"), {}))
-            for (const QString &sql : Trail::serverTriggersSql())
-                run(m_main, sql, {});
         run(m_main, QStringLiteral("COMMIT"), {});
     } catch (...) {
         QSqlQuery rollback(m_main.db);

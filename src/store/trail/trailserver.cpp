@@ -10,12 +10,12 @@
 
 namespace vestrolo::Trail {
 
-QStringList serverTriggersSql()
+QString serverFunctionSql()
 {
     namespace T = TrailTable;
     // Each value as "列=值" lines, only the changed columns of a change, a
     // password never; the hash over the same fields as Trail::hashOf.
-    QString function = QStringLiteral(R"(CREATE OR REPLACE FUNCTION vestrolo_trail_record() RETURNS trigger LANGUAGE plpgsql AS $$
+    QString function = QStringLiteral(R"(CREATE OR REPLACE FUNCTION %19() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   seq bigint; prev text; moment text; who text; place text; win text; op text; rowkey text;
   was text := ''; now text := ''; o jsonb; n jsonb; k text; shown text;
@@ -50,17 +50,20 @@ BEGIN
                                              rowkey, was, now, '0', prev), 'UTF8')), 'hex'));
   RETURN NULL;
 END $$)");
-    function = function.arg(QString::number(kAppendLockKey), quoted(T::sequence), quoted(T::hash), quoted(Tables::trail), Tables::purview,
-                            Purview::password, kHiddenValue, quoted(T::time), quoted(T::operatorName))
-                   .arg(quoted(T::desk), quoted(T::window), quoted(T::action), quoted(T::tableName), quoted(T::rowKey),
-                        quoted(T::before), quoted(T::after), quoted(T::byProgram), quoted(T::previousHash));
-    QStringList sql{function};
-    for (const TableDef &def : Schema::tables())
-        if (def.name != Tables::trail)
-            sql << QStringLiteral("CREATE OR REPLACE TRIGGER vestrolo_trail AFTER INSERT OR UPDATE OR DELETE ON %1 "
-                                  "FOR EACH ROW EXECUTE FUNCTION vestrolo_trail_record()")
-                       .arg(quoted(def.name));
-    return sql;
+    return function
+        .arg(QString::number(kAppendLockKey), quoted(T::sequence), quoted(T::hash), quoted(Tables::trail), Tables::purview,
+             Purview::password, kHiddenValue, quoted(T::time), quoted(T::operatorName))
+        .arg(quoted(T::desk), quoted(T::window), quoted(T::action), quoted(T::tableName), quoted(T::rowKey), quoted(T::before),
+             quoted(T::after), quoted(T::byProgram), quoted(T::previousHash))
+        .arg(kServerFunction);
+}
+
+bool recordedOnServer(const QString &table) { return table != Tables::trail; }
+
+QString serverTriggerSql(const QString &table)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+        .arg(kServerTrigger, quoted(table), kServerFunction);
 }
 
 } // namespace vestrolo::Trail

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <QStringList>
+#include <QString>
 
 namespace vestrolo::Trail {
 
@@ -13,8 +13,13 @@ namespace vestrolo::Trail {
 // by the program.
 inline const QString kProgramSession = QStringLiteral("SET vestrolo.program = 'on'");
 
-// The server's function and the triggers on every table but the trail that
-// record such writes, chained as the program chains its own entries.
-QStringList serverTriggersSql();
+// The server's function that records such writes, chained as the program
+// chains its own entries, and its trigger on a table (every table but the
+// trail has one, each made when it is missing).
+inline const QString kServerFunction = QStringLiteral("vestrolo_trail_record");
+inline const QString kServerTrigger = QStringLiteral("vestrolo_trail");
+QString serverFunctionSql();
+bool recordedOnServer(const QString &table);
+QString serverTriggerSql(const QString &table);
 
 } // namespace vestrolo::Trail
