@@ -6,6 +6,7 @@
 #include "store/integrity/databasecheck.h"
 #include "store/sql/storeerror.h"
 #include "store/trail/trailcheck.h"
+#include "store/trail/trailwatch.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 
@@ -22,19 +23,35 @@ const QString kEnding = QStringLiteral("程序没有改动任何数据，将要�
 
 namespace {
 
+void tellTrailBroken(QWidget *parent, const Trail::ChainState &state)
+{
+    Messages::notice(parent, kTitle, state.text() + QStringLiteral("\n请系统管理员在“系统维护 → 操作日志”中查看。"));
+}
+
 // The trail's last entries and its end, checked at each start: an entry
-// changed, removed or put in since is told at once.
+// changed, removed or put in since is told at once. Every other entry is
+// checked after, in the background, for as long as the store is open; what
+// it finds is told once, when it comes.
 void checkTrail(Store &store)
 {
     try {
         Trail::ChainState state = Trail::checkChain(store, Trail::kStartCheckEntries);
         if (state.sound())
             state = Trail::checkEnd(store);
-        if (!state.sound())
-            Messages::notice(nullptr, kTitle, state.text() + QStringLiteral("\n请系统管理员在“系统维护 → 操作日志”中查看。"));
+        if (!state.sound()) {
+            tellTrailBroken(nullptr, state);
+            return;
+        }
     } catch (const StoreError &error) {
         Messages::notice(nullptr, kTitle, QStringLiteral("操作日志不能读取：") + error.message(), error.details());
+        return;
     }
+    auto *check = new Trail::FullCheck(store, &store.watch());
+    QObject::connect(check, &Trail::FullCheck::done, check, [check](const Trail::ChainState &state) {
+        if (!state.sound())
+            tellTrailBroken(QApplication::activeWindow(), state);
+        check->deleteLater();
+    });
 }
 
 // Opens what `location` gives and tells the clerk what must be known first.
@@ -89,6 +106,12 @@ bool Startup::openData(const QString &folder, const Store::Options &options)
 {
     return open(
         folder, [&] { return DatabaseLocation::sqlite(folder); }, options);
+}
+
+bool Startup::openData(const DatabaseLocation &location)
+{
+    return open(
+        location.dataFolder, [&] { return location; }, Store::Options{});
 }
 
 bool Startup::openConfigured(const QString &folder)

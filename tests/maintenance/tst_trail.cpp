@@ -10,12 +10,14 @@
 #include "anotherdesk.h"
 #include "backupscreens.h"
 #include "shell/mainwindow.h"
+#include "shell/startup.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
 #include "store/tables/trail.h"
 #include "store/trail/trail.h"
 #include "store/trail/trailcheck.h"
+#include "store/trail/trailwatch.h"
 #include "testhost.h"
 
 #include <QAction>
@@ -249,6 +251,30 @@ private slots:
         QCOMPARE(int(found.kind), int(Trail::ChainState::Kind::Removed));
         QCOMPARE(found.at, end - 1);
         QCOMPARE(found.text(), u"操作日志已被改动：从第 %1 条起有记录被删除。"_qs.arg(end - 1));
+    }
+
+    // Past the entries the start reads, the whole trail is checked after the
+    // start on a connection of its own; what it finds is told once.
+    void theWholeTrailIsCheckedInTheBackgroundAfterStart()
+    {
+        {
+            Transaction transaction(Store::current());
+            for (qint64 i = 0; i < Trail::kStartCheckEntries + 10; ++i)
+                Trail::append(Store::current(), Trail::entry(Trail::Action::login));
+            transaction.commit();
+        }
+        const auto checking = [] { return Store::current().watch().findChild<Trail::FullCheck *>() != nullptr; };
+        host->messages().clear();
+        QVERIFY(Startup::openData(host->location()));
+        QTRY_VERIFY(!checking());
+        QCOMPARE(host->messages().boxes(), QList<Box>{});
+
+        behindTheProgram(u"UPDATE vestrolo_trail SET \"操作员\" = '别人' WHERE \"序号\" = 3"_qs);
+        QVERIFY(Startup::openData(host->location()));
+        QCOMPARE(host->messages().boxes(), QList<Box>{}); // the start reads only the last entries
+        QTRY_VERIFY(!checking());
+        QCOMPARE(host->messages().boxes(),
+                 QList<Box>{notice(u"Vestrolo"_qs, u"操作日志已被改动：第 3 条记录的内容被修改过。\n请系统管理员在“系统维护 → 操作日志”中查看。"_qs)});
     }
 
     void initialisationKeepsTheTrailAndRecordsItself()

@@ -76,6 +76,53 @@ ChainState::Kind fault(const Entry &entry, const Entry *previous, bool first, qi
     return ChainState::Kind::Sound;
 }
 
+template <typename Db> qint64 number(const Db &db, const QString &sql)
+{
+    Statement q(db, sql);
+    return q.step() ? q.integer(0) : 0;
+}
+
+// Every entry in the order written, a page at a time, on the connection
+// given.
+template <typename Db> ChainState checkWhole(const Db &db, Backend backend, const std::function<bool(qint64, qint64)> &progress)
+{
+    const QString table = Schema::table(Tables::trail).qualifiedName(backend);
+    const QString sequence = quoted(T::sequence);
+    ChainState state;
+    std::optional<Entry> previous;
+    bool first = true;
+    qint64 after = 0;
+    const qint64 total = number(db, QStringLiteral("SELECT count(*) FROM %1").arg(table));
+    for (;;) {
+        if (progress && !progress(state.checked, total))
+            return state;
+        const std::vector<Entry> page = readEntries(
+            db, backend, QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4").arg(columnsSql(), table, sequence).arg(kPage),
+            {after});
+        for (const Entry &e : page) {
+            state.kind = fault(e, previous ? &*previous : nullptr, first, state.at);
+            if (!state.sound())
+                return state;
+            ++state.checked;
+            previous = e;
+            first = false;
+        }
+        if (qint64(page.size()) < kPage)
+            break;
+        after = page.back().sequence;
+    }
+    // Two entries of one number: the second is not read in the pages above.
+    if (state.checked < total) {
+        state.kind = ChainState::Kind::Inserted;
+        state.at = number(db, QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1 ORDER BY %1 LIMIT 1").arg(sequence, table));
+        return state;
+    }
+    state.whole = true;
+    if (progress)
+        progress(state.checked, total);
+    return state;
+}
+
 QString settingsKey(Store &store)
 {
     const DatabaseLocation &where = store.location();
@@ -105,67 +152,41 @@ QString ChainState::text() const
 
 ChainState checkChain(Store &store, qint64 last, const std::function<bool(qint64, qint64)> &progress)
 {
+    if (last == 0)
+        return store.backend() == Backend::SQLite ? checkWhole(store.handle(), Backend::SQLite, progress)
+                                                  : checkWhole(store.connection(), store.backend(), progress);
     const QString table = Schema::table(Tables::trail).qualifiedName(store.backend());
-    const QString sequence = quoted(T::sequence);
     ChainState state;
     std::optional<Entry> previous;
-    bool first = true;
-    qint64 total = 0;
-    qint64 after = 0;
-    if (last > 0) {
-        // The entry before the part checked is its anchor, not checked itself.
-        std::vector<Entry> part = read(store, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT ?").arg(columnsSql(), table, sequence),
-                                       {last + 1});
-        std::reverse(part.begin(), part.end());
-        first = qint64(part.size()) <= last;
-        state.whole = first;
-        if (!first) {
-            previous = part.front();
-            part.erase(part.begin());
-        }
-        for (const Entry &e : part) {
-            state.kind = fault(e, previous ? &*previous : nullptr, first, state.at);
-            if (!state.sound())
-                return state;
-            ++state.checked;
-            previous = e;
-            first = false;
-        }
-        return state;
+    // The entry before the part checked is its anchor, not checked itself.
+    std::vector<Entry> part =
+        read(store, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT ?").arg(columnsSql(), table, quoted(T::sequence)), {last + 1});
+    std::reverse(part.begin(), part.end());
+    bool first = qint64(part.size()) <= last;
+    state.whole = first;
+    if (!first) {
+        previous = part.front();
+        part.erase(part.begin());
     }
-    {
-        QSqlQuery count = store.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table));
-        total = count.next() ? count.value(0).toLongLong() : 0;
-    }
-    for (;;) {
-        if (progress && !progress(state.checked, total))
+    for (const Entry &e : part) {
+        state.kind = fault(e, previous ? &*previous : nullptr, first, state.at);
+        if (!state.sound())
             return state;
-        const std::vector<Entry> page = read(
-            store, QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4").arg(columnsSql(), table, sequence).arg(kPage),
-            {after});
-        for (const Entry &e : page) {
-            state.kind = fault(e, previous ? &*previous : nullptr, first, state.at);
-            if (!state.sound())
-                return state;
-            ++state.checked;
-            previous = e;
-            first = false;
-        }
-        if (qint64(page.size()) < kPage)
-            break;
-        after = page.back().sequence;
+        ++state.checked;
+        previous = e;
+        first = false;
     }
-    // Two entries of one number: the second is not read in the pages above.
-    if (state.checked < total) {
-        QSqlQuery twice = store.exec(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1 ORDER BY %1 LIMIT 1").arg(sequence, table));
-        state.kind = ChainState::Kind::Inserted;
-        state.at = twice.next() ? twice.value(0).toLongLong() : 0;
-        return state;
-    }
-    state.whole = true;
-    if (progress)
-        progress(state.checked, total);
     return state;
+}
+
+ChainState checkChain(sqlite3 *db, const std::function<bool(qint64, qint64)> &progress)
+{
+    return checkWhole(db, Backend::SQLite, progress);
+}
+
+ChainState checkChain(const QSqlDatabase &db, const std::function<bool(qint64, qint64)> &progress)
+{
+    return checkWhole(db, Backend::Postgres, progress);
 }
 
 ChainState checkEnd(Store &store)

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
+
+struct sqlite3;
 
 namespace vestrolo {
 
@@ -37,6 +40,9 @@ inline constexpr qint64 kStartCheckEntries = 200;
 // `progress(done, total)` is asked between pages of entries; false stops
 // the check (the state then tells what was checked).
 ChainState checkChain(Store &store, qint64 last = 0, const std::function<bool(qint64, qint64)> &progress = {});
+// Every entry, on a connection of its own (the check in the background).
+ChainState checkChain(sqlite3 *db, const std::function<bool(qint64, qint64)> &progress);
+ChainState checkChain(const QSqlDatabase &db, const std::function<bool(qint64, qint64)> &progress);
 
 // The highest entry this desk has seen of the database's trail, kept in the
 // desk's settings beside the first entry's hash: a trail whose end is gone
