@@ -270,7 +270,7 @@ int Table::update(const Condition &condition, const Row &changes)
     if (!Trail::records(*m_def))
         return updateRows(condition, changes);
     return recorded(*m_store, *m_def, [&] {
-        const std::vector<Row> before = select(condition);
+        const std::vector<Row> before = Trail::rowsBefore(*m_store, *m_def, condition.sql, condition.values, changes);
         const int changed = updateRows(condition, changes);
         for (const Row &row : before)
             Trail::recordChanged(*m_store, *m_def, row, changes);

@@ -5,12 +5,18 @@
 
 #include "store/clock.h"
 #include "store/fixed2.h"
+#include "store/integrity/databasecheck.h"
 #include "store/runstate.h"
 #include "store/sql/statement.h"
 #include "store/sql/store.h"
 #include "store/tables/purview.h"
 #include "store/tables/trail.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QSysInfo>
 #include <sodium.h>
 
@@ -145,6 +151,56 @@ template <typename Db> void appendOn(const Db &db, Backend backend, Entry e)
     insert.step();
 }
 
+// The statements of the trail on SQLite, parsed and planned once for as long
+// as the store's connection lives: most of an entry's cost was SQLite
+// parsing them again. A child of the store's watch, which goes before the
+// store's connections do; a connection closed under it (a file set aside)
+// finalizes them, and they are prepared again on the next.
+class Prepared : public QObject {
+public:
+    explicit Prepared(Store &store)
+        : QObject(&store.watch()), driver(store.connection().driver()), tail(store.prepared(tailSql(Backend::SQLite))),
+          insert(store.prepared(insertSql(Backend::SQLite)))
+    {
+        setObjectName(name());
+    }
+    static QString name() { return QStringLiteral("vestrolo-trail-statements"); }
+    static Prepared &of(Store &store)
+    {
+        auto *found = static_cast<Prepared *>(store.watch().findChild<QObject *>(name(), Qt::FindDirectChildrenOnly));
+        if (found && !found->usable(store)) {
+            delete found;
+            found = nullptr;
+        }
+        return found ? *found : *new Prepared(store);
+    }
+    // The read of the rows a change is about to change, one for each table
+    // and set of columns (a few dozen in all).
+    QSqlQuery &read(Store &store, const QString &sql)
+    {
+        auto it = reads.find(sql);
+        if (it != reads.end())
+            return *it;
+        if (reads.size() >= 64)
+            reads.clear();
+        return *reads.insert(sql, store.prepared(sql));
+    }
+
+    QPointer<QSqlDriver> driver;
+    QSqlQuery tail;
+    QSqlQuery insert;
+    QHash<QString, QSqlQuery> reads;
+
+private:
+    bool usable(Store &store) const
+    {
+        if (!driver || driver != store.connection().driver() || !tail.result())
+            return false;
+        const QVariant handle = tail.result()->handle();
+        return handle.isValid() && *static_cast<void *const *>(handle.constData()) != nullptr;
+    }
+};
+
 } // namespace
 
 QString hashOf(const Entry &e)
@@ -198,7 +254,8 @@ Entry entry(const QString &action, const QString &table, const QString &rowKey)
 {
     Entry e;
     e.operatorName = RunState::instance().manager();
-    e.desk = QSysInfo::machineHostName();
+    static const QString desk = QSysInfo::machineHostName();
+    e.desk = desk;
     e.window = currentWindow();
     e.action = action;
     e.table = table;
@@ -213,7 +270,19 @@ void append(Store &store, Entry e)
     // that another desk's commit made impossible is run again.
     const Backend backend = store.backend();
     if (backend == Backend::SQLite) {
-        appendOn(store.handle(), backend, std::move(e));
+        Prepared &statements = Prepared::of(store);
+        qint64 last = 0;
+        QString hash;
+        {
+            Statement tail(statements.tail);
+            if (tail.step()) {
+                last = tail.integer(0);
+                hash = tail.text(1);
+            }
+        }
+        Statement insert(statements.insert);
+        insert.bind(storedValues(backend, chained(std::move(e), last, hash)));
+        insert.step();
         return;
     }
     store.exec(lockSql());
@@ -278,6 +347,41 @@ void recordChanged(Store &store, const TableDef &table, const Row &before, const
     e.before = was.join(u'\n');
     e.after = now.join(u'\n');
     append(store, std::move(e));
+}
+
+std::vector<Row> rowsBefore(Store &store, const TableDef &table, const QString &condition, const QVariantList &values,
+                            const Row &changes)
+{
+    const Backend backend = store.backendFor(table);
+    std::vector<const ColumnDef *> read;
+    for (const ColumnDef &c : table.columns)
+        if (changes.has(c.name) || (!table.indexTags.empty() && c.name == table.indexTags.front().columns.first()))
+            read.push_back(&c);
+    QStringList names{QStringLiteral("rowid")};
+    for (const ColumnDef *c : read)
+        names << quoted(c->name);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
+                            .arg(names.join(u','), table.qualifiedName(backend),
+                                 condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+    std::vector<Row> rows;
+    const auto take = [&](auto &&value) {
+        Row row;
+        row.setRowId(value(0).toLongLong());
+        for (size_t i = 0; i < read.size(); ++i)
+            row.set(read[i]->name, Dialect::fromStored(backend, *read[i], value(int(i) + 1)));
+        rows.push_back(std::move(row));
+    };
+    if (backend == Backend::SQLite) {
+        Statement q(Prepared::of(store).read(store, sql));
+        q.bind(values);
+        while (q.step())
+            take([&](int i) { return q.value(i); });
+    } else {
+        QSqlQuery q = store.exec(sql, values);
+        while (q.next())
+            take([&](int i) { return q.value(i); });
+    }
+    return rows;
 }
 
 void recordRemoved(Store &store, const TableDef &table, const Row &row)

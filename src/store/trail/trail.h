@@ -116,6 +116,12 @@ bool records(const TableDef &table);
 QString keyOf(const TableDef &table, const Row &row);
 void recordInserted(Store &store, const TableDef &table, const Row &row);
 void recordChanged(Store &store, const TableDef &table, const Row &before, const Row &changes);
+// The rows a change of `changes` where `condition` holds is about to
+// change, with only what the trail tells of them: their place, the first
+// key and the columns changed (a narrow read, on SQLite through SQLite
+// itself, in the change's transaction).
+std::vector<Row> rowsBefore(Store &store, const TableDef &table, const QString &condition, const QVariantList &values,
+                            const Row &changes);
 void recordRemoved(Store &store, const TableDef &table, const Row &row);
 
 // The entries read back, in the order written.
