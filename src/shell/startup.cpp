@@ -6,6 +6,7 @@
 #include "store/integrity/databasecheck.h"
 #include "store/sql/storeerror.h"
 #include "store/trail/trailcheck.h"
+#include "store/trail/trailkeep.h"
 #include "store/trail/trailwatch.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
@@ -35,6 +36,9 @@ void tellTrailBroken(QWidget *parent, const Trail::ChainState &state)
 void checkTrail(Store &store)
 {
     try {
+        // A restore the program did not live to finish left the house's
+        // trail in a file of its own.
+        Trail::putBackKept(store);
         Trail::ChainState state = Trail::checkChain(store, Trail::kStartCheckEntries);
         if (state.sound())
             state = Trail::checkEnd(store);

@@ -17,6 +17,7 @@
 #include "store/tables/trail.h"
 #include "store/trail/trail.h"
 #include "store/trail/trailcheck.h"
+#include "store/trail/trailkeep.h"
 #include "store/trail/trailwatch.h"
 #include "testhost.h"
 
@@ -309,6 +310,7 @@ private slots:
         QCOMPARE(before.back().action + u' ' + before.back().table, u"修改 tabbdwdy"_qs); // the last change
         restore(path);
         QCOMPARE(host->messages().boxes().last(), plain(kRestore, u"数据恢复完毕。"_qs));
+        QVERIFY(!QFile::exists(Trail::keptTrailPath(Store::current()))); // the trail is back
         const std::vector<Trail::Entry> after = entries();
         QVERIFY(after.size() > before.size());
         for (size_t i = 0; i < before.size(); ++i)
@@ -320,6 +322,48 @@ private slots:
             return e.action == Trail::Action::backup;
         });
         QVERIFY(backupRecorded);
+        QVERIFY(Trail::checkChain(Store::current()).sound());
+    }
+
+    // A program ended between a restore and the putting back of the house's
+    // trail leaves the trail in its file, and the next start puts it back;
+    // one ended before the restore replaced anything leaves it as it was.
+    void aTrailKeptByARestoreComesBackAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("ended after the tables were replaced") << true;
+        QTest::newRow("ended before") << false;
+    }
+    void aTrailKeptByARestoreComesBackAtTheNextStart()
+    {
+        if (host->onServer())
+            QSKIP("a server's restore leaves the trail in place");
+        QFETCH(bool, replaced);
+        fillSmallHouse(*host);
+        const qint64 backedUp = lastSequence();
+        changeTheData();
+        const std::vector<Trail::Entry> house = entries();
+        const QString kept = Trail::keptTrailPath(Store::current());
+        const QString left = folder(u"left"_qs) + u"/kept.sqlite"_qs;
+        {
+            Trail::KeptTrail keeping(Store::current(), u"17101500"_qs);
+            QVERIFY(QFile::copy(kept, left));
+        }
+        QVERIFY(!QFile::exists(kept)); // nothing was replaced: the file goes
+        // What the program left: the file, and (replaced) the backup's trail.
+        QVERIFY(QFile::rename(left, kept));
+        if (replaced)
+            behindTheProgram(u"DELETE FROM vestrolo_trail WHERE \"序号\" > %1"_qs.arg(backedUp));
+        host->messages().clear();
+        QVERIFY(Startup::openData(host->location()));
+        QCOMPARE(host->messages().boxes(), QList<Box>{});
+        QVERIFY(!QFile::exists(kept));
+        const std::vector<Trail::Entry> after = entries();
+        QCOMPARE(after.size(), house.size() + (replaced ? 1 : 0));
+        for (size_t i = 0; i < house.size(); ++i)
+            QCOMPARE(after[i].hash, house[i].hash);
+        if (replaced)
+            QCOMPARE(said(after.back()), u"数据恢复   | 备份=17101500 | 备份中本日志没有的记录=0 条，接在本条之后"_qs);
         QVERIFY(Trail::checkChain(Store::current()).sound());
     }
 

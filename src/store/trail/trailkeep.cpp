@@ -9,13 +9,23 @@
 #include "store/tables/trail.h"
 #include "store/trail/trail.h"
 
+#include <QFile>
+#include <QSqlQuery>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vestrolo::Trail {
 
 namespace {
 
 namespace T = TrailTable;
 
-const QString kKept = QStringLiteral("temp.vestrolo_trail_kept");
+// The house's entries while a restore replaces the tables, and the backup's
+// that the restore brought while they are put back.
+const QString kKept = QStringLiteral("vestrolo_kept");
+const QString kEntries = kKept + QStringLiteral(".entries");
+const QString kAbout = kKept + QStringLiteral(".restore");
 const QString kRestored = QStringLiteral("temp.vestrolo_trail_restored");
 
 QString columns()
@@ -24,6 +34,29 @@ QString columns()
     for (const ColumnDef &c : Schema::table(Tables::trail).columns)
         names << quoted(c.name);
     return names.join(u',');
+}
+
+bool syncToDisk(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+void attach(Store &store, const QString &path) { store.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(kKept), {path}); }
+
+void detach(Store &store) { QSqlQuery(store.connection()).exec(QStringLiteral("DETACH DATABASE %1").arg(kKept)); }
+
+// The house's entries, each at its place, and the backup restored.
+void keepEntries(Store &store, const QString &from)
+{
+    store.exec(QStringLiteral("CREATE TABLE %1 AS SELECT rowid AS place, %2 FROM %3")
+                   .arg(kEntries, columns(), Schema::table(Tables::trail).qualifiedName(Backend::SQLite)));
+    store.exec(QStringLiteral("CREATE TABLE %1 (backup TEXT)").arg(kAbout));
+    store.exec(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(kAbout), {from});
 }
 
 } // namespace
@@ -53,6 +86,38 @@ void addRestored(Store &store, const QString &backupEntries, const QString &from
         append(store, std::move(e));
 }
 
+namespace {
+
+// The entries kept back in the trail's place and the restored backup's
+// that they lack after them, in one transaction.
+void putBackFrom(Store &store, const QString &from)
+{
+    const TableDef &def = Schema::table(Tables::trail);
+    const QString trail = def.qualifiedName(Backend::SQLite);
+    Unrecorded unrecorded;
+    store.retrying([&] {
+        Transaction transaction(store);
+        // A backup written before the trail restores without its table.
+        store.exec(Layout::createTableSql(def, QStringLiteral("main")).replace(QStringLiteral("CREATE TABLE "),
+                                                                                QStringLiteral("CREATE TABLE IF NOT EXISTS ")));
+        for (const IndexDef &index : def.indexTags)
+            store.exec(Layout::createIndexSql(def, index, QStringLiteral("main")));
+        for (const IndexDef &index : def.extraIndexes)
+            store.exec(Layout::createIndexSql(def, index, QStringLiteral("main")));
+        store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kRestored));
+        store.exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3").arg(kRestored, columns(), trail));
+        store.exec(QStringLiteral("DELETE FROM %1").arg(trail));
+        store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT place, %2 FROM %3 ORDER BY place").arg(trail, columns(), kEntries));
+        addRestored(store, kRestored, from);
+        store.exec(QStringLiteral("DROP TABLE %1").arg(kRestored));
+        transaction.commit();
+    });
+}
+
+} // namespace
+
+QString keptTrailPath(const Store &store) { return store.dataFolder() + QStringLiteral("/roommanage-trail-kept.sqlite"); }
+
 KeptTrail::KeptTrail(Store &store, const QString &from) : m_store(store), m_from(from)
 {
     // The server's restore leaves the trail in place and adds to it; a
@@ -61,12 +126,37 @@ KeptTrail::KeptTrail(Store &store, const QString &from) : m_store(store), m_from
     if (store.backend() != Backend::SQLite || store.isDamaged())
         return;
     try {
-        store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kKept));
-        store.exec(QStringLiteral("CREATE TABLE %1 AS SELECT rowid AS place, %2 FROM %3")
-                       .arg(kKept, columns(), Schema::table(Tables::trail).qualifiedName(Backend::SQLite)));
+        // A trail an earlier restore left is back before this one is kept.
+        putBackKept(store);
+    } catch (const StoreError &e) {
+        store.log(e.message(), e.details());
+    }
+    const QString path = keptTrailPath(store);
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        attach(store, part);
+        keepEntries(store, from);
+        // Whole on the disk before its name says it is there.
+        if (!syncToDisk(part, false) || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0
+            || !syncToDisk(store.dataFolder(), true))
+            throw StoreError(QStringLiteral("不能写入文件 %1。").arg(path));
+        m_kept = true;
+        return;
+    } catch (const StoreError &e) {
+        store.log(e.message(), e.details());
+        detach(store);
+        QFile::remove(part);
+    }
+    // A data folder that takes no file: the trail is kept in memory, and
+    // only a program ended before it is back loses it.
+    try {
+        attach(store, QStringLiteral(":memory:"));
+        keepEntries(store, from);
         m_kept = true;
     } catch (const StoreError &) {
         // A trail that cannot be read is not kept; the start's check tells.
+        detach(store);
     }
 }
 
@@ -74,12 +164,15 @@ KeptTrail::~KeptTrail()
 {
     if (!m_kept)
         return;
-    QSqlQuery(m_store.connection()).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kKept));
-    QSqlQuery(m_store.connection()).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kRestored));
+    detach(m_store);
+    // Nothing was replaced: the trail is the house's own.
+    if (!m_putBack)
+        QFile::remove(keptTrailPath(m_store));
 }
 
 void KeptTrail::putBack()
 {
+    m_putBack = true;
     if (!m_kept) {
         if (m_store.backend() == Backend::SQLite) {
             Entry restore = entry(Action::restore);
@@ -93,25 +186,40 @@ void KeptTrail::putBack()
         }
         return;
     }
-    const TableDef &def = Schema::table(Tables::trail);
-    const QString trail = def.qualifiedName(Backend::SQLite);
-    Unrecorded unrecorded;
-    m_store.retrying([&] {
-        Transaction transaction(m_store);
-        // A backup written before the trail restores without its table.
-        m_store.exec(Layout::createTableSql(def, QStringLiteral("main")).replace(QStringLiteral("CREATE TABLE "),
-                                                                                  QStringLiteral("CREATE TABLE IF NOT EXISTS ")));
-        for (const IndexDef &index : def.indexTags)
-            m_store.exec(Layout::createIndexSql(def, index, QStringLiteral("main")));
-        for (const IndexDef &index : def.extraIndexes)
-            m_store.exec(Layout::createIndexSql(def, index, QStringLiteral("main")));
-        m_store.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kRestored));
-        m_store.exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3").arg(kRestored, columns(), trail));
-        m_store.exec(QStringLiteral("DELETE FROM %1").arg(trail));
-        m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT place, %2 FROM %3 ORDER BY place").arg(trail, columns(), kKept));
-        addRestored(m_store, kRestored, m_from);
-        transaction.commit();
-    });
+    putBackFrom(m_store, m_from);
+    detach(m_store);
+    m_kept = false;
+    QFile::remove(keptTrailPath(m_store));
+}
+
+bool putBackKept(Store &store)
+{
+    const QString path = keptTrailPath(store);
+    QFile::remove(path + QStringLiteral(".part"));
+    if (store.backend() != Backend::SQLite || store.isDamaged() || !QFile::exists(path))
+        return false;
+    attach(store, path);
+    bool missing = false;
+    try {
+        QSqlQuery q = store.exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 h JOIN (SELECT %2, %3 FROM %4 ORDER BY %2 DESC "
+                                                "LIMIT 1) k ON h.%2 = k.%2 AND h.%3 = k.%3) AND EXISTS (SELECT 1 FROM %4)")
+                                     .arg(Schema::table(Tables::trail).qualifiedName(Backend::SQLite), quoted(T::sequence),
+                                          quoted(T::hash), kEntries));
+        missing = q.next() && q.value(0).toBool();
+        q.finish();
+        if (missing) {
+            QSqlQuery about = store.exec(QStringLiteral("SELECT backup FROM %1").arg(kAbout));
+            const QString from = about.next() ? about.value(0).toString() : QString();
+            about.finish();
+            putBackFrom(store, from);
+        }
+    } catch (...) {
+        detach(store);
+        throw;
+    }
+    detach(store);
+    QFile::remove(path);
+    return missing;
 }
 
 } // namespace vestrolo::Trail

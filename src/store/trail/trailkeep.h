@@ -18,9 +18,12 @@ namespace Trail {
 void addRestored(Store &store, const QString &backupEntries, const QString &from);
 
 // The house's trail across a restore that replaces the whole database file
-// (SQLite): copied aside before, put back after with the backup's entries
-// added. A restore that stops before it replaces anything leaves the trail
-// as it was, and the copy goes with this object.
+// (SQLite): written before into a file of the data folder beside the
+// database, put back after with the backup's entries added, and only then
+// the file removed. A restore that stops before it replaces anything leaves
+// the trail as it was, and the file goes with this object; a program ended
+// between the restore and the putting back (a crash, the power gone) leaves
+// the file, and the next start puts the trail back (putBackKept).
 class KeptTrail {
 public:
     KeptTrail(Store &store, const QString &from);
@@ -34,7 +37,15 @@ private:
     Store &m_store;
     QString m_from;
     bool m_kept = false;
+    bool m_putBack = false; // tried: a failure leaves the file for the next start
 };
+
+// The file a restore keeps the house's trail in until it is back.
+QString keptTrailPath(const Store &store);
+// At start: the trail a restore left in its file put back, when the database
+// does not hold it (the program ended before it was back), then the file
+// removed. True when there was one to put back.
+bool putBackKept(Store &store);
 
 } // namespace Trail
 
