@@ -144,6 +144,8 @@ void Store::createMissingServerTables()
                 {});
         if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = ?"), {Trail::kServerFunction}))
             run(m_main, Trail::serverFunctionSql(), {});
+        if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = ?"), {Trail::kAppendFunction}))
+            run(m_main, Trail::appendFunctionSql(), {});
         for (const TableDef &def : Schema::tables()) {
             const bool created = !exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables "
                                                         "WHERE schemaname = current_schema() AND tablename = ?"),

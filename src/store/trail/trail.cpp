@@ -11,10 +11,12 @@
 #include "store/sql/store.h"
 #include "store/tables/purview.h"
 #include "store/tables/trail.h"
+#include "store/trail/trailserver.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QSysInfo>
@@ -126,6 +128,16 @@ Entry chained(Entry e, qint64 lastSequence, const QString &lastHash)
         e.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     e.hash = hashOf(e);
     return e;
+}
+
+// A value as an SQL literal, quoted by the server's driver itself. On a
+// server a statement with bound values costs a prepare and its release
+// besides the run: two more round trips.
+QString literalOf(QSqlDriver *driver, const QVariant &value)
+{
+    QSqlField field(QString(), value.metaType());
+    field.setValue(value);
+    return driver->formatValue(field);
 }
 
 QString lockSql() { return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kAppendLockKey); }
@@ -265,9 +277,11 @@ Entry entry(const QString &action, const QString &table, const QString &rowKey)
 
 void append(Store &store, Entry e)
 {
-    // On SQLite through SQLite itself, a few microseconds a statement; on a
-    // server through the store, whose failures say what they are: a save
-    // that another desk's commit made impossible is run again.
+    // On SQLite through SQLite itself, with statements parsed once; on a
+    // server through the store, whose failures say what they are (a save
+    // that another desk's commit made impossible is run again), in one
+    // call of the server's own function, which numbers, chains and hashes
+    // the entry as the triggers do theirs.
     const Backend backend = store.backend();
     if (backend == Backend::SQLite) {
         Prepared &statements = Prepared::of(store);
@@ -285,11 +299,13 @@ void append(Store &store, Entry e)
         insert.step();
         return;
     }
-    store.exec(lockSql());
-    QSqlQuery tail = store.exec(tailSql(backend));
-    const bool found = tail.next();
-    const Entry stored = chained(std::move(e), found ? tail.value(0).toLongLong() : 0, found ? tail.value(1).toString() : QString());
-    store.exec(insertSql(backend), storedValues(backend, stored));
+    if (e.time.isEmpty())
+        e.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    QSqlDriver *driver = store.connection().driver();
+    QStringList literals;
+    for (const QString &value : {e.time, e.operatorName, e.desk, e.window, e.action, e.table, e.rowKey, e.before, e.after})
+        literals << literalOf(driver, value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value));
+    store.exec(appendCallSql(literals));
 }
 
 void record(Store &store, Entry e)

@@ -58,6 +58,38 @@ END $$)");
         .arg(kServerFunction);
 }
 
+QString appendFunctionSql()
+{
+    namespace T = TrailTable;
+    // Each statement of the function sees what was committed before it: the
+    // end of the trail is read once the lock is held.
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1(moment text, who text, place text, win text, op text, tab text,
+  rowkey text, was text, now text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE seq bigint; prev text;
+BEGIN
+  PERFORM pg_advisory_xact_lock(%2);
+  SELECT %3, %4 INTO seq, prev FROM %5 ORDER BY %3 DESC LIMIT 1;
+  seq := coalesce(seq, 0) + 1;
+  prev := coalesce(prev, '');
+  moment := coalesce(moment, ''); who := coalesce(who, ''); place := coalesce(place, ''); win := coalesce(win, '');
+  op := coalesce(op, ''); tab := coalesce(tab, ''); rowkey := coalesce(rowkey, ''); was := coalesce(was, '');
+  now := coalesce(now, '');
+  INSERT INTO %5 (%3, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %4)
+  VALUES (seq, moment, who, place, win, op, tab, rowkey, was, now, true, prev,
+          encode(sha256(convert_to(concat_ws(chr(31), seq::text, moment, who, place, win, op, tab, rowkey, was, now, '1', prev),
+                                   'UTF8')), 'hex'));
+END $$)")
+        .arg(kAppendFunction, QString::number(kAppendLockKey), quoted(T::sequence), quoted(T::hash), quoted(Tables::trail),
+             quoted(T::time), quoted(T::operatorName), quoted(T::desk), quoted(T::window))
+        .arg(quoted(T::action), quoted(T::tableName), quoted(T::rowKey), quoted(T::before), quoted(T::after), quoted(T::byProgram),
+             quoted(T::previousHash));
+}
+
+QString appendCallSql(const QStringList &literals)
+{
+    return QStringLiteral("SELECT %1(%2)").arg(kAppendFunction, literals.join(QStringLiteral(", ")));
+}
+
 bool recordedOnServer(const QString &table) { return table != Tables::trail; }
 
 QString serverTriggerSql(const QString &table)

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 namespace vestrolo::Trail {
 
@@ -19,6 +19,14 @@ inline const QString kProgramSession = QStringLiteral("SET vestrolo.program = 'o
 inline const QString kServerFunction = QStringLiteral("vestrolo_trail_record");
 inline const QString kServerTrigger = QStringLiteral("vestrolo_trail");
 QString serverFunctionSql();
+// The server's function that appends one of the program's entries, numbered,
+// chained and hashed on the server in one round trip: the lock, the end of
+// the trail and the insert were three.
+inline const QString kAppendFunction = QStringLiteral("vestrolo_trail_append");
+QString appendFunctionSql();
+// Its call, with the entry's time, operator, desk, window, action, table,
+// row key, before and after given as SQL literals in that order.
+QString appendCallSql(const QStringList &literals);
 bool recordedOnServer(const QString &table);
 QString serverTriggerSql(const QString &table);
 
