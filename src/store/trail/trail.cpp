@@ -118,6 +118,8 @@ QString tailSql(Backend backend)
         .arg(quoted(T::sequence), quoted(T::hash), Schema::table(Tables::trail).qualifiedName(backend));
 }
 
+QString timeNow() { return Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")); }
+
 // The entry numbered and chained after the last one, the sequence and hash
 // of which are given (0 and "" for the first).
 Entry chained(Entry e, qint64 lastSequence, const QString &lastHash)
@@ -125,7 +127,7 @@ Entry chained(Entry e, qint64 lastSequence, const QString &lastHash)
     e.sequence = lastSequence + 1;
     e.previousHash = lastHash.trimmed();
     if (e.time.isEmpty())
-        e.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        e.time = timeNow();
     e.hash = hashOf(e);
     return e;
 }
@@ -300,7 +302,7 @@ void append(Store &store, Entry e)
         return;
     }
     if (e.time.isEmpty())
-        e.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        e.time = timeNow();
     QSqlDriver *driver = store.connection().driver();
     QStringList literals;
     for (const QString &value : {e.time, e.operatorName, e.desk, e.window, e.action, e.table, e.rowKey, e.before, e.after})
