@@ -8,6 +8,7 @@
 #include "store/sql/store.h"
 #include "store/sql/table.h"
 #include "store/tables/purview.h"
+#include "store/trail/trail.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/picture.h"
@@ -118,11 +119,13 @@ void Login::confirm()
         }
         const std::optional<Row> row = operators.findByKey(Purview::name, name);
         if (!row) {
+            noteFailure(name);
             refuse(QStringLiteral("操作员错误，请重新输入！"), m_operator->lineEdit());
             return;
         }
         const QString stored = row->text(Purview::password);
         if (!Password::verify(stored, password)) {
+            noteFailure(name);
             refuse(QStringLiteral("密码错误，请重新输入！"), m_password);
             return;
         }
@@ -135,10 +138,18 @@ void Login::confirm()
         for (int i = 0; i < 7; ++i)
             flags[size_t(i)] = row->logical(RunState::areaFlagNames()[i]);
         RunState::instance().login(row->text(Purview::level).trimmed().toInt(), flags, row->text(Purview::name).trimmed());
+        Trail::record(Store::current(), Trail::entry(Trail::Action::login, Purview::table, name));
         m_password->clear();
         openForm(QStringLiteral("fdesktop"));
         closeScreen();
     });
+}
+
+void Login::noteFailure(const QString &name)
+{
+    Trail::Entry failed = Trail::entry(Trail::Action::loginFailed, Purview::table, name);
+    failed.operatorName = name;
+    Trail::record(Store::current(), failed);
 }
 
 void Login::refuse(const QString &question, QLineEdit *retryBox)

@@ -30,6 +30,8 @@ protected:
 private:
     void confirm();
     void leave();
+    // A login refused is written to the trail under the name typed.
+    void noteFailure(const QString &name);
     // A failed attempt: the question, then Yes retries and No ends the login.
     void refuse(const QString &question, QLineEdit *retryBox);
     void reloadOperators();

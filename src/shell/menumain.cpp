@@ -16,6 +16,8 @@ namespace vestrolo {
 namespace {
 
 constexpr const char *kGateProperty = "gatedBy";
+// The gate of entries for the system administrator (level 1) alone.
+const QString kAdministratorGate = QStringLiteral("*administrator");
 
 struct Entry {
     const char16_t *prompt; // empty: a separator
@@ -97,7 +99,10 @@ std::vector<Pad> pads()
          {{u"系统初始化", u'A', maintain, u"syscsh"},
           kSeparator,
           {u"数据备份", u'B', maintain, u"databasebak"},
-          {u"数据恢复", u'C', maintain, u"databasebackup"}}},
+          {u"数据恢复", u'C', maintain, u"databasebackup"},
+          // Beyond the pad's own entries.
+          kSeparator,
+          {u"操作日志", u'D', kAdministratorGate, u"czrz"}}},
         {u"帮助", u'H', {{u"帮助", u'A', {}, u"help", u"F1"}, {u"关于本软件...", u'B', {}, u"about"}}},
     };
 }
@@ -116,7 +121,10 @@ QString withAccessKey(const char16_t *prompt, char16_t key)
 bool isAllowed(const QAction *entry)
 {
     const QString flag = entry->property(kGateProperty).toString();
-    return flag.isEmpty() || RunState::instance().flag(flag);
+    RunState &state = RunState::instance();
+    if (flag == kAdministratorGate)
+        return state.isLoggedIn() && state.purview() == 1;
+    return flag.isEmpty() || state.flag(flag);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "store/integrity/databasecheck.h"
 #include "store/sql/storeerror.h"
+#include "store/trail/trailcheck.h"
+#include "store/trail/trailkeep.h"
+#include "store/trail/trailwatch.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
 
@@ -20,6 +23,40 @@ const QString kEnding = QStringLiteral("程序没有改动任何数据，将要�
 } // namespace
 
 namespace {
+
+void tellTrailBroken(QWidget *parent, const Trail::ChainState &state)
+{
+    Messages::notice(parent, kTitle, state.text() + QStringLiteral("\n请系统管理员在“系统维护 → 操作日志”中查看。"));
+}
+
+// The trail's last entries and its end, checked at each start: an entry
+// changed, removed or put in since is told at once. Every other entry is
+// checked after, in the background, for as long as the store is open; what
+// it finds is told once, when it comes.
+void checkTrail(Store &store)
+{
+    try {
+        // A restore the program did not live to finish left the house's
+        // trail in a file of its own.
+        Trail::putBackKept(store);
+        Trail::ChainState state = Trail::checkChain(store, Trail::kStartCheckEntries);
+        if (state.sound())
+            state = Trail::checkEnd(store);
+        if (!state.sound()) {
+            tellTrailBroken(nullptr, state);
+            return;
+        }
+    } catch (const StoreError &error) {
+        Messages::notice(nullptr, kTitle, QStringLiteral("操作日志不能读取：") + error.message(), error.details());
+        return;
+    }
+    auto *check = new Trail::FullCheck(store, &store.watch());
+    QObject::connect(check, &Trail::FullCheck::done, check, [check](const Trail::ChainState &state) {
+        if (!state.sound())
+            tellTrailBroken(QApplication::activeWindow(), state);
+        check->deleteLater();
+    });
+}
 
 // Opens what `location` gives and tells the clerk what must be known first.
 bool open(const QString &folder, const std::function<DatabaseLocation()> &location, const Store::Options &options)
@@ -55,6 +92,8 @@ bool open(const QString &folder, const std::function<DatabaseLocation()> &locati
     }
     if (store->isDamaged() || !store->setAside().isEmpty() || store->foundMissing())
         Messages::notice(nullptr, kTitle, store->damageMessage());
+    else
+        checkTrail(*store);
     if (const QString weak = store->location().encryptionWarning(); !weak.isEmpty())
         Messages::notice(nullptr, kTitle, weak);
     if (store->isDamaged() || store->backend() != Backend::SQLite)
@@ -77,6 +116,12 @@ bool Startup::openData(const QString &folder, const Store::Options &options)
 {
     return open(
         folder, [&] { return DatabaseLocation::sqlite(folder); }, options);
+}
+
+bool Startup::openData(const DatabaseLocation &location)
+{
+    return open(
+        location.dataFolder, [&] { return location; }, Store::Options{});
 }
 
 bool Startup::openConfigured(const QString &folder)

@@ -17,9 +17,12 @@ namespace Startup {
 // that cannot be opened, tables that cannot be brought up to date (the
 // program then ends: false), or a damaged file (it stays open for reading
 // and for a restore: true). Starts the full check in the background, whose
-// finding of damage is told as soon as it comes.
+// finding of damage is told as soon as it comes, and the check of the whole
+// trail beside it.
 bool openData(const QString &folder);
 bool openData(const QString &folder, const Store::Options &options);
+// The same for the database at the location given (a file, or a server).
+bool openData(const DatabaseLocation &location);
 // The same for the database that the configuration names (a server, or by
 // default the SQLite database in the folder).
 bool openConfigured(const QString &folder);

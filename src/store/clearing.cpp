@@ -8,6 +8,7 @@
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
 #include "store/tables/rooms.h"
+#include "store/trail/trailserver.h"
 
 #include <QMetaObject>
 #include <QSqlDatabase>
@@ -43,7 +44,8 @@ qint64 single(sqlite3 *db, const QString &sql, const QVariantList &values = {})
 
 } // namespace
 
-DataClearing::DataClearing(Store &store, std::vector<Item> items, QObject *parent) : QObject(parent), m_items(std::move(items))
+DataClearing::DataClearing(Store &store, std::vector<Item> items, QObject *parent)
+    : QObject(parent), m_items(std::move(items)), m_record(Trail::entry(Trail::Action::initialisation))
 {
     if (store.backend() == Backend::SQLite)
         m_path = store.databasePath();
@@ -210,6 +212,13 @@ void DataClearing::workOnSqlite()
                 for (const QString &sql : plan.indexSql)
                     run(sql);
             }
+            {
+                std::vector<qint64> rows;
+                for (const Plan &plan : plans)
+                    rows.push_back(plan.rows);
+                recordCounts(rows);
+                Trail::append(db, m_record);
+            }
             checkStopped();
             if (!commitAllowed())
                 throw Stopped{};
@@ -252,6 +261,15 @@ void DataClearing::workOnSqlite()
     });
 }
 
+void DataClearing::recordCounts(const std::vector<qint64> &rows)
+{
+    QStringList lines;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        lines << QStringLiteral("%1=%2 行").arg(m_items[i].table).arg(rows[i]);
+    m_record.before = lines.join(u'\n');
+    m_record.after = QStringLiteral("已清空");
+}
+
 void DataClearing::workOnServer()
 {
     Outcome outcome = Outcome::Done;
@@ -288,6 +306,7 @@ void DataClearing::workOnServer()
             if (!db.open())
                 throw StoreError::fromServer(db.lastError().nativeErrorCode(), db.lastError().text(), true);
             run(QStringLiteral("SET application_name = 'Vestrolo clearing'"));
+            run(Trail::kProgramSession);
             run(QStringLiteral("SET lock_timeout = '5s'"));
             checkStopped();
             // Once the tables are its own, nothing else writes them until the
@@ -312,6 +331,8 @@ void DataClearing::workOnServer()
                     run(QStringLiteral("DELETE FROM %1").arg(table));
                 advance(rows[i]);
             }
+            recordCounts(rows);
+            Trail::append(db, m_record);
             checkStopped();
             if (!commitAllowed())
                 throw Stopped{};

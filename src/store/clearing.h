@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "store/trail/trail.h"
+
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -84,6 +86,10 @@ private:
     QString m_path;       // SQLite: the database file
     QString m_serverName; // server: the store's connection, cloned in the work's thread
     std::vector<Item> m_items;
+    // The trail's entry of the clearing, written in its transaction; who and
+    // from where are taken when the work is made, in the window's thread.
+    Trail::Entry m_record;
+    void recordCounts(const std::vector<qint64> &rows);
     qint64 m_total = 0; // the work's units, its rows mostly
     qint64 m_done = 0;
     int m_shown = -1;

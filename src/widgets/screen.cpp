@@ -4,6 +4,7 @@
 #include "widgets/screen.h"
 
 #include "store/sql/changefeed.h"
+#include "store/trail/trail.h"
 #include "widgets/boxes.h"
 #include "widgets/composing.h"
 #include "widgets/messages.h"
@@ -27,6 +28,19 @@ QList<QPointer<Screen>> &openList()
     return list;
 }
 ScreenHost *g_host = nullptr;
+
+// The window a write of this moment comes from, for the trail: the one
+// holding the keys (a message box counts as its screen's), else the front
+// one of those open.
+QString frontScreenCaption()
+{
+    if (Screen *screen = Screen::of(QApplication::focusWidget()))
+        return screen->windowTitle();
+    for (qsizetype i = openList().size() - 1; i >= 0; --i)
+        if (Screen *screen = openList()[i]; screen && screen->isVisible() && !screen->isClosing())
+            return screen->windowTitle();
+    return {};
+}
 
 // The window that had the focus before the current one.
 QPointer<QWindow> g_previousFocus;
@@ -113,6 +127,8 @@ Screen::Screen(const QString &formName, const QString &caption, const WindowTrai
     setObjectName(formName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    static const bool traced = (Trail::setWindowSource(frontScreenCaption), true);
+    Q_UNUSED(traced);
     openList().append(this);
     trackFocusWindows();
     skipReadOnlyBoxes();

@@ -6,6 +6,7 @@
 
 #include "store/fixed2.h"
 #include "store/sql/schema.h"
+#include "store/tables/trail.h"
 #include "testhost.h"
 
 #include <QMap>
@@ -120,11 +121,13 @@ inline Snapshot snapshot(TestHost &host, const QStringList &tables)
             all[table] << (QStringList{QString::number(row.rowId())} + valuesOf(row, table));
     return all;
 }
+// Every table a restore takes back: the trail stays the house's own.
 inline QStringList allTables()
 {
     QStringList names;
     for (const TableDef &def : Schema::tables())
-        names << def.name;
+        if (def.name != Tables::trail)
+            names << def.name;
     return names;
 }
 

@@ -149,9 +149,12 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("no such folder") << u"{}/nowhere/"_qs << (qint64(1) << 40) << u"备份路径 {}/nowhere 不存在。"_qs;
         QTest::newRow("a file, not a folder") << u"{}/plain.txt/"_qs << (qint64(1) << 40) << u"备份路径 {}/plain.txt 不存在。"_qs;
-        // The 18 rows of the small house at their planning size need 61806 bytes.
+        // The 18 rows of the small house at their planning size need 61806
+        // bytes; its trail holds two entries by then, the unit's name changed
+        // and the first backup, each 4024 bytes and its text (21 + 42 and
+        // 46 bytes, the folder's path among them): 69963 bytes.
         QTest::newRow("too little room") << u"{}/full/"_qs << qint64(20000)
-                                         << u"备份路径所在的磁盘空间不足：需要 61 KB，只有 20 KB。"_qs;
+                                         << u"备份路径所在的磁盘空间不足：需要 69 KB，只有 20 KB。"_qs;
     }
     void aFolderBackupThatCannotBeWritten()
     {

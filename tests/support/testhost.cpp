@@ -10,6 +10,7 @@
 #include "store/password.h"
 #include "store/runstate.h"
 #include "store/sql/store.h"
+#include "store/trail/trail.h"
 #include "widgets/registry.h"
 
 #include <QAbstractItemView>
@@ -219,7 +220,14 @@ void TestHost::addOperator(const QString &number, const QString &name, const QSt
 
 Table TestHost::table(const QString &name) { return Store::current().table(name); }
 std::vector<Row> TestHost::rows(const QString &name) { return table(name).select(); }
-qint64 TestHost::insert(const QString &name, const Row &row) { return table(name).insert(row); }
+qint64 TestHost::insert(const QString &name, const Row &row)
+{
+    // A test's rows stand for what the house held before it begins: they
+    // leave no entries in the trail (a write of the test's own through
+    // table() does).
+    Trail::Unrecorded setUp;
+    return table(name).insert(row);
+}
 
 QPushButton *button(QObject *root, const QString &caption)
 {

@@ -89,9 +89,10 @@ void Backup::start()
         try {
             // Its commit waits for the disk: on SQLite the screens keep
             // painting meanwhile.
-            if (writer.writesOnItsOwn())
+            if (writer.writesOnItsOwn()) {
                 ProgressWindow::runAside([&] { writer.record(target.typed); });
-            else
+                Store::noteBackupInTrail(store, target.typed);
+            } else
                 writer.record(target.typed);
         } catch (const StoreError &error) {
             Messages::notice(this, kTitle,

@@ -11,6 +11,7 @@
 #include "store/sql/table.h"
 #include "store/tables/catalogue.h"
 #include "store/taskprogress.h"
+#include "store/trail/trailkeep.h"
 #include "widgets/boxes.h"
 #include "widgets/messages.h"
 #include "widgets/progresswindow.h"
@@ -107,6 +108,8 @@ void Restore::run(const BackupTarget &target)
     for (const CatalogueEntry &entry : entries)
         if (!read(target, entry, staging))
             return;
+    // The house's trail is no part of what a backup replaces.
+    Trail::KeptTrail keptTrail(store, target.typed);
     if (staging.replacesOnItsOwn()) {
         // Until the commit a 取消 rolls everything back.
         const bool replaced = ProgressWindow::run(this, kTitle, QStringLiteral("正在恢复数据……"), true,
@@ -118,6 +121,7 @@ void Restore::run(const BackupTarget &target)
     } else {
         staging.replaceTables();
     }
+    keptTrail.putBack();
     if (target.diskette)
         Messages::plain(this, kTitle,
                         QStringLiteral("恢复完毕,共") + BackupFiles::diskNumber(entries.back().disk) + QStringLiteral("张磁盘"));

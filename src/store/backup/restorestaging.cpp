@@ -13,7 +13,9 @@
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/tables/trail.h"
 #include "store/taskprogress.h"
+#include "store/trail/trailkeep.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -308,9 +310,17 @@ void RestoreStaging::replaceOnServer()
             // Every table for this desk alone: other desks' saves wait for
             // the restore, then see the rows restored.
             for (const TableDef &def : Schema::tables())
-                m_store.table(def.name).takeForSoleUse();
+                if (!def.appendOnly)
+                    m_store.table(def.name).takeForSoleUse();
             for (const TableDef &def : Schema::tables()) {
                 const QString table = def.qualifiedName(server);
+                // A table whose rows are only ever added stays; the trail
+                // takes the backup's entries besides.
+                if (def.appendOnly) {
+                    if (def.name == Tables::trail)
+                        Trail::addRestored(m_store, staged(server, def), m_catalogue.front().name);
+                    continue;
+                }
                 m_store.exec(QStringLiteral("DELETE FROM %1").arg(table));
                 if (!m_kept)
                     m_store.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")

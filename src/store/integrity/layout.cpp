@@ -6,6 +6,7 @@
 #include "store/sql/row.h"
 #include "store/sql/store.h"
 #include "store/sql/table.h"
+#include "store/trail/trail.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -162,8 +163,11 @@ void Layout::apply(Store &store, const Plan &plan)
     Transaction transaction(store);
     for (const QString &statement : plan.statements)
         store.exec(statement);
-    if (plan.ownUnitRowNeeded)
+    // The tables' first row is the layout's, not a write to record.
+    if (plan.ownUnitRowNeeded) {
+        Trail::Unrecorded layout;
         store.table(Tables::ownUnit).insert(Row());
+    }
     transaction.commit();
 }
 

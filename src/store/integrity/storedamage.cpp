@@ -13,6 +13,7 @@
 #include "store/sql/table.h"
 #include "store/sql/walcheckpoints.h"
 #include "store/tables/catalogue.h"
+#include "store/trail/trail.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,22 @@ void Store::noteBackup(Store &store, const QDateTime &written, const QString &ta
                   QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
                       .arg(table, quoted(BackupInfo::written), quoted(BackupInfo::target)),
                   {written.toString(kDateTimeFormat), target});
+    noteBackupInTrail(store, target);
+}
+
+void Store::noteBackupInTrail(Store &store, const QString &target)
+{
+    // A file found damaged is written no more, and a trail that refuses the
+    // entry leaves the backup made all the same.
+    if (store.isDamaged())
+        return;
+    try {
+        Trail::Entry made = Trail::entry(Trail::Action::backup);
+        made.after = QStringLiteral("备份=%1").arg(target);
+        Trail::record(store, made);
+    } catch (const StoreError &e) {
+        store.log(e.message(), e.details());
+    }
 }
 
 } // namespace vestrolo

@@ -9,6 +9,7 @@
 #include "store/tables/housesettings.h"
 #include "store/tables/roomholds.h"
 #include "store/tables/journal.h"
+#include "store/tables/trail.h"
 
 namespace vestrolo {
 
@@ -129,6 +130,19 @@ void SchemaBuild::appendOwnTables(std::vector<TableDef> &t)
     days.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
     days.caption = QStringLiteral("营业日");
     t.push_back(days);
+
+    namespace L = TrailTable;
+    TableDef trail{Tables::trail,
+                   {col(L::sequence, ColumnType::Integer), text(L::time, 23), text(L::operatorName, 20), text(L::desk, 64),
+                    text(L::window, 40), text(L::action, 20), text(L::tableName, 30), text(L::rowKey, 80),
+                    col(L::before, ColumnType::LongText), col(L::after, ColumnType::LongText),
+                    col(L::byProgram, ColumnType::Logical), text(L::previousHash, 64), text(L::hash, 64)},
+                   {tag(L::sequence)},
+                   {tag(L::time)}};
+    trail.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
+    trail.caption = QStringLiteral("操作日志");
+    trail.appendOnly = true;
+    t.push_back(trail);
 }
 
 } // namespace vestrolo

@@ -7,6 +7,7 @@
 #include "store/sql/storeerror.h"
 
 #include <QSqlError>
+#include <QSqlResult>
 #include <sqlite3.h>
 
 namespace vestrolo {
@@ -41,7 +42,25 @@ Statement::Statement(const QSqlDatabase &db, const QString &sql) : m_db(sqliteHa
         fail();
 }
 
-Statement::~Statement() { sqlite3_finalize(m_statement); }
+Statement::Statement(const QSqlQuery &prepared) : m_writing(writes(prepared.lastQuery())), m_borrowed(true)
+{
+    const QVariant handle = prepared.result() ? prepared.result()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        m_statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    if (!m_statement)
+        throw StoreError(QStringLiteral("数据库连接已经关闭。"));
+    m_db = sqlite3_db_handle(m_statement);
+}
+
+Statement::~Statement()
+{
+    if (!m_borrowed) {
+        sqlite3_finalize(m_statement);
+        return;
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
 
 void Statement::bind(int index, const QVariant &value)
 {

@@ -26,6 +26,11 @@ public:
     Statement(sqlite3 *db, const QString &sql);
     // Through SQLite itself when the connection is SQLite's.
     Statement(const QSqlDatabase &db, const QString &sql);
+    // The statement that Qt's SQLite driver prepared for `prepared`, run
+    // through SQLite itself: parsed once, then bound and stepped without the
+    // driver's cost for each value. It stays the query's: reset, not
+    // finalized, when this goes.
+    explicit Statement(const QSqlQuery &prepared);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -50,6 +55,7 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     bool m_writing = false;           // the statement changes the database
+    bool m_borrowed = false;          // the statement is a prepared query's
     std::optional<QSqlQuery> m_query; // on a server
     bool m_run = false;
 };

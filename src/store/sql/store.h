@@ -186,6 +186,9 @@ public:
     std::optional<BackupNote> lastBackup();
     // Recorded with the catalogue by the backup writer.
     static void noteBackup(Store &store, const QDateTime &written, const QString &target);
+    // The backup in the trail (noteBackup writes it too), on the store's own
+    // connection: for a catalogue written on a connection of its own.
+    static void noteBackupInTrail(Store &store, const QString &target);
 
     // Appends a line to the data folder's log.
     void log(const QString &what, const QString &details = {}) const;

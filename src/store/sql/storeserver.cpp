@@ -13,6 +13,8 @@
 #include "store/sql/snapshot.h"
 #include "store/sql/storeerror.h"
 #include "store/sql/table.h"
+#include "store/trail/trail.h"
+#include "store/trail/trailserver.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -88,6 +90,7 @@ void Store::setUpServerSession()
     run(m_main, QStringLiteral("SET default_transaction_isolation = 'read committed'"), {});
     run(m_main, QStringLiteral("SET lock_timeout = '5s'"), {});
     run(m_main, QStringLiteral("SET client_min_messages = 'warning'"), {});
+    run(m_main, Trail::kProgramSession, {});
     QSqlQuery q = run(m_main, QStringLiteral("SELECT current_setting('server_encoding'), pg_backend_pid(), current_user"), {});
     q.next();
     if (q.value(0).toString() != u"UTF8")
@@ -146,6 +149,10 @@ void Store::createMissingServerTables()
                                "RETURN NULL; END $$")
                     .arg(kChannel),
                 {});
+        if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = ?"), {Trail::kServerFunction}))
+            run(m_main, Trail::serverFunctionSql(), {});
+        if (!exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname = ?"), {Trail::kAppendFunction}))
+            run(m_main, Trail::appendFunctionSql(), {});
         for (const TableDef &def : Schema::tables()) {
             const bool created = !exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables "
                                                         "WHERE schemaname = current_schema() AND tablename = ?"),
@@ -180,8 +187,17 @@ void Store::createMissingServerTables()
                                    "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION vestrolo_announce()")
                         .arg(quoted(def.name)),
                     {});
-            if (created && def.name == Tables::ownUnit)
+            // A table added to the layout later is recorded from its first start.
+            if (Trail::recordedOnServer(def.name)
+                && !exists(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname = ? AND tgrelid = to_regclass(?)"),
+                           {Trail::kServerTrigger, quoted(def.name)}))
+                run(m_main, Trail::serverTriggerSql(def.name), {});
+            // The tables' first row is the layout's, not a write to record
+            // (the trail may not be there yet).
+            if (created && def.name == Tables::ownUnit) {
+                Trail::Unrecorded layout;
                 table(Tables::ownUnit).insert(Row());
+            }
         }
         run(m_main, QStringLiteral("COMMIT"), {});
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "store/sql/statement.h"
 #include "store/sql/store.h"
 #include "store/sql/storeerror.h"
+#include "store/trail/trail.h"
 
 #include <QSqlQuery>
 
@@ -207,7 +208,38 @@ QString Table::maxText(const QString &column, const Condition &condition) const
     return q.value(0).toString();
 }
 
+namespace {
+// Runs a write with its entries of the trail in one transaction: the
+// store's open one, or a save of its own.
+template <typename Write> auto recorded(Store &store, const TableDef &def, Write &&write)
+{
+    using Result = decltype(write());
+    if (!Trail::records(def))
+        return write();
+    Result result{};
+    store.retrying([&] {
+        Transaction transaction(store);
+        result = write();
+        transaction.commit();
+    });
+    return result;
+}
+} // namespace
+
 qint64 Table::insert(const Row &row)
+{
+    return recorded(*m_store, *m_def, [&] {
+        const qint64 rowId = insertRow(row);
+        if (Trail::records(*m_def)) {
+            Row stored = row;
+            stored.setRowId(rowId);
+            Trail::recordInserted(*m_store, *m_def, stored);
+        }
+        return rowId;
+    });
+}
+
+qint64 Table::insertRow(const Row &row)
 {
     for (const QString &given : row.columns())
         m_def->columnOrThrow(given);
@@ -234,6 +266,19 @@ qint64 Table::insert(const Row &row)
 }
 
 int Table::update(const Condition &condition, const Row &changes)
+{
+    if (!Trail::records(*m_def))
+        return updateRows(condition, changes);
+    return recorded(*m_store, *m_def, [&] {
+        const std::vector<Row> before = Trail::rowsBefore(*m_store, *m_def, condition.sql, condition.values, changes);
+        const int changed = updateRows(condition, changes);
+        for (const Row &row : before)
+            Trail::recordChanged(*m_store, *m_def, row, changes);
+        return changed;
+    });
+}
+
+int Table::updateRows(const Condition &condition, const Row &changes)
 {
     const Backend stored = backend();
     QStringList sets;
@@ -263,12 +308,27 @@ int Table::updateByKey(const QString &column, const QString &value, const Row &c
 
 int Table::remove(const Condition &condition)
 {
+    if (!Trail::records(*m_def))
+        return removeRows(condition);
+    return recorded(*m_store, *m_def, [&] {
+        const std::vector<Row> before = select(condition);
+        const int removed = removeRows(condition);
+        for (const Row &row : before)
+            Trail::recordRemoved(*m_store, *m_def, row);
+        return removed;
+    });
+}
+
+int Table::removeRows(const Condition &condition)
+{
     QSqlQuery q =
         m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1%2").arg(m_def->qualifiedName(backend()), whereClause(condition)),
                          condition.values);
     return q.numRowsAffected();
 }
 
+// No window empties a table of the house: the clearing for new books does,
+// on a connection of its own, and records itself as one entry.
 void Table::empty() { m_store->execFor(*m_def, QStringLiteral("DELETE FROM %1").arg(m_def->qualifiedName(backend()))); }
 
 void Table::takeForSoleUse()

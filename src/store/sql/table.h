@@ -112,6 +112,10 @@ public:
     QString selectColumnsSql(const QString &alias = {}) const;
 
 private:
+    // The writes themselves; the public ones record them in the trail.
+    qint64 insertRow(const Row &row);
+    int updateRows(const Condition &condition, const Row &changes);
+    int removeRows(const Condition &condition);
     // The backend of the database that holds the table.
     Backend backend() const;
     QString orderSql(const Order &order, bool descending = false) const;
