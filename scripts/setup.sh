@@ -34,6 +34,8 @@ packages=("${build_packages[@]}" "${runtime_packages[@]}" "${test_packages[@]}")
 packages+=(libqt6sql6-psql postgresql)
 # The certificates of the tests' cluster reached over TLS.
 packages+=(openssl)
+# The benchmarks count instructions under callgrind (its header and the tool)
+packages+=(valgrind)
 # Making the Debian package (dpkg-shlibdeps names the libraries' packages)
 # and checking its desktop menu entry and its AppStream metadata.
 packages+=(dpkg-dev file desktop-file-utils appstream)
