@@ -52,11 +52,14 @@ QString chartSql()
     QString sql;
     // The stays open now: few, found by the index on 是否结帐.
     sql += stayColumns(OpenStays) + QStringLiteral("%1 = ? AND %2 < ?").arg(s(Stays::settled), s(Stays::startDate));
-    // The stays that ended within the days, by the index on 住宿日期.
+    // The stays that ended and reach into the days, by their leave day
+    // through the index on 是否结帐, 退宿日期, 住宿日期: the start day is
+    // checked in the index, so only the rows shown are read.
     sql += QStringLiteral(" UNION ALL ") + stayColumns(EndedStays)
-           + QStringLiteral("%1 >= ? AND %1 < ? AND %2 = ? AND %3 >= ?")
-                 .arg(s(Stays::startDate), s(Stays::settled), s(Stays::leaveDate));
-    // The reservations holding a room for one of the days.
+           + QStringLiteral("%1 = ? AND %2 >= ? AND %2 < ? AND %3 < ?")
+                 .arg(s(Stays::settled), s(Stays::leaveDate), s(Stays::startDate));
+    // The reservations holding a room for one of the days, through the
+    // index on 状态, 离开日期 (only the holds still valid are read).
     sql += QStringLiteral(" UNION ALL SELECT %1, CAST(%2 AS TEXT), %3, ")
                .arg(HeldRooms)
                .arg(h(RoomHolds::reservation), h(RoomHolds::room))
@@ -94,8 +97,8 @@ House::ChartQuery House::chartQuery(const QDate &first, int days)
     const QVariant open = stored(Stays::settled, false);
     const QVariant ended = stored(Stays::settled, true);
     return {sql,
-            {open, stored(Stays::startDate, end), stored(Stays::startDate, first.addDays(-kLongestEndedStay)),
-             stored(Stays::startDate, end), ended, stored(Stays::leaveDate, first), ReservationState::valid,
+            {open, stored(Stays::startDate, end), ended, stored(Stays::leaveDate, first),
+             stored(Stays::leaveDate, end.addDays(kLongestEndedStay)), stored(Stays::startDate, end), ReservationState::valid,
              stored(Stays::startDate, end), stored(Stays::startDate, first), stored(Stays::startDate, first),
              stored(Stays::startDate, end), ReservationState::valid}};
 }

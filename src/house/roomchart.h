@@ -75,8 +75,8 @@ struct ChartQuery {
 };
 ChartQuery chartQuery(const QDate &first, int days);
 
-// Ended stays longer than this many days are not looked for: the query
-// reads the stays by start date.
+// Ended stays whose leave day is more than this many days past the days
+// shown are not looked for: the query reads the ended stays by leave day.
 constexpr int kLongestEndedStay = 400;
 
 } // namespace House

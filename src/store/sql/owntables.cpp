@@ -54,7 +54,9 @@ void SchemaBuild::appendOwnTables(std::vector<TableDef> &t)
                     col(RoomHolds::arrival, ColumnType::Date), col(RoomHolds::departure, ColumnType::Date),
                     text(RoomHolds::state, 4), text(RoomHolds::note, 60)},
                    {index({RoomHolds::reservation})},
-                   {index({RoomHolds::room, RoomHolds::arrival}), index({RoomHolds::arrival})}};
+                   // The booking chart reads the valid holds by their departure.
+                   {index({RoomHolds::room, RoomHolds::arrival}), index({RoomHolds::arrival}),
+                    index({RoomHolds::state, RoomHolds::departure})}};
     holds.firstBackupVersion = BackupFormat::kOwnTablesRowsVersion;
     holds.caption = QStringLiteral("预定排房");
     t.push_back(holds);

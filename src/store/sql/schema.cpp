@@ -110,7 +110,11 @@ std::vector<TableDef> buildTables()
                   text(Stays::operatorName, 20)},
                  {tag(Stays::voucher)},
                  {index({Stays::room, Stays::settled}), index({Stays::settled, Stays::voucher}), index({Stays::name}),
-                  index({Stays::reminderDate, Stays::settled}), index({Stays::idNumber}), index({Stays::startDate})}});
+                  index({Stays::reminderDate, Stays::settled}), index({Stays::idNumber}), index({Stays::startDate}),
+                  // The booking chart finds the ended stays of its days by
+                  // their leave day; named by its first two columns, as the
+                  // one on 是否结帐, 凭证号码 has the first's name.
+                  {Stays::settled + u'_' + Stays::leaveDate, {Stays::settled, Stays::leaveDate, Stays::startDate}}}});
     t.push_back({Tables::checkouts,
                  {text(Checkouts::voucher, 18),
                   text(Checkouts::name, 20),

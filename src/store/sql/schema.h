@@ -35,7 +35,7 @@ struct ColumnDef {
 };
 
 struct IndexDef {
-    QString name; // the table's name and the first column's: "tabdjb_房间号"
+    QString name; // the table's name and the first column's: "tabdjb_房间号" (or the first two's, where taken)
     QStringList columns;
 };
 
