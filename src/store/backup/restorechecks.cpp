@@ -233,7 +233,7 @@ QString problemOf(const Rule &rule, sqlite3_value *value)
 
 struct Pass {
     std::vector<Rule> rules;
-    int keyColumn = -1; // the voucher of stays and check-outs
+    int keyColumn = -1; // the unique key, read here for the voucher of stays and check-outs
     bool voucherKey = false;
     int levelColumn = -1; // 权限级别 of the operators
     qint64 badRow = -1;
