@@ -114,9 +114,10 @@ constexpr int kRounds = 5;
 constexpr int kSlowSyncMs = 500;
 constexpr int kSlowWriteMsPerMb = 5;
 
-// A backup's memory does not grow with the house: the screens, the house's
-// store and the backup's own connections, at any size.
+// A backup's or a restore's memory does not grow with the house: the
+// screens, the house's store and their own connections, at any size.
 constexpr double kBackupMemoryMb = 100;
+constexpr double kRestoreMemoryMb = 100;
 
 // Sets the process's peak memory (VmHWM) back to what it holds now.
 void resetPeak()
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     struct Figures {
         double databaseMb = 0, fileMb = 0, peakMb = 0;
         double backupPeakMb = 0;                // the highest of any backup
+        double restorePeakMb = 0;               // the highest of any restore
         double backupWait = 0, restoreWait = 0; // the longest of any round
         double slowBackupWait = 0, slowRestoreWait = 0; // on the slow disk
         Paired backup;         // beside VACUUM INTO
@@ -191,7 +193,9 @@ int main(int argc, char **argv)
             const std::vector<std::vector<double>> restores = alternate(
                 kRounds, {[&] {
                               store.table(Tables::stays).remove(Condition::raw(QStringLiteral("rowid % 2 = 0")));
+                              resetPeak();
                               const Run run = runScreen(QStringLiteral("databasebackup"), folder + u'/');
+                              f.restorePeakMb = std::max(f.restorePeakMb, double(peakKb()) / 1024.0);
                               if (store.table(Tables::stays).count() != stays)
                                   std::fprintf(stderr, "the restore did not give the stays back\n");
                               f.restoreWait = std::max(f.restoreWait, run.longestWait);
@@ -233,16 +237,16 @@ int main(int argc, char **argv)
                 "| stays | database MB | backup ms | VACUUM INTO ms | ratio | restore ms | sqlite3 .restore into a fresh "
                 "file ms | ratio | sqlite3 .restore into a copy of the house ms | ratio | "
                 "longest wait of the event loop ms (backup / restore) | on a slow disk | file MB | peak MB during a backup | "
-                "peak MB |\n"
-                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+                "during a restore | peak MB |\n"
+                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
                 kRounds);
     for (const auto &[stays, f] : figures)
         std::printf("| %lld | %.1f | %.0f | %.0f | %s | %.0f | %.0f | %s | %.0f | %s | %.0f / %.0f | %.0f / %.0f | %.1f | %.0f | "
-                    "%.0f |\n",
+                    "%.0f | %.0f |\n",
                     stays, f.databaseMb, f.backup.measured, f.backup.reference, qPrintable(f.backup.ratioText()),
                     f.restore.measured, f.restore.reference, qPrintable(f.restore.ratioText()),
                     f.restoreIntoWal.reference, qPrintable(f.restoreIntoWal.ratioText()), f.backupWait, f.restoreWait,
-                    f.slowBackupWait, f.slowRestoreWait, f.fileMb, f.backupPeakMb, f.peakMb);
+                    f.slowBackupWait, f.slowRestoreWait, f.fileMb, f.backupPeakMb, f.restorePeakMb, f.peakMb);
     std::printf("\nthe slow disk: every flush (fsync, fdatasync) %d ms, every megabyte written to a file %d ms\n",
                 kSlowSyncMs, kSlowWriteMsPerMb);
     std::printf("\n");
@@ -255,9 +259,12 @@ int main(int argc, char **argv)
              QStringLiteral("the click on 开始恢复 to the closing message, beside the sqlite3 tool's .restore into a fresh "
                             "file"));
         const Figures &large = at->second;
-        goal(QStringLiteral("progress-freeze-ms"), std::max(large.slowBackupWait, large.slowRestoreWait), 100,
-             QStringLiteral("the longest the event loop went without turning during a backup and a restore on a slow disk "
-                            "(backup %1 ms, restore %2 ms)")
+        goal(QStringLiteral("progress-freeze-ms"),
+             std::max({large.backupWait, large.restoreWait, large.slowBackupWait, large.slowRestoreWait}), 100,
+             QStringLiteral("the longest the event loop went without turning during a backup and a restore, on this "
+                            "machine's disk (backup %1 ms, restore %2 ms) and on a slow disk (backup %3 ms, restore %4 ms)")
+                 .arg(large.backupWait, 0, 'f', 0)
+                 .arg(large.restoreWait, 0, 'f', 0)
                  .arg(large.slowBackupWait, 0, 'f', 0)
                  .arg(large.slowRestoreWait, 0, 'f', 0));
         QStringList sizesText;
@@ -269,6 +276,12 @@ int main(int argc, char **argv)
         goal(QStringLiteral("backup-memory-mb"), large.backupPeakMb, kBackupMemoryMb,
              QStringLiteral("the peak memory of the process during a backup, the screen and the house's store included: %1")
                  .arg(sizesText.join(QStringLiteral(", "))));
+        QStringList restoreSizesText;
+        for (const auto &[stays, f] : figures)
+            restoreSizesText << QStringLiteral("%1 MB at %2 stays").arg(f.restorePeakMb, 0, 'f', 0).arg(stays);
+        goal(QStringLiteral("restore-memory-mb"), large.restorePeakMb, kRestoreMemoryMb,
+             QStringLiteral("the peak memory of the process during a restore, the screen and the house's store included: %1")
+                 .arg(restoreSizesText.join(QStringLiteral(", "))));
         // The former reference, shown beside the goal rather than judged.
         std::printf("restore-into-house-copy-ratio %.2f  (the same restore beside the tool's .restore into a copy of the "
                     "house)\n",

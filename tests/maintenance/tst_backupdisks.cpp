@@ -212,6 +212,42 @@ private slots:
         QCOMPARE(snapshot(*host, allTables()), backedUp);
     }
 
+    // The keys of a table spread over several disks are held against each
+    // other: a room number of the first disk given (with a trailing blank)
+    // to a room of a later one refuses the restore.
+    void aKeySharedByTwoDisksIsRefused()
+    {
+        fillSmallHouse(*host);
+        const qint64 roomCost = BackupFiles::rowSize(Schema::table(Tables::rooms)) + BackupFiles::kRowReserve;
+        drive->free = [roomCost] { return 2 * roomCost; };
+        backUp(u"A:\\"_qs);
+        QVERIFY(host->messages().last().text.startsWith(u"备份完毕"_qs));
+        QList<int> withRooms;
+        for (int n = 1; n <= catalogue().size(); ++n)
+            if (rowsOnDisk(n, Tables::rooms) > 0)
+                withRooms << n;
+        QVERIFY(withRooms.size() >= 2);
+        QString number;
+        {
+            BackupFormat::FileConnection files(Store::current());
+            {
+                BackupFormat::Attached first(files, fileOnDisk(withRooms[0]));
+                QSqlQuery q = files.exec(u"SELECT 房间号 FROM vestrolo_file.tabkfinfo ORDER BY rowid LIMIT 1"_qs);
+                QVERIFY(q.next());
+                number = q.value(0).toString();
+            }
+            BackupFormat::Attached later(files, fileOnDisk(withRooms.last()));
+            files.exec(u"UPDATE vestrolo_file.tabkfinfo SET 房间号 = ? WHERE rowid = (SELECT max(rowid) FROM vestrolo_file.tabkfinfo)"_qs,
+                       {QVariant(number + u' ')});
+            fitSums(files);
+        }
+        const Snapshot before = snapshot(*host, allTables());
+        restore(u"A:\\"_qs);
+        QCOMPARE(host->messages().last(),
+                 notice(kRestore, u"备份中表 tabkfinfo 的 房间号“"_qs + number + u"”出现了不止一次。\n"_qs + kUnchanged));
+        QCOMPARE(snapshot(*host, allTables()), before);
+    }
+
     // A long text counts with its length: rooms with long equipment lists
     // go two to a disk where their fixed size alone would let three in.
     void rowsCountWithTheirLongText()

@@ -127,7 +127,7 @@ bool Backup::toDiskettes(const BackupTarget &target, BackupWriter &writer)
         if (problem.isEmpty() && free < 0)
             problem = QStringLiteral("不能得到第%1张备份盘的剩余空间。").arg(BackupFiles::diskNumber(disk));
         if (problem.isEmpty()) {
-            const DiskPlan plan = writer.plan(free);
+            const DiskPlan plan = planDisk(writer, free);
             if (plan.rows() == 0 && !plan.finishesBackup) {
                 // A full disk would hold nothing and be asked for again and
                 // again: the user chooses another disk or stops.
@@ -164,6 +164,17 @@ void Backup::ensureSound(BackupWriter &writer)
                         [&](TaskProgress &progress) { writer.finishCheck(&progress); });
 }
 
+DiskPlan Backup::planDisk(BackupWriter &writer, qint64 freeBytes)
+{
+    // Counting the rows of a large house takes a while: aside from the
+    // screen's thread where the writer reads on connections of its own.
+    if (!writer.writesOnItsOwn())
+        return writer.plan(freeBytes);
+    DiskPlan plan;
+    ProgressWindow::runAside([&] { plan = writer.plan(freeBytes); });
+    return plan;
+}
+
 bool Backup::writeDisk(BackupWriter &writer, const DiskPlan &plan, const QString &path, const QString &name, int disk)
 {
     if (!writer.writesOnItsOwn()) {
@@ -188,7 +199,7 @@ bool Backup::toFolder(const BackupTarget &target, BackupWriter &writer)
     if (problem.isEmpty()) {
         // One file holds the whole backup; a backup cut short would replace
         // a complete one in the catalogue, so it is not written at all.
-        const DiskPlan plan = writer.plan(free);
+        const DiskPlan plan = planDisk(writer, free);
         if (!plan.finishesBackup) {
             problem = QStringLiteral("备份路径所在的磁盘空间不足：需要 %1 KB，只有 %2 KB。")
                           .arg(kilobytes(writer.bytesNeeded()), kilobytes(free));

@@ -33,6 +33,8 @@ private:
     // Waits for the check of the whole database begun with the backup:
     // damage found is told before anything else (BackupError Damaged).
     void ensureSound(BackupWriter &writer);
+    // The writer's next plan, made aside from the screen's thread on SQLite.
+    DiskPlan planDisk(BackupWriter &writer, qint64 freeBytes);
     // Writes one disk (in a progress window on SQLite); false on 取消.
     bool writeDisk(BackupWriter &writer, const DiskPlan &plan, const QString &path, const QString &name, int disk);
 

@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -89,6 +90,29 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
 {
     DiskPlan plan;
     qint64 budget = std::max<qint64>(freeBytes, 0);
+    // On SQLite the counts are read on a connection of their own, so that
+    // the screen may plan in another thread (counting a large table takes
+    // a while); on a server in the snapshot of the backup.
+    std::optional<SqliteLink> own;
+    if (!m_databasePath.isEmpty())
+        own.emplace(m_databasePath, SqliteLink::Mode::Read);
+    // The first `columns` values of the query's first row.
+    auto firstRow = [&](const QString &sql, const QVariantList &values = {}, int columns = 1) {
+        QVariantList row;
+        if (own) {
+            Statement q(own->handle(), sql);
+            q.bind(values);
+            if (q.step())
+                for (int i = 0; i < columns; ++i)
+                    row << q.value(i);
+        } else {
+            QSqlQuery q = m_snapshot->exec(sql, values);
+            if (q.next())
+                for (int i = 0; i < columns; ++i)
+                    row << q.value(i);
+        }
+        return row;
+    };
     const std::vector<TableDef> &tables = Schema::tables();
     for (size_t i = 0; i < tables.size(); ++i) {
         const Cursor &cursor = m_cursors[i];
@@ -109,16 +133,11 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
             // tree.
             qint64 remaining = 0, greatest = 0;
             if (cursor.lastRowId == 0) {
-                QSqlQuery count = m_snapshot->exec(QStringLiteral("SELECT count(*) FROM %1").arg(table));
-                count.next();
-                remaining = count.value(0).toLongLong();
-                QSqlQuery end = m_snapshot->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
-                end.next();
-                greatest = end.value(0).toLongLong();
+                remaining = firstRow(QStringLiteral("SELECT count(*) FROM %1").arg(table)).value(0).toLongLong();
+                greatest = firstRow(QStringLiteral("SELECT max(rowid) FROM %1").arg(table)).value(0).toLongLong();
             } else {
-                QSqlQuery left = m_snapshot->exec(
-                    QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(table), {cursor.lastRowId});
-                left.next();
+                const QVariantList left =
+                    firstRow(QStringLiteral("SELECT count(*), max(rowid) FROM %1 WHERE rowid > ?").arg(table), {cursor.lastRowId}, 2);
                 remaining = left.value(0).toLongLong();
                 greatest = left.value(1).toLongLong();
             }
@@ -127,34 +146,31 @@ DiskPlan BackupWriter::plan(qint64 freeBytes) const
             if (final && rows > 0) {
                 last = greatest;
             } else if (rows > 0) {
-                QSqlQuery end = m_snapshot->exec(
-                    QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(table),
-                    {cursor.lastRowId, rows - 1});
-                end.next();
-                last = end.value(0).toLongLong();
+                last = firstRow(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(table),
+                                {cursor.lastRowId, rows - 1})
+                           .value(0)
+                           .toLongLong();
             }
             used = rows * leastCost;
         } else {
             if (most > 0) {
                 // The longest run of the next rows whose sizes add up to no
                 // more than the budget.
-                QSqlQuery q = m_snapshot->exec(
+                const QVariantList q = firstRow(
                     QStringLiteral("SELECT count(*), coalesce(max(rid), 0), coalesce(max(used), 0) FROM ("
                                    " SELECT rid, sum(cost) OVER (ORDER BY rid ROWS UNBOUNDED PRECEDING) AS used FROM ("
                                    "  SELECT rowid AS rid, %1 AS cost FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT ?) AS costs"
                                    ") AS sums WHERE used <= ?")
                         .arg(rowCostSql(m_store.backend(), def), table),
-                    {cursor.lastRowId, most, budget});
-                q.next();
+                    {cursor.lastRowId, most, budget}, 3);
                 rows = q.value(0).toLongLong();
                 if (rows > 0)
                     last = q.value(1).toLongLong();
                 used = q.value(2).toLongLong();
             }
-            QSqlQuery more =
-                m_snapshot->exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(table), {last});
-            more.next();
-            final = !more.value(0).toBool();
+            final = !firstRow(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid > ?)").arg(table), {last})
+                         .value(0)
+                         .toBool();
         }
         if (rows == 0 && !final)
             break; // the disk is full before this table's next row

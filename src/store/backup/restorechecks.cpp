@@ -4,6 +4,7 @@
 #include "store/backup/restorechecks.h"
 
 #include "store/fixed2.h"
+#include "store/sql/dialect.h"
 #include "store/sql/sqlitelink.h"
 #include "store/sql/statement.h"
 #include "store/sql/storeerror.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include <sqlite3.h>
@@ -233,7 +233,7 @@ QString problemOf(const Rule &rule, sqlite3_value *value)
 
 struct Pass {
     std::vector<Rule> rules;
-    int keyColumn = -1; // unique key, also the voucher of stays and check-outs
+    int keyColumn = -1; // the unique key, read here for the voucher of stays and check-outs
     bool voucherKey = false;
     int levelColumn = -1; // 权限级别 of the operators
     qint64 badRow = -1;
@@ -255,16 +255,12 @@ void valuesStep(sqlite3_context *context, int count, sqlite3_value **values)
             }
         }
     }
-    if (pass->keyColumn >= 0) {
+    if (pass->voucherKey) {
         sqlite3_value *key = values[pass->keyColumn + 1];
         const auto *s = sqlite3_value_text(key);
         const std::string_view k = s ? trimmedRight(s, sqlite3_value_bytes(key)) : std::string_view();
-        if (!k.empty()) {
-            pass->out->keys.append(k);
-            pass->out->keyEnds.push_back(quint32(pass->out->keys.size()));
-        } else if (pass->voucherKey && pass->out->emptyVoucherRow < 0) {
+        if (k.empty() && pass->out->emptyVoucherRow < 0)
             pass->out->emptyVoucherRow = sqlite3_value_int64(values[0]);
-        }
     }
     if (pass->levelColumn >= 0) {
         sqlite3_value *level = values[pass->levelColumn + 1];
@@ -299,7 +295,7 @@ RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef 
         if (table.name == Purview::table && c.name == Purview::level)
             pass.levelColumn = int(i);
     }
-    pass.voucherKey = key == Stays::voucher || key == Checkouts::voucher;
+    pass.voucherKey = pass.keyColumn >= 0 && (key == Stays::voucher || key == Checkouts::voucher);
 
     QStringList columns{QStringLiteral("rowid")};
     for (const ColumnDef &c : table.columns)
@@ -335,6 +331,33 @@ RestoreChecks::TableFindings RestoreChecks::scan(SqliteLink &db, const TableDef 
     return findings;
 }
 
+QString RestoreChecks::twiceKeyQuery(const TableDef &table, const QString &from, Backend backend)
+{
+    const QString column = uniqueColumn(table);
+    if (column.isEmpty())
+        return {};
+    // A voucher that passed its check has no trailing blanks (it ends in
+    // its number), so its own column is the key and the table's index on
+    // it gives the keys in order without a sort. Bytes compare as SQLite's
+    // BINARY does on the server too.
+    const bool voucher = column == Stays::voucher || column == Checkouts::voucher;
+    const QString key = backend == Backend::Postgres ? QStringLiteral("rtrim(%1, ' ') COLLATE \"C\"").arg(quoted(column))
+                        : voucher                    ? quoted(column)
+                                                     : QStringLiteral("rtrim(%1, ' ')").arg(quoted(column));
+    return QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2) AS keys WHERE k <> '' GROUP BY k HAVING count(*) > 1 "
+                          "ORDER BY k LIMIT 1")
+        .arg(key, from);
+}
+
+QString RestoreChecks::twiceKey(SqliteLink &db, const TableDef &table, const QString &from)
+{
+    const QString sql = twiceKeyQuery(table, from, Backend::SQLite);
+    if (sql.isEmpty())
+        return {};
+    Statement twice(db.handle(), sql);
+    return twice.step() ? twice.text(0) : QString();
+}
+
 RestoreChecks::Findings::Findings() : m_parts(Schema::tables().size()) {}
 
 void RestoreChecks::Findings::add(const TableDef &table, TableFindings part)
@@ -343,7 +366,7 @@ void RestoreChecks::Findings::add(const TableDef &table, TableFindings part)
     m_parts[size_t(&table - tables.data())].push_back(std::move(part));
 }
 
-QString RestoreChecks::Findings::firstViolation() const
+QString RestoreChecks::Findings::firstViolation(const std::function<QString(const TableDef &)> &twiceAcrossParts) const
 {
     const std::vector<TableDef> &tables = Schema::tables();
     for (size_t t = 0; t < tables.size(); ++t) {
@@ -352,29 +375,10 @@ QString RestoreChecks::Findings::firstViolation() const
         for (const TableFindings &part : parts)
             if (!part.badValue.isEmpty())
                 return part.badValue;
-        // Keys that two rows share, the smallest of them told.
-        struct Key {
-            size_t hash;
-            std::string_view text;
-        };
-        std::vector<Key> keys;
-        for (const TableFindings &part : parts) {
-            quint32 begin = 0;
-            for (const quint32 end : part.keyEnds) {
-                const std::string_view text(part.keys.data() + begin, end - begin);
-                keys.push_back({std::hash<std::string_view>{}(text), text});
-                begin = end;
-            }
-        }
-        std::sort(keys.begin(), keys.end(),
-                  [](const Key &a, const Key &b) { return a.hash < b.hash || (a.hash == b.hash && a.text < b.text); });
-        const std::string_view *twice = nullptr;
-        for (size_t i = 1; i < keys.size(); ++i)
-            if (keys[i].hash == keys[i - 1].hash && keys[i].text == keys[i - 1].text && (!twice || keys[i].text < *twice))
-                twice = &keys[i].text;
-        if (twice)
-            return QStringLiteral("备份中表 %1 的 %2“%3”出现了不止一次。")
-                .arg(table.name, uniqueColumn(table), QString::fromUtf8(twice->data(), qsizetype(twice->size())));
+        // A key that two rows share, the smallest of them told.
+        const QString twice = parts.size() > 1 ? twiceAcrossParts(table) : parts.empty() ? QString() : parts.front().twiceKey;
+        if (!twice.isEmpty())
+            return QStringLiteral("备份中表 %1 的 %2“%3”出现了不止一次。").arg(table.name, uniqueColumn(table), twice);
         for (const TableFindings &part : parts)
             if (part.emptyVoucherRow >= 0)
                 return QStringLiteral("备份中表 %1 第 %2 行的凭证号码是空的。").arg(table.name).arg(part.emptyVoucherRow);

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace vestrolo {
@@ -26,8 +26,10 @@ class SqliteLink;
 //
 // The rows are checked where they lie, in the backup file, in one pass over
 // each table: SQLite hands every row to the program's own function
-// vestrolo_values, which checks its values and gathers its keys. The keys
-// of every file of a backup are held against each other at the end.
+// vestrolo_values, which checks its values. The keys that no two rows may
+// share are held against each other by SQLite, in key order: in the file
+// for a table the file holds whole, in the staged rows for a table spread
+// over several disks.
 namespace RestoreChecks {
 
 // What one pass over (a part of) a table found.
@@ -35,10 +37,7 @@ struct TableFindings {
     QString badValue;            // the first value that breaks its column's rule, told; empty when none
     qint64 emptyVoucherRow = -1; // the first row whose voucher number is empty
     qint64 administrators = 0;   // rows of level "1"
-    // The keys that no two rows may share, without trailing blanks (empty
-    // ones left out): their bytes one after the other, and where each ends.
-    std::string keys;
-    std::vector<quint32> keyEnds;
+    QString twiceKey;            // the smallest key that two rows of the part share (twiceKeyQuery); empty when none
 };
 
 // One pass over the rows of `from` (SQL naming a table of the connection
@@ -50,6 +49,13 @@ struct TableFindings {
 TableFindings scan(SqliteLink &db, const TableDef &table, const QString &from, const QString &sumFunction, qint64 &rows,
                    QVariant &sum, const QStringList &alsoSums = {}, QVariantList *alsoValues = nullptr);
 
+// SQL giving the smallest key, without trailing blanks, that two rows of
+// `from` (SQL naming a table with the columns of `table`) share, empty keys
+// left out; no row when none is shared. Empty when the table has no such key.
+QString twiceKeyQuery(const TableDef &table, const QString &from, Backend backend);
+// That key in the table `from` of the connection (SQLite).
+QString twiceKey(SqliteLink &db, const TableDef &table, const QString &from);
+
 // The findings of every part of every table of a backup, in the order they
 // were read.
 class Findings {
@@ -58,8 +64,9 @@ public:
     void add(const TableDef &table, TableFindings part);
     // The first violation, table by table in catalogue order, in Chinese
     // ("备份中表 tabkflx 第 3 行的 价格 不是数值：'abc'。"); an empty text when
-    // the rows are fit to be restored.
-    QString firstViolation() const;
+    // the rows are fit to be restored. `twiceAcrossParts` gives the
+    // smallest key shared by two rows of a table read in several parts.
+    QString firstViolation(const std::function<QString(const TableDef &)> &twiceAcrossParts) const;
 
 private:
     std::vector<std::vector<TableFindings>> m_parts; // for each table, in catalogue order

@@ -153,9 +153,10 @@ std::unique_ptr<RestoreStaging::Prepared> RestoreStaging::prepare(const BackupTa
         [&](SqliteLink &db, const PartHeader &part, const QString &from, const QString &sumFunction, qint64 &rows,
             QByteArray &sum, const QStringList &alsoSums, QVariantList &alsoValues) {
             QVariant stored;
-            RestoreChecks::TableFindings f =
-                RestoreChecks::scan(db, Schema::table(part.table), from, sumFunction, rows, stored, alsoSums, &alsoValues);
+            const TableDef &def = Schema::table(part.table);
+            RestoreChecks::TableFindings f = RestoreChecks::scan(db, def, from, sumFunction, rows, stored, alsoSums, &alsoValues);
             sum = sumBytes(stored);
+            f.twiceKey = RestoreChecks::twiceKey(db, def, QStringLiteral("main.") + quoted(part.table));
             std::lock_guard lock(found);
             findings.emplace_back(part.table, std::move(f));
         },
@@ -353,7 +354,17 @@ void RestoreStaging::replaceTables(TaskProgress *progress)
         throw BackupError(BackupError::Incomplete, QStringLiteral("备份不完整：备份记录中的文件没有包括全部数据。"));
     // The rules that hold across the rows of every disk, whichever database
     // the rows go into.
-    if (const QString violation = m_findings.firstViolation(); !violation.isEmpty())
+    // A table spread over several disks has its keys held against each
+    // other in its staged rows.
+    auto twiceAcrossParts = [this](const TableDef &def) {
+        const Backend backend = m_store.backend();
+        const QString sql = RestoreChecks::twiceKeyQuery(def, staged(backend, def), backend);
+        if (sql.isEmpty())
+            return QString();
+        QSqlQuery twice = m_store.exec(sql);
+        return twice.next() ? twice.value(0).toString() : QString();
+    };
+    if (const QString violation = m_findings.firstViolation(twiceAcrossParts); !violation.isEmpty())
         throw BackupError(BackupError::Invalid, violation);
     if (m_store.backend() == Backend::Postgres) {
         replaceOnServer();
