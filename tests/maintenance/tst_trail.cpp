@@ -20,6 +20,7 @@
 #include "store/trail/trailkeep.h"
 #include "store/trail/trailwatch.h"
 #include "testhost.h"
+#include "testserver.h"
 
 #include <QAction>
 #include <QLabel>
@@ -66,7 +67,16 @@ class TrailTest : public QObject, public BackupFixture {
                                               .set(u"房态"_qs, u"空闲"_qs));
     }
     // A statement of another program on the trail, behind this one.
-    void behindTheProgram(const QString &sql) { QCOMPARE(AnotherDesk::save(*host, {sql}), QString()); }
+    // Written past the program: with sqlite3, or with psql as the server's
+    // administrator (a desk's role may not change the trail at all).
+    void behindTheProgram(const QString &sql)
+    {
+        if (host->onServer()) {
+            TestServer::administer(host->serverDatabase(), sql);
+            return;
+        }
+        QCOMPARE(AnotherDesk::save(*host, {sql}), QString());
+    }
 
 private slots:
     void init() { setUp(); }
@@ -225,6 +235,8 @@ private slots:
     {
         if (!host->onServer())
             QSKIP("only a server records what other programs write");
+        if (TestServer::asDeskRole())
+            QSKIP("a desk's role makes no trigger: vestrolo --setup-server puts it back");
         addRoom(u"101"_qs, 150);
         behindTheProgram(u"DROP TRIGGER vestrolo_trail ON tabkfinfo"_qs);
         const qint64 before = lastSequence();
